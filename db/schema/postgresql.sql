@@ -1,0 +1,24 @@
+-- The customer list on a shared PostgreSQL server, reached through psqlODBC.
+-- The program never creates or alters tables on an ODBC engine: an administrator runs this once.
+-- Column order matters: the detail balloon reads a customer row by position.
+CREATE TABLE khxx (
+    bh   serial PRIMARY KEY,  -- customer number, assigned by the database
+    xm   text,                -- host name
+    dh   text,                -- mobile phone
+    qq   text,                -- QQ / Wangwang id
+    yx   text,                -- e-mail
+    ym   text,                -- domain
+    fl   text,                -- space type: the category name
+    bz   date,                -- purchase date
+    gmrq date,                -- expiry date
+    dd   text,                -- price, kept exactly as typed
+    cb   text,                -- cost
+    lr   text                 -- profit
+);
+CREATE INDEX khxx_fl ON khxx (fl);
+CREATE INDEX khxx_gmrq ON khxx (gmrq);
+
+CREATE TABLE lb (
+    bh serial PRIMARY KEY,    -- category number
+    fl text                   -- category name
+);
