@@ -1,0 +1,33 @@
+#pragma once
+
+#include "db/Dialect.h"
+#include "db/Statement.h"
+#include "db/Value.h"
+
+#include <memory>
+
+// The engine side of a result: a forward cursor over the rows of one executed statement.
+class Cursor {
+public:
+    enum class Step { Row, End, Error };
+
+    virtual ~Cursor() = default;
+    // Moves to the next row (the first one on the first call).
+    virtual Step fetch() = 0;
+    // Runs the statement again, positioned before its first row.
+    virtual bool restart() = 0;
+    virtual int columnCount() const = 0;
+    virtual QString columnName(int column) const = 0;
+    // The value of a 0-based column of the current row; NULL as a null Value.
+    virtual Value value(int column) const = 0;
+};
+
+// The engine side of the one database connection.
+class Connection {
+public:
+    virtual ~Connection() = default;
+    virtual Dialect dialect() const = 0;
+    // Prepares, binds and executes; nullptr when the statement cannot be run.
+    virtual std::unique_ptr<Cursor> query(const Statement& statement) = 0;
+    virtual bool execute(const Statement& statement) = 0;
+};

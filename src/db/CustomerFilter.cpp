@@ -1,0 +1,172 @@
+#include "db/CustomerFilter.h"
+
+#include <QStringList>
+
+#include <charconv>
+
+namespace {
+
+QString columnName(CustomerFilter::Field field)
+{
+    switch (field) {
+    case CustomerFilter::Field::Bh: return QStringLiteral("bh");
+    case CustomerFilter::Field::Xm: return QStringLiteral("xm");
+    case CustomerFilter::Field::Dh: return QStringLiteral("dh");
+    case CustomerFilter::Field::Qq: return QStringLiteral("qq");
+    case CustomerFilter::Field::Yx: return QStringLiteral("yx");
+    case CustomerFilter::Field::Ym: return QStringLiteral("ym");
+    case CustomerFilter::Field::Dd: return QStringLiteral("dd");
+    }
+    return QString();
+}
+
+// The number a text of decimal digits spells ("007" is 7); nullopt when the text holds
+// anything else or more than a 64-bit number can hold.
+std::optional<qint64> numberFromDigits(const QString& text)
+{
+    const QByteArray digits = text.toLatin1();
+    if (digits.isEmpty() || text.size() != digits.size())
+        return std::nullopt;
+    qint64 number = 0;
+    const auto [end, error] = std::from_chars(digits.begin(), digits.end(), number);
+    if (error != std::errc() || end != digits.end() || digits.front() == '-')
+        return std::nullopt;
+    return number;
+}
+
+// The user's text matched literally inside a LIKE pattern: every wildcard and the escape
+// character itself stand for themselves.
+QString containsPattern(Dialect dialect, const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    for (const QChar c : text) {
+        if (dialect == Dialect::Access) {
+            // Jet has no ESCAPE clause; a bracketed character matches itself.
+            if (c == u'[' || c == u'%' || c == u'_')
+                escaped += u'[' + QString(c) + u']';
+            else
+                escaped += c;
+        } else {
+            if (c == u'\\' || c == u'%' || c == u'_')
+                escaped += u'\\';
+            escaped += c;
+        }
+    }
+    return u'%' + escaped + u'%';
+}
+
+// The column compared by LIKE; the number column is compared by its decimal text.
+QString likeOperand(Dialect dialect, CustomerFilter::Field field)
+{
+    if (field != CustomerFilter::Field::Bh)
+        return columnName(field);
+    switch (dialect) {
+    case Dialect::Sqlite:
+    case Dialect::PostgreSql: return QStringLiteral("CAST(bh AS TEXT)");
+    case Dialect::Access: return QStringLiteral("CStr(bh)");
+    case Dialect::Standard: return QStringLiteral("CAST(bh AS VARCHAR(20))");
+    }
+    return QString();
+}
+
+// Contains-matches ignore letter case on every engine, as the Access driver always did.
+QString likeOperator(Dialect dialect)
+{
+    switch (dialect) {
+    case Dialect::PostgreSql: return QStringLiteral(" ILIKE ? ESCAPE '\\'");
+    case Dialect::Access: return QStringLiteral(" LIKE ?");
+    case Dialect::Sqlite:
+    case Dialect::Standard: return QStringLiteral(" LIKE ? ESCAPE '\\'");
+    }
+    return QString();
+}
+
+} // namespace
+
+CustomerFilter CustomerFilter::inCategory(const QString& name)
+{
+    CustomerFilter filter;
+    filter.m_category = name;
+    return filter;
+}
+
+CustomerFilter& CustomerFilter::whereField(Field field, Match match, const QString& text)
+{
+    m_field = FieldCondition{field, match, text};
+    return *this;
+}
+
+CustomerFilter& CustomerFilter::expiringOnOrAfter(const QDate& day)
+{
+    m_expiryFrom = day;
+    return *this;
+}
+
+CustomerFilter& CustomerFilter::expiringOnOrBefore(const QDate& day)
+{
+    m_expiryTo = day;
+    return *this;
+}
+
+CustomerFilter& CustomerFilter::orderedBy(Order order)
+{
+    m_order = order;
+    return *this;
+}
+
+bool CustomerFilter::isEmpty() const
+{
+    return !m_category && !m_field && !m_expiryFrom && !m_expiryTo;
+}
+
+QString CustomerFilter::fieldCondition(Dialect dialect, QList<Value>& binds) const
+{
+    const FieldCondition& condition = *m_field;
+    if (condition.match == Match::Contains) {
+        binds.append(Value::text(containsPattern(dialect, condition.text)));
+        return likeOperand(dialect, condition.field) + likeOperator(dialect);
+    }
+    if (condition.field == Field::Bh) {
+        const std::optional<qint64> number = numberFromDigits(condition.text);
+        if (!number)
+            return QStringLiteral("1 = 0");
+        binds.append(Value::integer(*number));
+        return QStringLiteral("bh = ?");
+    }
+    binds.append(Value::text(condition.text));
+    return columnName(condition.field) + QStringLiteral(" = ?");
+}
+
+QString CustomerFilter::whereClause(Dialect dialect, QList<Value>& binds) const
+{
+    QStringList conditions;
+    if (m_category) {
+        conditions << QStringLiteral("fl = ?");
+        binds.append(Value::text(*m_category));
+    }
+    if (m_field)
+        conditions << fieldCondition(dialect, binds);
+    if (m_expiryFrom) {
+        conditions << QStringLiteral("gmrq >= ?");
+        binds.append(Value::day(*m_expiryFrom));
+    }
+    if (m_expiryTo) {
+        conditions << QStringLiteral("gmrq <= ?");
+        binds.append(Value::day(*m_expiryTo));
+    }
+    if (conditions.isEmpty())
+        return QString();
+    return QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+}
+
+QString CustomerFilter::orderClause() const
+{
+    // Customers expiring on the same day keep the order in which they were added.
+    switch (m_order) {
+    case Order::None: return QString();
+    case Order::ExpiryAscending: return QStringLiteral(" ORDER BY gmrq ASC, bh ASC");
+    case Order::ExpiryDescending: return QStringLiteral(" ORDER BY gmrq DESC, bh ASC");
+    }
+    return QString();
+}

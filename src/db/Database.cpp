@@ -1,0 +1,92 @@
+#include "db/Database.h"
+
+#include "db/odbc/OdbcConnection.h"
+#include "db/odbc/OdbcConnectionString.h"
+#include "db/sqlcipher/SqlCipherConnection.h"
+#include "settings/Configuration.h"
+
+#include <QDir>
+
+Database::Database() : m_statements(Dialect::Sqlite) {}
+
+Database::~Database() = default;
+
+bool Database::open(const Configuration& configuration, const QString& programFolder)
+{
+    close();
+    const QString engine = configuration.engine;
+    if (engine == QLatin1String("sqlcipher")) {
+        const QString path = QDir(programFolder).filePath(QStringLiteral("okdata.db"));
+        m_connection = SqlCipherConnection::open(path, configuration.password, &m_openError);
+    } else if (engine == QLatin1String("odbc")) {
+        QString connection = configuration.connection;
+        if (connection.isEmpty()) {
+            const QString path = QDir(programFolder).filePath(QStringLiteral("okdata.mdb"));
+            connection = accessConnectionString(QDir::toNativeSeparators(path),
+                                                configuration.password);
+        }
+        m_connection = OdbcConnection::open(connection, &m_openError);
+    } else {
+        m_openError = QStringLiteral("不认识的数据库引擎“%1”：请在 set.ini 的 [数据库] 一节把"
+                                     "“引擎”设为 sqlcipher 或 odbc。")
+                          .arg(engine);
+    }
+    if (!m_connection)
+        return false;
+    m_openError.clear();
+    m_statements = Statements(m_connection->dialect());
+    return true;
+}
+
+void Database::close() { m_connection.reset(); }
+
+Recordset Database::query(const Statement& statement)
+{
+    if (!m_connection)
+        return {};
+    std::unique_ptr<Cursor> cursor = m_connection->query(statement);
+    if (!cursor)
+        return {};
+    const Cursor::Step step = cursor->fetch();
+    if (step == Cursor::Step::Error)
+        return {};
+    return Recordset(std::move(cursor), step == Cursor::Step::Row);
+}
+
+bool Database::execute(const Statement& statement)
+{
+    return m_connection && m_connection->execute(statement);
+}
+
+std::optional<qint64> Database::count(const Statement& statement)
+{
+    Recordset result = query(statement);
+    if (!result.isOpen() || result.atEnd())
+        return std::nullopt;
+    const qint64 count = result.field(1).toCount();
+    result.close();
+    return count;
+}
+
+std::optional<qint64> Database::readCounted(
+    const Statement& countStatement, const Statement& dataStatement,
+    const std::function<void(qint64)>& onCount,
+    const std::function<void(const Recordset&, qint64)>& onRow)
+{
+    const std::optional<qint64> total = count(countStatement);
+    if (!total)
+        return std::nullopt;
+    onCount(*total);
+    if (*total <= 0)
+        return 0;
+    Recordset rows = query(dataStatement);
+    if (!rows.isOpen())
+        return std::nullopt;
+    qint64 read = 0;
+    for (; read < *total && !rows.atEnd(); ++read) {
+        onRow(rows, read);
+        rows.next();
+    }
+    rows.close();
+    return read;
+}

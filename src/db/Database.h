@@ -1,0 +1,53 @@
+#pragma once
+
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "db/Statements.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+struct Configuration;
+
+// The one connection of the main window. Opened once at start-up, closed at shutdown; while
+// it is closed every query gives an empty Recordset and every execute fails.
+class Database {
+public:
+    Database();
+    ~Database();
+
+    // Opens the engine that the configuration names: the encrypted okdata.db in the program
+    // folder, or an ODBC connection. Closes an open connection first. On failure the reason,
+    // in the program's words, is in openError().
+    bool open(const Configuration& configuration, const QString& programFolder);
+    QString openError() const { return m_openError; }
+    bool isOpen() const { return m_connection != nullptr; }
+    void close();
+
+    const Statements& statements() const { return m_statements; }
+
+    // Runs the statement and stands on its first row; an empty Recordset when it failed.
+    Recordset query(const Statement& statement);
+    bool execute(const Statement& statement);
+
+    // Runs a count statement; nullopt when it failed, so nothing ever reads a count from a
+    // failed query.
+    std::optional<qint64> count(const Statement& statement);
+
+    // Counted reading: takes the count, then reads at most that many rows of the data
+    // statement, stopping early at the end of the result (another seat may have deleted rows
+    // in between). onCount sees the count before any row; onRow each row with its 0-based
+    // number. Returns the rows read, or nullopt when a statement failed.
+    std::optional<qint64> readCounted(const Statement& countStatement,
+                                      const Statement& dataStatement,
+                                      const std::function<void(qint64)>& onCount,
+                                      const std::function<void(const Recordset&, qint64)>& onRow);
+
+private:
+    std::unique_ptr<Connection> m_connection;
+    Statements m_statements;
+    QString m_openError;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "db/Connection.h"
+
+#include <memory>
+
+// The result of one query, read the way every screen reads it: first, field, next, at end.
+// An empty Recordset stands for a statement that could not be run; every operation on it is
+// allowed and reads nothing.
+class Recordset {
+public:
+    Recordset() = default;
+    // A cursor already moved to its first row (hasRow) or found empty.
+    Recordset(std::unique_ptr<Cursor> cursor, bool hasRow);
+    Recordset(Recordset&&) noexcept = default;
+    Recordset& operator=(Recordset&&) noexcept = default;
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    // False for the result of a statement that failed (or after close).
+    bool isOpen() const { return m_cursor != nullptr; }
+
+    void first();
+    void next();
+    // True past the last row, and always for an empty or closed recordset.
+    bool atEnd() const { return m_row < 0; }
+    // By column name (any letter case) or by 1-based position. NULL, a missing column and a
+    // read off the rows give an empty text.
+    Value field(const QString& name) const;
+    Value field(int position) const;
+    void close();
+
+private:
+    std::unique_ptr<Cursor> m_cursor;
+    // 0-based number of the current row; -1 past the end.
+    qint64 m_row = -1;
+};

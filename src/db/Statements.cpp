@@ -1,0 +1,81 @@
+#include "db/Statements.h"
+
+namespace {
+
+// The eleven form fields in the column order of khxx after bh.
+QList<Value> customerFields(const CustomerRecord& c)
+{
+    return {Value::text(c.xm), Value::text(c.dh), Value::text(c.qq), Value::text(c.yx),
+            Value::text(c.ym), Value::text(c.fl), Value::day(c.bz),  Value::day(c.gmrq),
+            Value::text(c.dd), Value::text(c.cb), Value::text(c.lr)};
+}
+
+} // namespace
+
+Statement Statements::countCategories() const { return {QStringLiteral("select count(*) from lb"), {}}; }
+
+Statement Statements::selectCategories() const { return {QStringLiteral("select * from lb"), {}}; }
+
+Statement Statements::selectCategoriesNamed(const QString& name) const
+{
+    return {QStringLiteral("select * from lb where fl = ?"), {Value::text(name)}};
+}
+
+Statement Statements::insertCategory(const QString& name) const
+{
+    return {QStringLiteral("insert into lb (fl) values (?)"), {Value::text(name)}};
+}
+
+Statement Statements::renameCategory(qint64 bh, const QString& newName) const
+{
+    return {QStringLiteral("update lb set fl = ? where bh = ?"),
+            {Value::text(newName), Value::integer(bh)}};
+}
+
+Statement Statements::deleteCategory(qint64 bh) const
+{
+    return {QStringLiteral("delete from lb where bh = ?"), {Value::integer(bh)}};
+}
+
+Statement Statements::countCustomers(const CustomerFilter& filter) const
+{
+    Statement statement;
+    statement.sql = QStringLiteral("select count(*) from khxx")
+                    + filter.whereClause(m_dialect, statement.binds);
+    return statement;
+}
+
+Statement Statements::selectCustomers(const CustomerFilter& filter) const
+{
+    Statement statement;
+    statement.sql = QStringLiteral("select * from khxx")
+                    + filter.whereClause(m_dialect, statement.binds) + filter.orderClause();
+    return statement;
+}
+
+Statement Statements::selectCustomer(qint64 bh) const
+{
+    return {QStringLiteral("select * from khxx where bh = ?"), {Value::integer(bh)}};
+}
+
+Statement Statements::insertCustomer(const CustomerRecord& customer) const
+{
+    return {QStringLiteral("insert into khxx (xm, dh, qq, yx, ym, fl, bz, gmrq, dd, cb, lr) "
+                           "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            customerFields(customer)};
+}
+
+Statement Statements::updateCustomer(const CustomerRecord& customer) const
+{
+    Statement statement{QStringLiteral("update khxx set xm = ?, dh = ?, qq = ?, yx = ?, ym = ?, "
+                                       "fl = ?, bz = ?, gmrq = ?, dd = ?, cb = ?, lr = ? "
+                                       "where bh = ?"),
+                        customerFields(customer)};
+    statement.binds.append(Value::integer(customer.bh));
+    return statement;
+}
+
+Statement Statements::deleteCustomer(qint64 bh) const
+{
+    return {QStringLiteral("delete from khxx where bh = ?"), {Value::integer(bh)}};
+}

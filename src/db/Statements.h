@@ -1,0 +1,31 @@
+#pragma once
+
+#include "db/CustomerFilter.h"
+#include "db/Dialect.h"
+#include "db/Records.h"
+#include "db/Statement.h"
+
+// Every statement the program issues, in one place. Each value is bound, never spliced in.
+class Statements {
+public:
+    explicit Statements(Dialect dialect) : m_dialect(dialect) {}
+
+    Statement countCategories() const;
+    Statement selectCategories() const;
+    Statement selectCategoriesNamed(const QString& name) const;
+    Statement insertCategory(const QString& name) const;
+    Statement renameCategory(qint64 bh, const QString& newName) const;
+    Statement deleteCategory(qint64 bh) const;
+
+    // With an empty filter these are the plain "select ... from khxx".
+    Statement countCustomers(const CustomerFilter& filter = {}) const;
+    Statement selectCustomers(const CustomerFilter& filter = {}) const;
+    Statement selectCustomer(qint64 bh) const;
+    Statement insertCustomer(const CustomerRecord& customer) const;
+    // Updates the eleven fields of the customer whose number is customer.bh.
+    Statement updateCustomer(const CustomerRecord& customer) const;
+    Statement deleteCustomer(qint64 bh) const;
+
+private:
+    Dialect m_dialect;
+};

@@ -1,0 +1,98 @@
+#include "db/odbc/OdbcConnection.h"
+
+#include "db/odbc/OdbcCursor.h"
+#include "db/odbc/OdbcParameters.h"
+
+namespace {
+
+Dialect dialectOf(SQLHDBC connection)
+{
+    SQLWCHAR name[128] = {};
+    SQLSMALLINT length = 0;
+    SQLGetInfoW(connection, SQL_DBMS_NAME, name, sizeof(name), &length);
+    const QString product = QString::fromUtf16(reinterpret_cast<const char16_t*>(name));
+    if (product.contains(QStringLiteral("PostgreSQL"), Qt::CaseInsensitive))
+        return Dialect::PostgreSql;
+    if (product.contains(QStringLiteral("ACCESS"), Qt::CaseInsensitive))
+        return Dialect::Access;
+    return Dialect::Standard;
+}
+
+// The Access connection string starts with the "ODBC;" marker of its connect-string
+// form; the driver manager itself does not take it.
+QString withoutOdbcMarker(const QString& connectionString)
+{
+    if (connectionString.startsWith(QStringLiteral("ODBC;"), Qt::CaseInsensitive))
+        return connectionString.mid(5);
+    return connectionString;
+}
+
+} // namespace
+
+OdbcConnection::OdbcConnection(OdbcHandle environment, OdbcHandle connection)
+    : m_environment(std::move(environment)), m_connection(std::move(connection)),
+      m_dialect(dialectOf(m_connection.get()))
+{
+}
+
+std::unique_ptr<OdbcConnection> OdbcConnection::open(const QString& connectionString,
+                                                     QString* error)
+{
+    OdbcHandle environment(SQL_HANDLE_ENV, SQL_NULL_HANDLE);
+    if (!environment
+        || !succeeded(SQLSetEnvAttr(environment.get(), SQL_ATTR_ODBC_VERSION,
+                                    reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0))) {
+        *error = QStringLiteral("无法使用 ODBC：系统中没有可用的 ODBC 驱动管理器。");
+        return nullptr;
+    }
+    OdbcHandle connection(SQL_HANDLE_DBC, environment.get());
+    const QString text = withoutOdbcMarker(connectionString);
+    if (!connection
+        || !succeeded(SQLDriverConnectW(connection.get(), nullptr, wide(text), SQL_NTS, nullptr, 0,
+                                        nullptr, SQL_DRIVER_NOPROMPT))) {
+        *error = QStringLiteral("无法通过 ODBC 连接数据库：%1").arg(connection.diagnostic());
+        return nullptr;
+    }
+    std::unique_ptr<OdbcConnection> opened(
+        new OdbcConnection(std::move(environment), std::move(connection)));
+    for (const char* table : {"khxx", "lb"}) {
+        const Statement probe{QStringLiteral("select * from %1 where 1 = 0").arg(QLatin1String(table)),
+                              {}};
+        if (!opened->query(probe)) {
+            *error = QStringLiteral("数据库中缺少数据表 %1，或者无权读取它。").arg(QLatin1String(table));
+            return nullptr;
+        }
+    }
+    return opened;
+}
+
+OdbcHandle OdbcConnection::prepare(const Statement& statement, OdbcParameters& parameters)
+{
+    if (statement.sql.trimmed().isEmpty())
+        return {};
+    OdbcHandle handle(SQL_HANDLE_STMT, m_connection.get());
+    if (!handle || !succeeded(SQLPrepareW(handle.get(), wide(statement.sql), SQL_NTS))
+        || !parameters.bind(handle.get(), statement.binds))
+        return {};
+    return handle;
+}
+
+std::unique_ptr<Cursor> OdbcConnection::query(const Statement& statement)
+{
+    OdbcParameters parameters;
+    OdbcHandle handle = prepare(statement, parameters);
+    if (!handle || !succeeded(SQLExecute(handle.get())))
+        return nullptr;
+    return std::make_unique<OdbcCursor>(std::move(handle), std::move(parameters));
+}
+
+bool OdbcConnection::execute(const Statement& statement)
+{
+    OdbcParameters parameters;
+    OdbcHandle handle = prepare(statement, parameters);
+    if (!handle)
+        return false;
+    // An update or delete that touches no row reports "no data": it still ran without error.
+    const SQLRETURN code = SQLExecute(handle.get());
+    return succeeded(code) || code == SQL_NO_DATA;
+}

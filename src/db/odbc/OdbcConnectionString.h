@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// One value of an ODBC connection string. A value holding ';', '{' or '}' (or blanks at its
+// ends) is wrapped in braces with '}' doubled, so that a password or path can never end the
+// value early and add keywords of its own.
+QString odbcValue(const QString& value);
+
+// The connection string of the Access driver over the file at path (a native Windows path).
+// DefaultDir, the folder of the file, is left out when the path holds no backslash.
+QString accessConnectionString(const QString& path, const QString& password);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "db/Connection.h"
+#include "db/odbc/OdbcHandles.h"
+#include "db/odbc/OdbcParameters.h"
+
+#include <vector>
+
+// Rows of one executed ODBC statement. Each fetched row is read whole, column by column,
+// because drivers only promise SQLGetData in increasing column order.
+class OdbcCursor : public Cursor {
+public:
+    // Takes an executed statement and the buffers of its bound values.
+    OdbcCursor(OdbcHandle statement, OdbcParameters parameters);
+
+    Step fetch() override;
+    bool restart() override;
+    int columnCount() const override { return static_cast<int>(m_columns.size()); }
+    QString columnName(int column) const override { return m_columns[column].name; }
+    Value value(int column) const override { return m_row[column]; }
+
+private:
+    struct Column {
+        QString name;
+        SQLSMALLINT type;
+    };
+    bool readColumn(SQLUSMALLINT number, SQLSMALLINT type, Value& value);
+
+    OdbcHandle m_statement;
+    OdbcParameters m_parameters;
+    std::vector<Column> m_columns;
+    std::vector<Value> m_row;
+};

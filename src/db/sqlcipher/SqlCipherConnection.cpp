@@ -1,0 +1,164 @@
+#include "db/sqlcipher/SqlCipherConnection.h"
+
+#include "db/sqlcipher/SqlCipherCursor.h"
+#include "db/sqlcipher/SqliteBinding.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <sqlcipher/sqlite3.h>
+
+namespace {
+
+// A statement that another copy of the program keeps waiting for a short write finishes
+// instead of failing with "database is locked".
+constexpr int busyTimeoutMs = 10000;
+
+// Column order matters: the detail balloon reads a customer row by position. Dates are
+// declared as dates so that they read back as dates.
+constexpr const char* schema = R"(
+CREATE TABLE khxx (
+    bh INTEGER PRIMARY KEY AUTOINCREMENT,
+    xm TEXT, dh TEXT, qq TEXT, yx TEXT, ym TEXT, fl TEXT,
+    bz DATE, gmrq DATE,
+    dd TEXT, cb TEXT, lr TEXT);
+CREATE INDEX khxx_fl ON khxx (fl);
+CREATE INDEX khxx_gmrq ON khxx (gmrq);
+CREATE TABLE lb (
+    bh INTEGER PRIMARY KEY AUTOINCREMENT,
+    fl TEXT);
+)";
+
+struct Handle {
+    sqlite3* db = nullptr;
+    ~Handle() { sqlite3_close(db); }
+    sqlite3* release() { return std::exchange(db, nullptr); }
+};
+
+bool openKeyed(Handle& handle, const QString& path, const QString& password, int flags)
+{
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &handle.db, flags, nullptr)
+        != SQLITE_OK)
+        return false;
+    const QByteArray key = password.toUtf8();
+    if (sqlite3_key(handle.db, key.constData(), key.size()) != SQLITE_OK)
+        return false;
+    sqlite3_busy_timeout(handle.db, busyTimeoutMs);
+    return true;
+}
+
+bool startsAsPlainSqlite(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16);
+}
+
+// Why an existing file cannot be used, from the result code of the first read.
+QString reasonFor(int code, const QString& path)
+{
+    switch (code & 0xff) {
+    case SQLITE_NOTADB:
+        if (startsAsPlainSqlite(path))
+            return QStringLiteral("数据库文件没有加密，不是本程序的数据库文件：%1").arg(path);
+        return QStringLiteral("数据库密码错误，或者不是有效的数据库文件：%1").arg(path);
+    case SQLITE_CORRUPT:
+        return QStringLiteral("数据库文件已损坏：%1").arg(path);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("数据库文件正被其他程序锁定，请稍后再试：%1").arg(path);
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+        return QStringLiteral("无法打开数据库文件，请检查文件权限：%1").arg(path);
+    default:
+        return QStringLiteral("无法读取数据库文件：%1").arg(path);
+    }
+}
+
+// Checks that both tables are there; the reason when they are not or the file is unreadable.
+QString verifyTables(sqlite3* db, const QString& path)
+{
+    for (const char* table : {"khxx", "lb"}) {
+        sqlite3_stmt* statement = nullptr;
+        int code = sqlite3_prepare_v2(
+            db, "select count(*) from sqlite_master where type = 'table' and name = ?", -1,
+            &statement, nullptr);
+        if (code == SQLITE_OK) {
+            sqlite3_bind_text(statement, 1, table, -1, SQLITE_STATIC);
+            code = sqlite3_step(statement);
+        }
+        const bool present = code == SQLITE_ROW && sqlite3_column_int(statement, 0) > 0;
+        sqlite3_finalize(statement);
+        if (code != SQLITE_ROW)
+            return reasonFor(code == SQLITE_OK ? sqlite3_errcode(db) : code, path);
+        if (!present)
+            return QStringLiteral("数据库文件中缺少数据表 %1：%2").arg(QLatin1String(table), path);
+    }
+    return QString();
+}
+
+// Builds the new file under a temporary name and renames it into place, so that a crash or a
+// full disk never leaves a half-made database where the program looks for its data, and a
+// file that another copy created meanwhile is never replaced.
+bool createDatabase(const QString& path, const QString& password)
+{
+    QTemporaryFile temporary(path + QStringLiteral(".XXXXXX"));
+    if (!temporary.open())
+        return false;
+    temporary.close();
+    Handle handle;
+    if (!openKeyed(handle, temporary.fileName(), password, SQLITE_OPEN_READWRITE)
+        || sqlite3_exec(handle.db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK
+        || sqlite3_exec(handle.db, schema, nullptr, nullptr, nullptr) != SQLITE_OK
+        || sqlite3_exec(handle.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    if (sqlite3_close(handle.release()) != SQLITE_OK)
+        return false;
+    if (!QFile::rename(temporary.fileName(), path))
+        return QFileInfo::exists(path);
+    temporary.setAutoRemove(false);
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<SqlCipherConnection> SqlCipherConnection::open(const QString& path,
+                                                               const QString& password,
+                                                               QString* error)
+{
+    if (!QFileInfo::exists(path) && !createDatabase(path, password)) {
+        *error = QStringLiteral("无法创建数据库文件：%1").arg(path);
+        return nullptr;
+    }
+    Handle handle;
+    if (!openKeyed(handle, path, password, SQLITE_OPEN_READWRITE)) {
+        *error = reasonFor(handle.db ? sqlite3_errcode(handle.db) : SQLITE_CANTOPEN, path);
+        return nullptr;
+    }
+    *error = verifyTables(handle.db, path);
+    if (!error->isEmpty())
+        return nullptr;
+    return std::unique_ptr<SqlCipherConnection>(new SqlCipherConnection(handle.release()));
+}
+
+SqlCipherConnection::~SqlCipherConnection() { sqlite3_close(m_db); }
+
+std::unique_ptr<Cursor> SqlCipherConnection::query(const Statement& statement)
+{
+    sqlite3_stmt* prepared = prepareBound(m_db, statement.sql, statement.binds);
+    if (!prepared)
+        return nullptr;
+    return std::make_unique<SqlCipherCursor>(prepared);
+}
+
+bool SqlCipherConnection::execute(const Statement& statement)
+{
+    sqlite3_stmt* prepared = prepareBound(m_db, statement.sql, statement.binds);
+    if (!prepared)
+        return false;
+    int code = sqlite3_step(prepared);
+    while (code == SQLITE_ROW)
+        code = sqlite3_step(prepared);
+    sqlite3_finalize(prepared);
+    return code == SQLITE_DONE;
+}

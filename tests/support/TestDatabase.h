@@ -1,0 +1,33 @@
+#pragma once
+
+#include "db/Database.h"
+#include "settings/Configuration.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+// A fresh, empty customer database for one test, on one of the engines the program supports:
+// "sqlcipher" (a new encrypted file in a temporary program folder) or "postgresql" (the
+// throwaway server that the test script starts; its ODBC connection string comes in
+// MOYUAN_TEST_ODBC).
+class TestDatabase {
+public:
+    static constexpr const char* password = "testpass";
+
+    // The engines to run database cases on: postgresql only when its server is there.
+    static QStringList engines();
+    // Why the engine cannot run here, or empty.
+    static QString unavailableReason(const QString& engine);
+    static Configuration configuration(const QString& engine);
+
+    // Opens the engine over an empty database; false with the reason in error().
+    bool open(const QString& engine);
+    Database& database() { return m_database; }
+    QString programFolder() const { return m_folder.path(); }
+    QString error() const { return m_error; }
+
+private:
+    QTemporaryDir m_folder;
+    Database m_database;
+    QString m_error;
+};

@@ -1,0 +1,324 @@
+// The customer database on every engine: what is stored comes back exactly, every filter
+// finds exactly its customers, and failures are empty results, never crashes.
+#include "TestDatabase.h"
+
+#include "db/Records.h"
+
+#include <QtTest>
+
+#include <thread>
+
+#include <sqlcipher/sqlite3.h>
+
+class TestDatabaseCases : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase_data();
+    void init();
+    void cleanup();
+
+    void customerRoundTrip();
+    void nullsReadAsEmpty();
+    void filters_data();
+    void filters();
+    void updateAndDeleteCustomer();
+    void categories();
+    void failedStatementsGiveEmptyResults();
+    void countedReadStopsAtTheEnd();
+
+private:
+    Database& db() { return m_fixture->database(); }
+    qint64 add(const CustomerRecord& customer);
+    QStringList hostNames(const CustomerFilter& filter);
+
+    std::unique_ptr<TestDatabase> m_fixture;
+};
+
+namespace {
+
+CustomerRecord customer(const QString& xm, const QString& fl = "虚拟主机",
+                        const QDate& gmrq = QDate(2014, 4, 7))
+{
+    CustomerRecord c;
+    c.xm = xm;
+    c.dh = "13800138000";
+    c.qq = "10001";
+    c.yx = xm + "@example.com";
+    c.ym = "www." + xm + ".cn";
+    c.fl = fl;
+    c.bz = QDate(2013, 4, 7);
+    c.gmrq = gmrq;
+    c.dd = "12.50";
+    c.cb = "10";
+    c.lr = "2.5";
+    return c;
+}
+
+} // namespace
+
+void TestDatabaseCases::initTestCase_data()
+{
+    QTest::addColumn<QString>("engine");
+    for (const QString& engine : TestDatabase::engines())
+        QTest::newRow(qPrintable(engine)) << engine;
+}
+
+void TestDatabaseCases::init()
+{
+    QFETCH_GLOBAL(QString, engine);
+    const QString unavailable = TestDatabase::unavailableReason(engine);
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
+    m_fixture = std::make_unique<TestDatabase>();
+    QVERIFY2(m_fixture->open(engine), qPrintable(m_fixture->error()));
+}
+
+void TestDatabaseCases::cleanup() { m_fixture.reset(); }
+
+qint64 TestDatabaseCases::add(const CustomerRecord& customer)
+{
+    if (!db().execute(db().statements().insertCustomer(customer)))
+        return -1;
+    // The newest customer is the one with the highest number.
+    Recordset rows = db().query({"select max(bh) from khxx", {}});
+    return rows.field(1).toCount();
+}
+
+QStringList TestDatabaseCases::hostNames(const CustomerFilter& filter)
+{
+    QStringList names;
+    const auto read = db().readCounted(
+        db().statements().countCustomers(filter), db().statements().selectCustomers(filter),
+        [](qint64) {}, [&](const Recordset& row, qint64) { names << row.field("xm").textValue(); });
+    if (!read || *read != names.size())
+        return {"<failed>"};
+    return names;
+}
+
+void TestDatabaseCases::customerRoundTrip()
+{
+    CustomerRecord stored = customer("墨鸢ＡＢ%_\\'; drop table khxx; --");
+    stored.dd = "12.50";
+    stored.qq = "旺旺：<b>x</b>";
+    const qint64 bh = add(stored);
+    QVERIFY(bh > 0);
+
+    Recordset row = db().query(db().statements().selectCustomer(bh));
+    QVERIFY(row.isOpen());
+    QVERIFY(!row.atEnd());
+    // By position, in the column order the detail balloon relies on.
+    const QStringList expected = {QString::number(bh), stored.xm, stored.dh, stored.qq,
+                                  stored.yx, stored.ym, stored.fl, "2013年4月7日", "2014年4月7日",
+                                  "12.50", "10", "2.5"};
+    for (int position = 1; position <= expected.size(); ++position)
+        QCOMPARE(row.field(position).toDisplayText(), expected[position - 1]);
+    QCOMPARE(row.field(8).type(), Value::Type::Date);
+    QCOMPARE(row.field(9).toDate().date(), QDate(2014, 4, 7));
+    // By name in any letter case; a name the result lacks and a position past the end are empty.
+    QCOMPARE(row.field("XM").textValue(), stored.xm);
+    QCOMPARE(row.field("nosuchcolumn").toDisplayText(), QString());
+    QCOMPARE(row.field(13).toDisplayText(), QString());
+    row.next();
+    QVERIFY(row.atEnd());
+    QCOMPARE(row.field(2).toDisplayText(), QString());
+    row.close();
+    QCOMPARE(db().count(db().statements().countCustomers()), 1);
+}
+
+void TestDatabaseCases::nullsReadAsEmpty()
+{
+    QVERIFY(db().execute({"insert into khxx (xm) values (?)", {Value()}}));
+    Recordset row = db().query(db().statements().selectCustomers());
+    QVERIFY(!row.atEnd());
+    for (const char* column : {"xm", "dh", "qq", "yx", "ym", "fl", "dd", "cb", "lr"}) {
+        QCOMPARE(row.field(column).type(), Value::Type::Text);
+        QCOMPARE(row.field(column).textValue(), QString());
+    }
+    QCOMPARE(row.field("gmrq").toDate().date(), QDate(100, 1, 1));
+    QCOMPARE(row.field("bz").toDate().date(), QDate(100, 1, 1));
+}
+
+void TestDatabaseCases::filters_data()
+{
+    QTest::addColumn<CustomerFilter>("filter");
+    QTest::addColumn<QStringList>("expected");
+    using F = CustomerFilter;
+    const auto where = [](F::Field field, F::Match match, const QString& text) {
+        return F().whereField(field, match, text);
+    };
+    // Fixture, in order of adding: a (bh 1st), b, c, 50%off, under_score, back\slash.
+    QTest::newRow("category") << F::inCategory("独立主机") << QStringList{"b", "c"};
+    QTest::newRow("category is exact") << F::inCategory("独立") << QStringList{};
+    QTest::newRow("exact host name") << where(F::Field::Xm, F::Match::Exact, "b") << QStringList{"b"};
+    QTest::newRow("exact price") << where(F::Field::Dd, F::Match::Exact, "99") << QStringList{"c"};
+    QTest::newRow("exact number, leading zeros") << where(F::Field::Bh, F::Match::Exact, "<b>")
+                                                 << QStringList{"b"};
+    QTest::newRow("number beyond 64 bits")
+        << where(F::Field::Bh, F::Match::Exact, "99999999999999999999999") << QStringList{};
+    QTest::newRow("number that is not digits") << where(F::Field::Bh, F::Match::Exact, "1 or 1=1")
+                                               << QStringList{};
+    QTest::newRow("contains") << where(F::Field::Ym, F::Match::Contains, "w.c") << QStringList{"c"};
+    QTest::newRow("contains ignores ASCII case") << where(F::Field::Xm, F::Match::Contains, "OFF")
+                                                 << QStringList{"50%off"};
+    QTest::newRow("percent is literal") << where(F::Field::Xm, F::Match::Contains, "%")
+                                        << QStringList{"50%off"};
+    QTest::newRow("underscore is literal") << where(F::Field::Xm, F::Match::Contains, "_")
+                                           << QStringList{"under_score"};
+    QTest::newRow("backslash is literal") << where(F::Field::Xm, F::Match::Contains, "\\")
+                                          << QStringList{"back\\slash"};
+    QTest::newRow("contains on number text") << where(F::Field::Bh, F::Match::Contains, "<b>")
+                                             << QStringList{"b"};
+    QTest::newRow("on or after, inclusive")
+        << F().expiringOnOrAfter(QDate(2015, 1, 1)) << QStringList{"b", "c"};
+    QTest::newRow("on or before, inclusive")
+        << F().expiringOnOrBefore(QDate(2015, 1, 1)) << QStringList{"a", "b", "50%off", "under_score", "back\\slash"};
+    QTest::newRow("range, ascending")
+        << F().expiringOnOrAfter(QDate(2014, 1, 1)).expiringOnOrBefore(QDate(2016, 12, 31))
+               .orderedBy(F::Order::ExpiryAscending)
+        << QStringList{"a", "50%off", "under_score", "back\\slash", "b", "c"};
+    QTest::newRow("text and bound, descending")
+        << where(F::Field::Dh, F::Match::Exact, "13800138000")
+               .expiringOnOrAfter(QDate(2015, 1, 1))
+               .orderedBy(F::Order::ExpiryDescending)
+        << QStringList{"c", "b"};
+}
+
+void TestDatabaseCases::filters()
+{
+    QFETCH(CustomerFilter, filter);
+    QFETCH(QStringList, expected);
+    const qint64 first = add(customer("a"));
+    const qint64 second = add(customer("b", "独立主机", QDate(2015, 1, 1)));
+    CustomerRecord c = customer("c", "独立主机", QDate(2016, 12, 31));
+    c.dd = "99";
+    add(c);
+    add(customer("50%off"));
+    add(customer("under_score"));
+    add(customer("back\\slash"));
+    QVERIFY(first > 0);
+
+    // "<b>" stands for the number of b, which only the database knows; exact matches write it
+    // with leading zeros.
+    const QString bText = QString::number(second);
+    for (const auto match : {CustomerFilter::Match::Exact, CustomerFilter::Match::Contains}) {
+        if (filter == CustomerFilter().whereField(CustomerFilter::Field::Bh, match, "<b>"))
+            filter = CustomerFilter().whereField(
+                CustomerFilter::Field::Bh, match,
+                match == CustomerFilter::Match::Exact ? "00" + bText : bText);
+    }
+    // Without an order the rows come in whatever order the engine likes.
+    QStringList found = hostNames(filter);
+    if (filter.order() == CustomerFilter::Order::None) {
+        found.sort();
+        expected.sort();
+    }
+    QCOMPARE(found, expected);
+}
+
+void TestDatabaseCases::updateAndDeleteCustomer()
+{
+    const qint64 kept = add(customer("kept"));
+    CustomerRecord changed = customer("changed");
+    changed.bh = add(customer("before"));
+    changed.gmrq = QDate(2020, 2, 29);
+    changed.lr = "-3";
+    QVERIFY(db().execute(db().statements().updateCustomer(changed)));
+    Recordset row = db().query(db().statements().selectCustomer(changed.bh));
+    QCOMPARE(row.field("xm").textValue(), QString("changed"));
+    QCOMPARE(row.field("gmrq").toDisplayText(), QString("2020年2月29日"));
+    QCOMPARE(row.field("lr").textValue(), QString("-3"));
+    row.close();
+
+    QVERIFY(db().execute(db().statements().deleteCustomer(changed.bh)));
+    QVERIFY(db().query(db().statements().selectCustomer(changed.bh)).atEnd());
+    QCOMPARE(hostNames({}), QStringList{"kept"});
+    // Statements about a customer that is gone run without error and change nothing.
+    QVERIFY(db().execute(db().statements().deleteCustomer(changed.bh)));
+    QVERIFY(db().execute(db().statements().updateCustomer(changed)));
+    QCOMPARE(db().count(db().statements().countCustomers()), 1);
+    QVERIFY(kept > 0);
+}
+
+void TestDatabaseCases::categories()
+{
+    const Statements& st = db().statements();
+    QCOMPARE(db().count(st.countCategories()), 0);
+    QVERIFY(db().execute(st.insertCategory("虚拟主机")));
+    QVERIFY(db().execute(st.insertCategory("VPS")));
+    Recordset named = db().query(st.selectCategoriesNamed("VPS"));
+    QVERIFY(!named.atEnd());
+    const qint64 bh = named.field("bh").integerValue();
+    QVERIFY(bh > 0);
+    named.close();
+
+    QVERIFY(db().execute(st.renameCategory(bh, "云主机")));
+    QVERIFY(db().query(st.selectCategoriesNamed("VPS")).atEnd());
+    QCOMPARE(db().query(st.selectCategoriesNamed("云主机")).field("bh").integerValue(), bh);
+    QCOMPARE(db().count(st.countCategories()), 2);
+
+    QVERIFY(db().execute(st.deleteCategory(bh)));
+    QStringList names;
+    for (Recordset all = db().query(st.selectCategories()); !all.atEnd(); all.next())
+        names << all.field("fl").textValue();
+    QCOMPARE(names, QStringList{"虚拟主机"});
+}
+
+void TestDatabaseCases::failedStatementsGiveEmptyResults()
+{
+    for (const QString& sql : {QString(), QString("select * from nosuchtable"), QString("selec")}) {
+        Recordset failed = db().query({sql, {}});
+        QVERIFY(!failed.isOpen());
+        QVERIFY(failed.atEnd());
+        failed.first();
+        failed.next();
+        QCOMPARE(failed.field(1).toDisplayText(), QString());
+        QCOMPARE(failed.field("xm").toDisplayText(), QString());
+        failed.close();
+        QVERIFY(!db().execute({sql, {}}));
+        QCOMPARE(db().count({sql, {}}), std::nullopt);
+    }
+    // A statement whose placeholders do not match its values is refused, not half-bound.
+    QVERIFY(!db().execute({"insert into lb (fl) values (?)", {}}));
+    QCOMPARE(db().count(db().statements().countCategories()), 0);
+
+    db().close();
+    QVERIFY(!db().query(db().statements().selectCustomers()).isOpen());
+    QVERIFY(!db().execute(db().statements().insertCategory("x")));
+    QCOMPARE(db().count(db().statements().countCustomers()), std::nullopt);
+}
+
+void TestDatabaseCases::countedReadStopsAtTheEnd()
+{
+    add(customer("a"));
+    add(customer("b", "独立主机"));
+    add(customer("c", "独立主机"));
+    const Statements& st = db().statements();
+    const auto rowsRead = [&](const Statement& count, const Statement& data) {
+        qint64 seen = 0;
+        qint64 counted = -1;
+        const auto read = db().readCounted(count, data, [&](qint64 n) { counted = n; },
+                                           [&](const Recordset&, qint64) { ++seen; });
+        return QList<qint64>{counted, read.value_or(-1), seen};
+    };
+    // Rows deleted between count and read: the read ends with the result.
+    QCOMPARE(rowsRead(st.countCustomers(), st.selectCustomers(CustomerFilter::inCategory("独立主机"))),
+             (QList<qint64>{3, 2, 2}));
+    // More rows than counted: never more than the count.
+    QCOMPARE(rowsRead(st.countCustomers(CustomerFilter::inCategory("虚拟主机")), st.selectCustomers()),
+             (QList<qint64>{1, 1, 1}));
+    // A failed data statement is a failure, not an empty list.
+    QCOMPARE(rowsRead(st.countCustomers(), {"select * from nosuchtable", {}}),
+             (QList<qint64>{3, -1, 0}));
+    // first() after reading starts over.
+    Recordset all = db().query(st.selectCustomers());
+    all.next();
+    all.next();
+    all.next();
+    QVERIFY(all.atEnd());
+    all.first();
+    QCOMPARE(all.field("xm").textValue(), QString("a"));
+}
+
+QTEST_GUILESS_MAIN(TestDatabaseCases)
+#include "tst_database.moc"
