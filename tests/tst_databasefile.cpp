@@ -1,0 +1,167 @@
+// The encrypted database file: how it is made, what opening it refuses, and that a file the
+// program cannot use is left exactly as it was.
+#include "TestDatabase.h"
+
+#include <QtTest>
+
+#include <chrono>
+#include <thread>
+
+#include <sqlcipher/sqlite3.h>
+
+class TestDatabaseFile : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { m_folder = std::make_unique<QTemporaryDir>(); }
+    void newFileHasBothTablesAndNeedsThePassword();
+    void unusableFileIsRefusedAndLeftAlone_data();
+    void unusableFileIsRefusedAndLeftAlone();
+    void shortLockIsWaitedFor();
+    void unknownEngineIsNamed();
+
+private:
+    QString folder() const { return m_folder->path(); }
+    QString filePath() const { return m_folder->filePath("okdata.db"); }
+    // What the sqlcipher command-line tool prints for these commands over the file.
+    QString sqlcipherTool(const QString& commands) const;
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+};
+
+namespace {
+
+Configuration withPassword(const QString& password)
+{
+    Configuration configuration = TestDatabase::configuration("sqlcipher");
+    configuration.password = password;
+    return configuration;
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// A database made by plain SQL: with a key it is encrypted, without one it is not.
+void makeDatabase(const QString& path, const QByteArray& key, const char* sql)
+{
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    if (!key.isEmpty())
+        sqlite3_key(db, key.constData(), key.size());
+    QCOMPARE(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+} // namespace
+
+QString TestDatabaseFile::sqlcipherTool(const QString& commands) const
+{
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start("sqlcipher", {filePath()});
+    tool.write(commands.toUtf8());
+    tool.closeWriteChannel();
+    tool.waitForFinished(30000);
+    return QString::fromUtf8(tool.readAll());
+}
+
+void TestDatabaseFile::newFileHasBothTablesAndNeedsThePassword()
+{
+    Database db;
+    QVERIFY2(db.open(withPassword("abcdefgh"), folder()), qPrintable(db.openError()));
+    db.close();
+    // Only the database itself is left behind: no half-made file under another name.
+    QCOMPARE(QDir(folder()).entryList(QDir::Files), QStringList{"okdata.db"});
+
+    if (QStandardPaths::findExecutable("sqlcipher").isEmpty())
+        QSKIP("the sqlcipher tool is not installed (scripts/setup installs it)");
+    const QString info = sqlcipherTool("PRAGMA key = 'abcdefgh';\n"
+                                       "PRAGMA table_info(khxx);\nPRAGMA table_info(lb);\n");
+    // Lines such as "1|xm|TEXT|0||0": the second field is the column name, in table order.
+    QStringList columns;
+    for (const QString& line : info.split('\n', Qt::SkipEmptyParts))
+        columns << line.section('|', 1, 1);
+    QCOMPARE(columns.join(','), QString("bh,xm,dh,qq,yx,ym,fl,bz,gmrq,dd,cb,lr,bh,fl"));
+    const QString withoutKey = sqlcipherTool(".tables\n");
+    QVERIFY2(withoutKey.contains("not a database"), qPrintable(withoutKey));
+}
+
+void TestDatabaseFile::unusableFileIsRefusedAndLeftAlone_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("wrong password") << "wrong password" << "密码错误";
+    QTest::newRow("random bytes") << "random bytes" << "不是有效的数据库文件";
+    QTest::newRow("unencrypted") << "unencrypted" << "没有加密";
+    QTest::newRow("missing table") << "missing table" << "缺少数据表 khxx";
+    QTest::newRow("empty file") << "empty file" << "缺少数据表 khxx";
+}
+
+void TestDatabaseFile::unusableFileIsRefusedAndLeftAlone()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    if (kind == "wrong password")
+        makeDatabase(filePath(), "another1", "create table khxx (bh); create table lb (bh);");
+    else if (kind == "random bytes")
+        writeFile(filePath(), QByteArray(8192, '\x5a') + QByteArray("junk", 4));
+    else if (kind == "unencrypted")
+        makeDatabase(filePath(), {}, "create table khxx (bh); create table lb (bh);");
+    else if (kind == "missing table")
+        makeDatabase(filePath(), TestDatabase::password, "create table lb (bh integer, fl text);");
+    else
+        writeFile(filePath(), {});
+    const QByteArray before = contents(filePath());
+
+    Database db;
+    QVERIFY(!db.open(withPassword(TestDatabase::password), folder()));
+    QVERIFY2(db.openError().contains(reason), qPrintable(db.openError()));
+    QVERIFY(db.openError().contains(filePath()));
+    QVERIFY(!db.isOpen());
+    QCOMPARE(contents(filePath()), before);
+    QCOMPARE(QDir(folder()).entryList(QDir::Files), QStringList{"okdata.db"});
+}
+
+void TestDatabaseFile::shortLockIsWaitedFor()
+{
+    Database db;
+    QVERIFY(db.open(withPassword(TestDatabase::password), folder()));
+
+    // Another program holds the write lock for a moment, as a second copy saving would.
+    sqlite3* other = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(filePath()).constData(), &other), SQLITE_OK);
+    sqlite3_key(other, TestDatabase::password, int(strlen(TestDatabase::password)));
+    QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread holder([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    const bool inserted = db.execute(db.statements().insertCategory("虚拟主机"));
+    holder.join();
+    sqlite3_close(other);
+    QVERIFY(inserted);
+    QCOMPARE(db.count(db.statements().countCategories()), 1);
+}
+
+void TestDatabaseFile::unknownEngineIsNamed()
+{
+    Configuration configuration = TestDatabase::configuration("sqlcipher");
+    configuration.engine = "access2000";
+    Database db;
+    QVERIFY(!db.open(configuration, folder()));
+    QVERIFY2(db.openError().contains("access2000"), qPrintable(db.openError()));
+    QVERIFY(!QFile::exists(filePath()));
+}
+
+QTEST_GUILESS_MAIN(TestDatabaseFile)
+#include "tst_databasefile.moc"
