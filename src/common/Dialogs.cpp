@@ -1,0 +1,34 @@
+#include "common/Dialogs.h"
+
+namespace {
+
+const QString kInformationTitle = QStringLiteral("信息：");
+const QString kConfirmTitle = QStringLiteral("提示");
+const QString kErrorTitle = QStringLiteral("错误");
+
+} // namespace
+
+void Dialogs::information(const QString& text, const QString& title) {
+    showInformation(title.isEmpty() ? kInformationTitle : title, text);
+}
+
+bool Dialogs::question(const QString& title, const QString& text) {
+    return askQuestion(title, text);
+}
+
+bool Dialogs::confirm(const QString& text) {
+    return askConfirm(kConfirmTitle, text);
+}
+
+void Dialogs::error(const QString& text) {
+    showError(kErrorTitle, text);
+}
+
+void Dialogs::plain(const QString& text, const QString& title) {
+    showPlain(title, text);
+}
+
+std::optional<QString> Dialogs::input(const QString& title, const QString& prompt,
+                                      const QString& initialText) {
+    return askInput(title, prompt, initialText);
+}

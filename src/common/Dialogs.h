@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Every message box the program shows goes through this seam, so that tests can answer boxes
+// without a person and production code never builds a QMessageBox by hand.
+//
+// The public calls fix each form's title rules in one place; implementations only receive the
+// title the user will actually see, which is also what a test double records.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // Information icon, OK. An empty title becomes "信息：".
+    void information(const QString& text, const QString& title = QString());
+    // Question icon, Yes and No; true only for Yes. Used before leaving the program.
+    bool question(const QString& title, const QString& text);
+    // Question icon, OK and Cancel, title "提示"; true only for OK. Used before deleting.
+    bool confirm(const QString& text);
+    // Error icon, OK, title "错误".
+    void error(const QString& text);
+    // OK and no icon.
+    void plain(const QString& text, const QString& title);
+    // One line edit holding initialText, wholly selected so typing replaces it;
+    // nullopt when the user cancels.
+    std::optional<QString> input(const QString& title, const QString& prompt,
+                                 const QString& initialText);
+
+protected:
+    virtual void showInformation(const QString& title, const QString& text) = 0;
+    virtual bool askQuestion(const QString& title, const QString& text) = 0;
+    virtual bool askConfirm(const QString& title, const QString& text) = 0;
+    virtual void showError(const QString& title, const QString& text) = 0;
+    virtual void showPlain(const QString& title, const QString& text) = 0;
+    virtual std::optional<QString> askInput(const QString& title, const QString& prompt,
+                                            const QString& initialText) = 0;
+};

@@ -1,0 +1,104 @@
+#include "FakeDialogs.h"
+
+void FakeDialogs::expectQuestion(bool yes) {
+    m_answers.append({Form::Question, yes, std::nullopt});
+}
+
+void FakeDialogs::expectConfirm(bool ok) {
+    m_answers.append({Form::Confirm, ok, std::nullopt});
+}
+
+void FakeDialogs::expectInput(std::optional<QString> typed) {
+    m_answers.append({Form::Input, typed.has_value(), std::move(typed)});
+}
+
+QStringList FakeDialogs::failures() const {
+    QStringList result = m_unexpected;
+    for (const Answer& answer : m_answers)
+        result.append(QStringLiteral("unused answer: %1").arg(describe(answer)));
+    return result;
+}
+
+void FakeDialogs::clear() {
+    m_boxes.clear();
+    m_answers.clear();
+    m_unexpected.clear();
+}
+
+QString FakeDialogs::formName(Form form) {
+    switch (form) {
+    case Form::Information:
+        return QStringLiteral("Information");
+    case Form::Question:
+        return QStringLiteral("Question");
+    case Form::Confirm:
+        return QStringLiteral("Confirm");
+    case Form::Error:
+        return QStringLiteral("Error");
+    case Form::Plain:
+        return QStringLiteral("Plain");
+    case Form::Input:
+        return QStringLiteral("Input");
+    }
+    return QString();
+}
+
+QString FakeDialogs::describe(const Answer& answer) {
+    switch (answer.form) {
+    case Form::Question:
+        return QStringLiteral("Question → %1").arg(QLatin1String(answer.accept ? "Yes" : "No"));
+    case Form::Confirm:
+        return QStringLiteral("Confirm → %1").arg(QLatin1String(answer.accept ? "OK" : "Cancel"));
+    case Form::Input:
+        return answer.typed ? QStringLiteral("Input → \"%1\"").arg(*answer.typed)
+                            : QStringLiteral("Input → cancelled");
+    default:
+        return formName(answer.form);
+    }
+}
+
+std::optional<FakeDialogs::Answer> FakeDialogs::take(const Box& box) {
+    m_boxes.append(box);
+    const QString shown =
+        QStringLiteral("%1 box \"%2\": %3").arg(formName(box.form), box.title, box.text);
+    if (m_answers.isEmpty()) {
+        m_unexpected.append(QStringLiteral("unexpected %1 (no answer queued)").arg(shown));
+        return std::nullopt;
+    }
+    // A mismatched answer stays queued: the box is treated as an extra one, so the answer is
+    // still there for the box it was meant for and later boxes keep their intended answers.
+    if (m_answers.first().form != box.form) {
+        m_unexpected.append(QStringLiteral("unexpected %1 (next queued answer: %2)")
+                                .arg(shown, describe(m_answers.first())));
+        return std::nullopt;
+    }
+    return m_answers.takeFirst();
+}
+
+void FakeDialogs::showInformation(const QString& title, const QString& text) {
+    m_boxes.append({Form::Information, title, text, QString()});
+}
+
+bool FakeDialogs::askQuestion(const QString& title, const QString& text) {
+    const std::optional<Answer> answer = take({Form::Question, title, text, QString()});
+    return answer && answer->accept;
+}
+
+bool FakeDialogs::askConfirm(const QString& title, const QString& text) {
+    const std::optional<Answer> answer = take({Form::Confirm, title, text, QString()});
+    return answer && answer->accept;
+}
+
+void FakeDialogs::showError(const QString& title, const QString& text) {
+    m_boxes.append({Form::Error, title, text, QString()});
+}
+
+void FakeDialogs::showPlain(const QString& title, const QString& text) {
+    m_boxes.append({Form::Plain, title, text, QString()});
+}
+
+std::optional<QString> FakeDialogs::askInput(const QString& title, const QString& prompt,
+                                             const QString& initialText) {
+    const std::optional<Answer> answer = take({Form::Input, title, prompt, initialText});
+    return answer ? answer->typed : std::nullopt;
+}
