@@ -114,6 +114,9 @@ private Q_SLOTS:
         row("engine compared trimmed and ignoring case",
             utf8WithBom(QStringLiteral("[数据库]\n引擎=\" SQLCipher \"\n")))
             << kDefaultEngine << none << kDefaultPassword << kDefaultHomePage << kDefaultAuthor;
+        row("emptied engine means the default",
+            utf8WithBom(QStringLiteral("[数据库]\n引擎=\n")))
+            << kDefaultEngine << none << kDefaultPassword << kDefaultHomePage << kDefaultAuthor;
         row("unknown engine kept as written",
             utf8WithBom(QStringLiteral("[数据库]\n引擎= MySQL \n")))
             << QStringLiteral("MySQL") << none << kDefaultPassword << kDefaultHomePage

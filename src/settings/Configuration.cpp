@@ -29,6 +29,9 @@ const QString kDefaultAuthor = QStringLiteral("墨鸢工作室");
 
 QString normalizedEngine(const QString& written) {
     const QString trimmed = written.trimmed();
+    // An emptied value means the same as no value: the default engine.
+    if (trimmed.isEmpty())
+        return kDefaultEngine;
     for (const QString& known : {kSqlCipherEngine, kOdbcEngine}) {
         if (trimmed.compare(known, Qt::CaseInsensitive) == 0)
             return known;

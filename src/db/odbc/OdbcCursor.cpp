@@ -34,7 +34,7 @@ Reading readingFor(SQLSMALLINT type)
     }
 }
 
-// Reads a text or binary column piece by piece; nullopt-like false for a failed read.
+// Reads a text or binary column piece by piece; false when the driver fails.
 bool readLong(SQLHSTMT statement, SQLUSMALLINT number, SQLSMALLINT cType, QByteArray& data,
               bool& isNull)
 {
@@ -121,51 +121,44 @@ bool OdbcCursor::readColumn(SQLUSMALLINT number, SQLSMALLINT type, Value& value)
     SQLHSTMT statement = m_statement.get();
     bool isNull = false;
     bool ok = false;
+    const auto readLongAs = [&](SQLSMALLINT cType, auto make) {
+        QByteArray data;
+        ok = readLong(statement, number, cType, data, isNull);
+        value = make(data);
+    };
+    const auto readFixedAs = [&]<typename T>(SQLSMALLINT cType, T raw, auto make) {
+        ok = readFixed(statement, number, cType, raw, isNull);
+        value = make(raw);
+    };
     switch (readingFor(type)) {
-    case Reading::Text: {
-        QByteArray data;
-        ok = readLong(statement, number, SQL_C_WCHAR, data, isNull);
-        value = Value::text(QString::fromUtf16(reinterpret_cast<const char16_t*>(data.constData()),
-                                               data.size() / 2));
+    case Reading::Text:
+        readLongAs(SQL_C_WCHAR, [](const QByteArray& data) {
+            return Value::text(QString::fromUtf16(
+                reinterpret_cast<const char16_t*>(data.constData()), data.size() / 2));
+        });
         break;
-    }
-    case Reading::Bytes: {
-        QByteArray data;
-        ok = readLong(statement, number, SQL_C_BINARY, data, isNull);
-        value = Value::bytes(data);
+    case Reading::Bytes:
+        readLongAs(SQL_C_BINARY, Value::bytes);
         break;
-    }
-    case Reading::Integer: {
-        SQLBIGINT number64 = 0;
-        ok = readFixed(statement, number, SQL_C_SBIGINT, number64, isNull);
-        value = Value::integer(number64);
+    case Reading::Integer:
+        readFixedAs(SQL_C_SBIGINT, SQLBIGINT(0), Value::integer);
         break;
-    }
-    case Reading::Single: {
-        SQLREAL real = 0;
-        ok = readFixed(statement, number, SQL_C_FLOAT, real, isNull);
-        value = Value::single(real);
+    case Reading::Single:
+        readFixedAs(SQL_C_FLOAT, SQLREAL(0), Value::single);
         break;
-    }
-    case Reading::Double: {
-        SQLDOUBLE real = 0;
-        ok = readFixed(statement, number, SQL_C_DOUBLE, real, isNull);
-        value = Value::real(real);
+    case Reading::Double:
+        readFixedAs(SQL_C_DOUBLE, SQLDOUBLE(0), Value::real);
         break;
-    }
-    case Reading::Date: {
-        SQL_TIMESTAMP_STRUCT stamp = {};
-        ok = readFixed(statement, number, SQL_C_TYPE_TIMESTAMP, stamp, isNull);
-        value = Value::date(QDateTime(QDate(stamp.year, stamp.month, stamp.day),
-                                      QTime(stamp.hour, stamp.minute, stamp.second), Qt::UTC));
+    case Reading::Date:
+        readFixedAs(SQL_C_TYPE_TIMESTAMP, SQL_TIMESTAMP_STRUCT{}, [](const SQL_TIMESTAMP_STRUCT& s) {
+            return Value::date(QDateTime(QDate(s.year, s.month, s.day),
+                                         QTime(s.hour, s.minute, s.second), Qt::UTC));
+        });
         break;
-    }
-    case Reading::Truth: {
-        unsigned char bit = 0;
-        ok = readFixed(statement, number, SQL_C_BIT, bit, isNull);
-        value = Value::truth(bit != 0);
+    case Reading::Truth:
+        readFixedAs(SQL_C_BIT, static_cast<unsigned char>(0),
+                    [](unsigned char bit) { return Value::truth(bit != 0); });
         break;
-    }
     }
     if (isNull)
         value = Value();
