@@ -307,9 +307,11 @@ void TestDatabaseCases::countedReadStopsAtTheEnd()
     // More rows than counted: never more than the count.
     QCOMPARE(rowsRead(st.countCustomers(CustomerFilter::inCategory("虚拟主机")), st.selectCustomers()),
              (QList<qint64>{1, 1, 1}));
-    // A failed data statement is a failure, not an empty list.
+    // A failed data statement is a failure, not an empty list, and reports no count.
     QCOMPARE(rowsRead(st.countCustomers(), {"select * from nosuchtable", {}}),
-             (QList<qint64>{3, -1, 0}));
+             (QList<qint64>{-1, -1, 0}));
+    QCOMPARE(rowsRead({"select count(*) from nosuchtable", {}}, st.selectCustomers()),
+             (QList<qint64>{-1, -1, 0}));
     // first() after reading starts over.
     Recordset all = db().query(st.selectCustomers());
     all.next();

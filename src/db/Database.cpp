@@ -76,12 +76,10 @@ std::optional<qint64> Database::readCounted(
     const std::optional<qint64> total = count(countStatement);
     if (!total)
         return std::nullopt;
-    onCount(*total);
-    if (*total <= 0)
-        return 0;
     Recordset rows = query(dataStatement);
     if (!rows.isOpen())
         return std::nullopt;
+    onCount(*total);
     qint64 read = 0;
     for (; read < *total && !rows.atEnd(); ++read) {
         onRow(rows, read);

@@ -39,8 +39,9 @@ public:
 
     // Counted reading: takes the count, then reads at most that many rows of the data
     // statement, stopping early at the end of the result (another seat may have deleted rows
-    // in between). onCount sees the count before any row; onRow each row with its 0-based
-    // number. Returns the rows read, or nullopt when a statement failed.
+    // in between). Only when both statements ran does onCount see the count, before any row;
+    // onRow then sees each row with its 0-based number. Returns the rows read, or nullopt when
+    // a statement failed, so a caller that fails keeps what it showed.
     std::optional<qint64> readCounted(const Statement& countStatement,
                                       const Statement& dataStatement,
                                       const std::function<void(qint64)>& onCount,
