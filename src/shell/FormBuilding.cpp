@@ -1,0 +1,83 @@
+#include "shell/FormBuilding.h"
+
+#include <QFrame>
+
+namespace form {
+
+QLabel* label(QWidget* parent, const QString& name, int x, int y, int w, int h,
+              const QString& text)
+{
+    auto* control = make<QLabel>(parent, name, x, y, w, h);
+    control->setText(text);
+    return control;
+}
+
+QPushButton* button(QWidget* parent, const QString& name, int x, int y, int w, int h,
+                    const QString& text)
+{
+    auto* control = make<QPushButton>(parent, name, x, y, w, h);
+    control->setText(text);
+    return control;
+}
+
+QCheckBox* checkBox(QWidget* parent, const QString& name, int x, int y, int w, int h,
+                    const QString& text, bool checked)
+{
+    auto* control = make<QCheckBox>(parent, name, x, y, w, h);
+    control->setText(text);
+    control->setChecked(checked);
+    return control;
+}
+
+QGroupBox* groupBox(QWidget* parent, const QString& name, int x, int y, int w, int h,
+                    const QString& title)
+{
+    auto* control = make<QGroupBox>(parent, name, x, y, w, h);
+    control->setTitle(title);
+    return control;
+}
+
+QLineEdit* editBox(QWidget* parent, const QString& name, int x, int y, int w, int h)
+{
+    return make<QLineEdit>(parent, name, x, y, w, h);
+}
+
+QComboBox* dropDownList(QWidget* parent, const QString& name, int x, int y, int w, int h,
+                        const QStringList& items, int current)
+{
+    auto* control = make<QComboBox>(parent, name, x, y, w, h);
+    control->setEditable(false);
+    control->addItems(items);
+    control->setCurrentIndex(current);
+    return control;
+}
+
+QDateEdit* dateBox(QWidget* parent, const QString& name, int x, int y, int w, int h)
+{
+    auto* control = make<QDateEdit>(parent, name, x, y, w, h);
+    control->setCalendarPopup(true);
+    control->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    control->setDate(QDate::currentDate());
+    return control;
+}
+
+QFrame* frame(QWidget* parent, const QString& name, int x, int y, int w, int h)
+{
+    auto* control = make<QFrame>(parent, name, x, y, w, h);
+    control->setFrameShape(QFrame::StyledPanel);
+    // A frame hides what lies under it, as the search panel over the grid must.
+    control->setAutoFillBackground(true);
+    return control;
+}
+
+QPixmap asset(const QString& path) { return QPixmap(QStringLiteral(":/") + path); }
+
+void stackAsListed(QWidget* parent)
+{
+    const QList<QWidget*> children =
+        parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (auto it = children.crbegin(); it != children.crend(); ++it)
+        (*it)->raise();
+}
+
+} // namespace form

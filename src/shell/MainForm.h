@@ -1,0 +1,147 @@
+#pragma once
+
+// Every control of the main window, named as the program's code and the window design name
+// them; each name is also the control's objectName. MainFormBuilder fills the struct one
+// line per control, in the design's order.
+
+class GridControl;
+class PictureBox;
+class PictureButton;
+class StatusBar;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QStackedWidget;
+class QTimer;
+class QToolBar;
+class QAction;
+class QTreeWidget;
+class QWidget;
+
+#include <QList>
+
+struct MainForm {
+    QWidget* window = nullptr;
+
+    // Direct children of the window, top of the stack first.
+    QFrame* 查找外形框 = nullptr;
+    QToolBar* 工具条1 = nullptr;
+    QStackedWidget* 选择夹1 = nullptr;
+    StatusBar* 状态条1 = nullptr;
+    QTimer* 时钟1 = nullptr;
+
+    // The toolbar's ten entries by index, separators included.
+    QList<QAction*> 工具条1项目;
+
+    // The three hidden menus.
+    QMenuBar* 菜单栏 = nullptr;
+    QMenu* 操作菜单 = nullptr;
+    QMenu* 弹出打印 = nullptr;
+    QMenu* 主窗口弹出窗口 = nullptr;
+
+    // Page 0, 主界面.
+    QWidget* 主界面 = nullptr;
+    QFrame* 画板1 = nullptr;
+    QTreeWidget* 主窗口树型框 = nullptr;
+    GridControl* 主窗口高级表格 = nullptr;
+    PictureBox* 图片框4 = nullptr;
+    QLabel* 标签6 = nullptr;
+    QLabel* 标签5 = nullptr;
+
+    // Page 1, 查找界面: never shown.
+    QWidget* 查找界面 = nullptr;
+
+    // Page 2, 基本设置.
+    QWidget* 基本设置 = nullptr;
+    QGroupBox* 分组框1 = nullptr;
+    QLabel* 标签1 = nullptr;
+    QPushButton* 返回基本设置里的按钮 = nullptr;
+    QGroupBox* 分组框2 = nullptr;
+    QGroupBox* 分组框3 = nullptr;
+    QGroupBox* 分组框4 = nullptr;
+    QLabel* 类别备注标签 = nullptr;
+    QPushButton* 修改分类按钮 = nullptr;
+    QPushButton* 删除分类按钮 = nullptr;
+    QPushButton* 添加分类按钮 = nullptr;
+    GridControl* 分类设置高级表格 = nullptr;
+    QLabel* 类别信息标签 = nullptr;
+    QCheckBox* 外观保存选择框 = nullptr;
+    QPushButton* 外观设置确定按钮 = nullptr;
+    QLabel* 标签3 = nullptr;
+    QComboBox* 界面组合框 = nullptr;
+    QLabel* 标签4 = nullptr;
+    QComboBox* 菜单组合框 = nullptr;
+    QLabel* 标签16 = nullptr;
+    QGroupBox* 分组框7 = nullptr;
+    PictureBox* 图片框3 = nullptr;
+    QLabel* 标签15 = nullptr;
+
+    // Page 3, 增修界面.
+    QWidget* 增修界面 = nullptr;
+    QGroupBox* 分组框5 = nullptr;
+    QPushButton* 按钮1 = nullptr;
+    QLabel* 标签22 = nullptr;
+    QLineEdit* 邮箱编辑框 = nullptr;
+    QLineEdit* QQ编辑框 = nullptr;
+    QLabel* 标签21 = nullptr;
+    QLineEdit* 利润编辑框 = nullptr;
+    QLabel* 标签20 = nullptr;
+    QLineEdit* 域名编辑框 = nullptr;
+    QLabel* 标签19 = nullptr;
+    QLabel* 标签18 = nullptr;
+    QLineEdit* 成本编辑框 = nullptr;
+    QLabel* 标签17 = nullptr;
+    QDateEdit* 日期框2 = nullptr;
+    QLabel* 信息按钮标签 = nullptr;
+    PictureButton* 信息图形按钮 = nullptr;
+    QFrame* 信息外形框 = nullptr;
+    QLabel* id = nullptr;
+    QLabel* 标签2 = nullptr;
+    PictureBox* 图片框2 = nullptr;
+    QPushButton* 清空客户信息按钮 = nullptr;
+    QPushButton* 保存客户信息按钮 = nullptr;
+    QCheckBox* 连续添加客户信息选择框 = nullptr;
+    PictureBox* 图片框1 = nullptr;
+    QFrame* 外形框1 = nullptr;
+    QDateEdit* 日期框1 = nullptr;
+    QLabel* 标签11 = nullptr;
+    QPushButton* 小加号按钮 = nullptr;
+    QComboBox* 分类组合框 = nullptr;
+    QLabel* 标签10 = nullptr;
+    QLineEdit* 价格编辑框 = nullptr;
+    QLabel* 标签9 = nullptr;
+    QLineEdit* 电话编辑框 = nullptr;
+    QLabel* 标签8 = nullptr;
+    QLineEdit* 姓名编辑框 = nullptr;
+    QLabel* 标签7 = nullptr;
+    QLabel* 新增标签 = nullptr;
+    QPushButton* 返回客户信息按钮 = nullptr;
+    QTreeWidget* 超级列表框1 = nullptr;
+    QLabel* 标签13 = nullptr;
+
+    // The search panel.
+    QLabel* 查找信息显示标签 = nullptr;
+    QComboBox* 模糊组合框 = nullptr;
+    QPushButton* 查找关闭按钮 = nullptr;
+    QPushButton* 查找按钮 = nullptr;
+    QComboBox* 查找组合框 = nullptr;
+    QFrame* 外形框3 = nullptr;
+    PictureButton* 图形按钮1 = nullptr;
+    QFrame* 查找进度外形框 = nullptr;
+    QLineEdit* 查找编辑框 = nullptr;
+    QLabel* 标签12 = nullptr;
+    QLabel* 透明标签1 = nullptr;
+    QCheckBox* 降序选择框 = nullptr;
+    QCheckBox* 查找选择框2 = nullptr;
+    QCheckBox* 查找选择框1 = nullptr;
+    QDateEdit* 查找日期框1 = nullptr;
+    QDateEdit* 查找日期框2 = nullptr;
+    QLabel* 查找进度标签 = nullptr;
+};
