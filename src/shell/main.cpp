@@ -1,13 +1,14 @@
+#include "shell/MainWindow.h"
+#include "shell/ProgramFolder.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("墨鸢"));
+    MainWindow window(programFolder());
     window.show();
     app.exec();
-    // The program has no error exit codes: whatever happened was shown in its own words.
+    // The program has no error exit codes: whatever went wrong was shown in its own words.
     return 0;
 }

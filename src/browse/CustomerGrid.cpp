@@ -1,0 +1,136 @@
+#include "browse/CustomerGrid.h"
+
+#include "common/Dialogs.h"
+#include "common/TextHelpers.h"
+#include "db/Database.h"
+#include "platform/GridControl.h"
+#include "platform/Tags.h"
+#include "shell/MainForm.h"
+
+#include <QMenu>
+#include <QPushButton>
+
+namespace {
+
+const QStringList headerTexts = {"编号", "主机名", "手机",   "QQ/旺旺", "邮箱", "域名",
+                                 "空间类型", "购买时间", "到期时间", "价格", "成本", "利润"};
+const char* const columns[] = {"bh", "xm", "dh", "qq", "yx", "ym", "fl", "bz", "gmrq", "dd", "cb", "lr"};
+constexpr int purchaseColumn = 7;
+constexpr int expiryColumn = 8;
+constexpr int minimumRows = 20; // header included
+const QColor oddRows(255, 255, 255);
+const QColor evenRows(231, 239, 231);
+
+// What a cell shows of a stored value: dates as their day, texts and numbers as the database
+// display rules say; anything else (a truth value, a date where none belongs) stays empty.
+QString cellText(int column, const Value& value)
+{
+    if (column == purchaseColumn || column == expiryColumn)
+        return formatDateText(value.toDate().date());
+    switch (value.type()) {
+    case Value::Type::Text:
+    case Value::Type::Integer:
+    case Value::Type::Single:
+    case Value::Type::Double:
+        return value.toDisplayText();
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+CustomerGrid::CustomerGrid(MainForm& form, Database& database, Dialogs& dialogs)
+    : m_form(form), m_database(database), m_dialogs(dialogs)
+{
+    GridControl* grid = m_form.主窗口高级表格;
+    connect(grid, &GridControl::rightButtonPressed, this, &CustomerGrid::onRightButtonPressed);
+    connect(grid, &GridControl::leftButtonReleased, this, &CustomerGrid::onLeftButtonReleased);
+    connect(grid, &GridControl::doubleClickedInside, this, &CustomerGrid::onDoubleClicked);
+}
+
+void CustomerGrid::setupCustomerGridHeader()
+{
+    GridControl* grid = m_form.主窗口高级表格;
+    grid->setRowStripes(oddRows, evenRows);
+    for (int column = 0; column < headerTexts.size(); ++column)
+        grid->setCellText(0, column, headerTexts[column]);
+    grid->setCentered(0, 0, 0, headerTexts.size() - 1);
+}
+
+void CustomerGrid::loadCustomerGrid(const CustomerFilter& filter)
+{
+    // A pending search serves exactly one load, this one, whatever becomes of it.
+    QPushButton* searchButton = m_form.查找按钮;
+    const QVariant pending = tag(searchButton);
+    setTag(searchButton, QVariant());
+    const Statements& statements = m_database.statements();
+    const Statement data = pending.canConvert<CustomerFilter>()
+                               ? statements.selectCustomers(pending.value<CustomerFilter>())
+                               : statements.selectCustomers(filter);
+
+    GridControl* grid = m_form.主窗口高级表格;
+    qint64 total = 0;
+    grid->beginBulkUpdate();
+    const std::optional<qint64> read = m_database.readCounted(
+        statements.countCustomers(filter), data,
+        [&](qint64 count) {
+            total = count;
+            resetRows();
+            grid->setColumnWidth(0, count < minimumRows ? 60 : 43);
+            if (count >= minimumRows)
+                grid->setRowCount(int(qMin<qint64>(count + 1, std::numeric_limits<int>::max())));
+        },
+        [&](const Recordset& customer, qint64 index) { writeRow(int(index) + 1, customer); });
+    if (read)
+        grid->setCentered(0, int(qMin<qint64>(total, grid->rowCount() - 1)), 0,
+                          headerTexts.size() - 1);
+    grid->endBulkUpdate();
+    if (!read)
+        m_dialogs.information(QStringLiteral("数据库读取错误，请重新进行相关操作！"));
+}
+
+void CustomerGrid::emptyCustomerGrid()
+{
+    GridControl* grid = m_form.主窗口高级表格;
+    grid->beginBulkUpdate();
+    resetRows();
+    grid->endBulkUpdate();
+}
+
+void CustomerGrid::resetRows()
+{
+    GridControl* grid = m_form.主窗口高级表格;
+    grid->clearCells();
+    grid->setRowCount(minimumRows);
+}
+
+void CustomerGrid::writeRow(int row, const Recordset& customer)
+{
+    GridControl* grid = m_form.主窗口高级表格;
+    for (int column = 0; column < headerTexts.size(); ++column)
+        grid->setCellText(row, column, cellText(column, customer.field(QLatin1String(columns[column]))));
+}
+
+void CustomerGrid::onRightButtonPressed(const QPoint& globalPosition)
+{
+    // The grid has already moved the cursor to the row under the mouse, as a left click would.
+    m_form.主窗口弹出窗口->popup(globalPosition);
+}
+
+void CustomerGrid::onLeftButtonReleased()
+{
+    // A dragged block of rows ends as its bottommost row alone.
+    GridControl* grid = m_form.主窗口高级表格;
+    const auto [first, last] = grid->selectedRowRange();
+    if (first != last)
+        grid->setCursorRow(last);
+}
+
+void CustomerGrid::onDoubleClicked()
+{
+    GridControl* grid = m_form.主窗口高级表格;
+    const int row = grid->cursorRow();
+    if (row >= 1 && !grid->cellText(row, 0).isEmpty())
+        Q_EMIT openCustomerRequested();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "db/CustomerFilter.h"
+
+#include <QObject>
+
+class Database;
+class Dialogs;
+class Recordset;
+struct MainForm;
+
+// The customer grid of the main page: one row per customer under the header row, filled
+// from the database, and its mouse handling.
+class CustomerGrid : public QObject {
+    Q_OBJECT
+
+public:
+    CustomerGrid(MainForm& form, Database& database, Dialogs& dialogs);
+
+    void setupCustomerGridHeader();
+    // Shows the customers that satisfy the filter (every customer without one). A pending
+    // search waiting in the tag of 查找按钮 gives the rows and their order for this one load.
+    // When a statement fails the grid keeps what it showed.
+    void loadCustomerGrid(const CustomerFilter& filter = {});
+    void emptyCustomerGrid();
+
+Q_SIGNALS:
+    // A double-click on a customer row: open it for viewing and modifying.
+    void openCustomerRequested();
+
+private:
+    void resetRows();
+    void writeRow(int row, const Recordset& customer);
+    void onRightButtonPressed(const QPoint& globalPosition);
+    void onLeftButtonReleased();
+    void onDoubleClicked();
+
+    MainForm& m_form;
+    Database& m_database;
+    Dialogs& m_dialogs;
+};

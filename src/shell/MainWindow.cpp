@@ -1,0 +1,102 @@
+#include "shell/MainWindow.h"
+
+#include "browse/CustomerGrid.h"
+#include "common/QtDialogs.h"
+#include "shell/MainFormBuilder.h"
+
+#include <QCloseEvent>
+#include <QScreen>
+#include <QTimer>
+
+// Resources compiled into the core library must be registered by name from outside it.
+static void registerAssets() { Q_INIT_RESOURCE(assets); }
+
+namespace {
+
+Dialogs& dialogsOrOwn(Dialogs* given, std::unique_ptr<Dialogs>& own)
+{
+    if (given)
+        return *given;
+    own = std::make_unique<QtDialogs>();
+    return *own;
+}
+
+} // namespace
+
+MainWindow::MainWindow(const QString& programFolder, Dialogs* dialogs,
+                       const QString& workingFolder)
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_dialogs(dialogsOrOwn(dialogs, m_ownDialogs)), m_programFolder(programFolder),
+      m_configuration(Configuration::load(programFolder)), m_workingFolder(workingFolder)
+{
+    registerAssets();
+    setObjectName(QStringLiteral("主窗口"));
+    setWindowTitle(QStringLiteral("墨鸢"));
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/page-icon.ico")));
+    QFont font = this->font();
+    font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Microsoft YaHei"),
+                      QStringLiteral("SimSun")});
+    font.setPixelSize(12);
+    setFont(font);
+    setFixedSize(755, 473);
+
+    m_form = buildMainForm(this, m_configuration);
+    m_customerGrid = std::make_unique<CustomerGrid>(m_form, m_database, m_dialogs);
+    startUp();
+}
+
+MainWindow::~MainWindow() { shutDown(); }
+
+void MainWindow::startUp()
+{
+    m_workingFolder.recreate();
+    // The one report of a database that did not open. The views stay empty instead of each
+    // of them failing to read with a message of its own.
+    if (!m_database.open(m_configuration, m_programFolder))
+        m_dialogs.error(m_database.openError()
+                        + QStringLiteral("\n\n客户列表将保持空白。请排除上述问题后重新启动墨鸢。"));
+    m_customerGrid->setupCustomerGridHeader();
+    if (m_database.isOpen())
+        m_customerGrid->loadCustomerGrid();
+}
+
+void MainWindow::shutDown()
+{
+    m_database.close();
+    m_workingFolder.remove();
+}
+
+void MainWindow::exitProgram()
+{
+    if (!m_dialogs.question(QStringLiteral("询问"), QStringLiteral("真的要退出管理系统吗？")))
+        return;
+    // Closing happens after this command has returned, and the close box's question is
+    // not asked again.
+    QTimer::singleShot(0, this, [this] {
+        m_exitConfirmed = true;
+        close();
+    });
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_exitConfirmed
+        || m_dialogs.question(QStringLiteral("提示："), QStringLiteral("真的要退出墨鸢吗？")))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_centred)
+        return;
+    m_centred = true;
+    if (const QScreen* screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}

@@ -1,0 +1,53 @@
+#include "WindowFixture.h"
+
+#include "settings/Configuration.h"
+
+#include <QDir>
+
+WindowFixture::WindowFixture() = default;
+
+WindowFixture::~WindowFixture() { m_window.reset(); }
+
+QString WindowFixture::workingFolder() const
+{
+    return QDir(m_temporaryRoot.path()).filePath(QStringLiteral("dtcser"));
+}
+
+Database& WindowFixture::database()
+{
+    if (!m_seed.isOpen())
+        m_seed.open(Configuration::load(programFolder()), programFolder());
+    return m_seed;
+}
+
+qint64 WindowFixture::addCustomer(const CustomerRecord& customer)
+{
+    Database& db = database();
+    if (!db.execute(db.statements().insertCustomer(customer)))
+        return -1;
+    return db.query({QStringLiteral("select max(bh) from khxx"), {}}).field(1).toCount();
+}
+
+CustomerRecord WindowFixture::customer(const QString& hostName, const QString& category,
+                                       const QDate& expiry)
+{
+    CustomerRecord c;
+    c.xm = hostName;
+    c.dh = QStringLiteral("13800138000");
+    c.qq = QStringLiteral("10001");
+    c.yx = hostName + QStringLiteral("@example.com");
+    c.ym = QStringLiteral("www.example.cn");
+    c.fl = category;
+    c.bz = QDate(2013, 4, 7);
+    c.gmrq = expiry;
+    c.dd = QStringLiteral("12.50");
+    c.cb = QStringLiteral("10");
+    c.lr = QStringLiteral("2.5");
+    return c;
+}
+
+MainWindow& WindowFixture::open()
+{
+    m_window = std::make_unique<MainWindow>(programFolder(), &dialogs, workingFolder());
+    return *m_window;
+}

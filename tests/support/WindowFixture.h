@@ -1,0 +1,44 @@
+#pragma once
+
+#include "FakeDialogs.h"
+
+#include "db/Database.h"
+#include "db/Records.h"
+#include "shell/MainWindow.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+// A program folder of its own for one GUI test: the customers it should start with are
+// written through the program's own database layer, then the whole main window is built
+// over the folder with FakeDialogs answering every box.
+class WindowFixture {
+public:
+    WindowFixture();
+    ~WindowFixture();
+
+    QString programFolder() const { return m_programFolder.path(); }
+    // Where this window keeps its working folder (inside a private temporary folder).
+    QString workingFolder() const;
+
+    // The database the window will open, for preparing rows before open() and for reading
+    // them afterwards.
+    Database& database();
+    qint64 addCustomer(const CustomerRecord& customer);
+    static CustomerRecord customer(const QString& hostName, const QString& category = "虚拟主机",
+                                   const QDate& expiry = QDate(2030, 1, 1));
+
+    // Builds the window (and runs its start-up) over the folder.
+    MainWindow& open();
+    MainWindow& window() { return *m_window; }
+    void closeWindow() { m_window.reset(); }
+
+    FakeDialogs dialogs;
+
+private:
+    QTemporaryDir m_programFolder;
+    QTemporaryDir m_temporaryRoot;
+    Database m_seed;
+    std::unique_ptr<MainWindow> m_window;
+};

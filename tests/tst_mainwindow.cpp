@@ -1,0 +1,284 @@
+// The window as it stands after start-up, its working folder, a database that will not open,
+// and the ways out.
+#include "WindowFixture.h"
+
+#include "platform/GridControl.h"
+#include "platform/StatusBar.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QComboBox>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QtTest>
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void controlsStandWhereDesigned_data();
+    void controlsStandWhereDesigned();
+    void initialStates();
+    void stackingOrder();
+    void toolbarAndMenus();
+    void workingFolderIsMadeAnew();
+    void plantedLinkIsNeverFollowed();
+    void unopenedDatabaseIsReportedOnce();
+    void closeBoxAsks_data();
+    void closeBoxAsks();
+    void exitCommandAsksOnce();
+
+private:
+    template <typename T = QWidget> T* find(const QString& name)
+    {
+        return m_fixture->window().findChild<T*>(name);
+    }
+    void writeFile(const QString& path, const QByteArray& bytes);
+
+    std::unique_ptr<WindowFixture> m_fixture;
+};
+
+void TestMainWindow::init() { m_fixture = std::make_unique<WindowFixture>(); }
+
+void TestMainWindow::cleanup()
+{
+    QVERIFY2(m_fixture->dialogs.allAnswered(), qPrintable(m_fixture->dialogs.failureReport()));
+    m_fixture.reset();
+}
+
+void TestMainWindow::writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+void TestMainWindow::controlsStandWhereDesigned_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("geometry");
+    // One row per parent of the design, enough to catch a control put on the wrong page or
+    // at a wrong place.
+    QTest::newRow("search panel") << "查找外形框" << "主窗口" << QRect(199, 39, 208, 185);
+    QTest::newRow("page container") << "选择夹1" << "主窗口" << QRect(3, 37, 753, 416);
+    QTest::newRow("status bar") << "状态条1" << "主窗口" << QRect(0, 453, 755, 20);
+    QTest::newRow("customer grid") << "主窗口高级表格" << "主界面" << QRect(141, 7, 608, 404);
+    QTest::newRow("tree") << "主窗口树型框" << "主界面" << QRect(1, 7, 137, 289);
+    QTest::newRow("banner on the main page") << "图片框4" << "画板1" << QRect(3, 6, 136, 96);
+    QTest::newRow("settings box") << "分组框1" << "基本设置" << QRect(5, 3, 740, 408);
+    QTest::newRow("category grid") << "分类设置高级表格" << "分组框2" << QRect(8, 16, 264, 247);
+    QTest::newRow("skin list") << "界面组合框" << "分组框3" << QRect(100, 29, 94, 20);
+    QTest::newRow("advertisement") << "标签15" << "分组框7" << QRect(8, 18, 168, 168);
+    QTest::newRow("vertical label") << "标签16" << "分组框4" << QRect(368, 18, 24, 176);
+    QTest::newRow("save button") << "保存客户信息按钮" << "分组框5" << QRect(456, 352, 64, 24);
+    QTest::newRow("drawer") << "信息外形框" << "分组框5" << QRect(8, 334, 10, 72);
+    QTest::newRow("log") << "超级列表框1" << "信息外形框" << QRect(2, 1, 339, 70);
+    QTest::newRow("web address") << "标签13" << "图片框1" << QRect(-1, 164, 224, 24);
+    QTest::newRow("search field") << "查找组合框" << "查找外形框" << QRect(96, 21, 65, 20);
+    QTest::newRow("upper date") << "查找日期框2" << "外形框3" << QRect(51, 30, 120, 20);
+    QTest::newRow("progress") << "查找进度标签" << "查找进度外形框" << QRect(1, 1, 0, 12);
+}
+
+void TestMainWindow::controlsStandWhereDesigned()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, parent);
+    QFETCH(QRect, geometry);
+    MainWindow& window = m_fixture->open();
+    QCOMPARE(window.size(), QSize(755, 473));
+    QWidget* control = find(name);
+    QVERIFY2(control, qPrintable(name));
+    QCOMPARE(control->parentWidget()->objectName(), parent);
+    QCOMPARE(control->geometry(), geometry);
+}
+
+void TestMainWindow::initialStates()
+{
+    QDir().mkpath(m_fixture->programFolder());
+    writeFile(QDir(m_fixture->programFolder()).filePath("set.ini"),
+              "\xEF\xBB\xBF[关于]\r\n作者=张三\r\n主页=http://kite.example/\r\n");
+    MainWindow& window = m_fixture->open();
+    const MainForm& f = window.form();
+    QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(f.选择夹1->count(), 4);
+    QCOMPARE(f.选择夹1->currentIndex(), 0);
+    QVERIFY(f.查找外形框->isHidden());
+    QVERIFY(f.信息按钮标签->isHidden());
+    QVERIFY(!f.主窗口高级表格->isHidden());
+    QCOMPARE(f.查找组合框->currentText(), QString("主机名"));
+    QCOMPARE(f.模糊组合框->currentText(), QString("＝"));
+    QVERIFY(f.外观保存选择框->isChecked());
+    QVERIFY(!f.连续添加客户信息选择框->isChecked());
+    QCOMPARE(f.保存客户信息按钮->text(), QString("保存"));
+    QCOMPARE(f.状态条1->partCount(), 5);
+    QCOMPARE(f.状态条1->partText(1), QString("如未设置类别，请先点击[基本设置]进行类别设置。"));
+    QCOMPARE(f.状态条1->partText(4), QString("作者：张三"));
+    QCOMPARE(f.标签13->text(), QString(" 官方网址：    http://kite.example/"));
+    QCOMPARE(f.标签15->text().count("\r\n"), 14);
+    QVERIFY(f.时钟1->isActive());
+    QCOMPARE(f.时钟1->interval(), 1000);
+
+    // Names are unique, so every behaviour finds the control it means.
+    QStringList names;
+    for (const QObject* child : window.findChildren<QObject*>())
+        if (!child->objectName().isEmpty() && !child->objectName().startsWith("qt_"))
+            names << child->objectName();
+    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
+    // Edit controls take the keyboard focus by Tab; labels and pictures never do.
+    QVERIFY(f.姓名编辑框->focusPolicy() & Qt::TabFocus);
+    QVERIFY(f.分类组合框->focusPolicy() & Qt::TabFocus);
+    QVERIFY(f.主窗口高级表格->focusPolicy() & Qt::TabFocus);
+    QCOMPARE(f.标签7->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(find("图片框1")->focusPolicy(), Qt::NoFocus);
+}
+
+void TestMainWindow::stackingOrder()
+{
+    MainWindow& window = m_fixture->open();
+    const MainForm& f = window.form();
+    // The banner lies above the decorative strips, so a click on it reaches the picture.
+    QCOMPARE(f.画板1->childAt(QPoint(60, 100)), find("图片框4"));
+    QCOMPARE(f.画板1->childAt(QPoint(60, 7)), find("图片框4"));
+    // The search panel covers the grid while it is shown.
+    f.查找外形框->show();
+    QWidget* hit = window.childAt(QPoint(300, 150));
+    QVERIFY(hit == f.查找外形框 || f.查找外形框->isAncestorOf(hit));
+}
+
+void TestMainWindow::toolbarAndMenus()
+{
+    const MainForm& f = m_fixture->open().form();
+    const QStringList texts = {"", "新增客户", "修改客户", "删除客户", "查找客户",
+                               "", "打印/预览", "基本设置", "", "退出软件"};
+    QCOMPARE(f.工具条1项目.size(), texts.size());
+    for (int i = 0; i < texts.size(); ++i) {
+        QCOMPARE(f.工具条1项目[i]->text(), texts[i]);
+        QCOMPARE(f.工具条1项目[i]->isSeparator(), texts[i].isEmpty());
+    }
+    QCOMPARE(f.工具条1项目[1]->toolTip(), QString("增加新的客户信息"));
+    QCOMPARE(f.工具条1->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    QCOMPARE(f.工具条1项目[6]->menu(), f.弹出打印);
+    // The hidden exit entry takes no room.
+    QVERIFY(!f.工具条1项目[9]->isVisible());
+    QWidget* exitButton = f.工具条1->widgetForAction(f.工具条1项目[9]);
+    QVERIFY(!exitButton || exitButton->isHidden());
+
+    const auto itemTexts = [](QMenu* menu) {
+        QStringList result;
+        for (QAction* action : menu->actions())
+            result << (action->isSeparator() ? "-" : action->text());
+        return result;
+    };
+    QCOMPARE(itemTexts(f.操作菜单), (QStringList{"新增客户", "修改客户", "删除客户", "查找客户", "-", "打印",
+                                                "打印预览", "-", "基本配置", "-", "退出"}));
+    QCOMPARE(itemTexts(f.弹出打印), (QStringList{"打印", "打印预览"}));
+    QCOMPARE(itemTexts(f.主窗口弹出窗口), (QStringList{"新增", "查看/修改", "删除"}));
+    QVERIFY(f.菜单栏->isHidden());
+}
+
+void TestMainWindow::workingFolderIsMadeAnew()
+{
+    const QString folder = m_fixture->workingFolder();
+    QTemporaryDir outside;
+    writeFile(outside.filePath("keep.txt"), "mine");
+    QVERIFY(QDir().mkpath(folder + "/sub/deeper"));
+    writeFile(folder + "/left.tmp", "x");
+    writeFile(folder + "/sub/deeper/left.tmp", "x");
+    QVERIFY(QFile::link(outside.path(), folder + "/sub/link"));
+
+    m_fixture->open();
+    QVERIFY(QFileInfo(folder).isDir());
+    QVERIFY(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    QVERIFY(QFile::exists(outside.filePath("keep.txt")));
+
+    m_fixture->closeWindow();
+    QVERIFY(!QFileInfo::exists(folder));
+    QVERIFY(QFile::exists(outside.filePath("keep.txt")));
+}
+
+void TestMainWindow::plantedLinkIsNeverFollowed()
+{
+    const QString folder = m_fixture->workingFolder();
+    QTemporaryDir outside;
+    writeFile(outside.filePath("keep.txt"), "mine");
+    QVERIFY(QFile::link(outside.path(), folder));
+
+    m_fixture->open();
+    QVERIFY(QFile::exists(outside.filePath("keep.txt")));
+    QVERIFY(!QFileInfo(folder).isSymLink());
+    m_fixture->closeWindow();
+    QVERIFY(QFile::exists(outside.filePath("keep.txt")));
+}
+
+void TestMainWindow::unopenedDatabaseIsReportedOnce()
+{
+    const QString file = QDir(m_fixture->programFolder()).filePath("okdata.db");
+    const QByteArray garbage(4096, '\x7f');
+    writeFile(file, garbage);
+    MainWindow& window = m_fixture->open();
+    QCOMPARE(m_fixture->dialogs.boxes().size(), 1);
+    const FakeDialogs::Box box = m_fixture->dialogs.boxes().first();
+    QCOMPARE(box.form, FakeDialogs::Form::Error);
+    QVERIFY2(box.text.contains(file) && box.text.contains("不是有效的数据库文件"), qPrintable(box.text));
+    QCOMPARE(window.form().主窗口高级表格->rowCount(), 20);
+    QCOMPARE(window.form().主窗口高级表格->cellText(0, 1), QString("主机名"));
+    QCOMPARE(window.form().主窗口高级表格->cellText(1, 0), QString());
+    m_fixture->closeWindow();
+    QFile check(file);
+    QVERIFY(check.open(QIODevice::ReadOnly));
+    QCOMPARE(check.readAll(), garbage);
+}
+
+void TestMainWindow::closeBoxAsks_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("no keeps the window") << false;
+    QTest::newRow("yes closes") << true;
+}
+
+void TestMainWindow::closeBoxAsks()
+{
+    QFETCH(bool, yes);
+    m_fixture->addCustomer(WindowFixture::customer("kept"));
+    MainWindow& window = m_fixture->open();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    m_fixture->dialogs.expectQuestion(yes);
+    window.close();
+    QCOMPARE(m_fixture->dialogs.boxes().last().title, QString("提示："));
+    QCOMPARE(m_fixture->dialogs.boxes().last().text, QString("真的要退出墨鸢吗？"));
+    QCOMPARE(window.isVisible(), !yes);
+    QCOMPARE(window.form().主窗口高级表格->cellText(1, 1), QString("kept"));
+}
+
+void TestMainWindow::exitCommandAsksOnce()
+{
+    MainWindow& window = m_fixture->open();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    m_fixture->dialogs.expectQuestion(false);
+    window.exitProgram();
+    QTest::qWait(10);
+    QVERIFY(window.isVisible());
+
+    m_fixture->dialogs.expectQuestion(true);
+    window.exitProgram();
+    QTRY_VERIFY(!window.isVisible());
+    QCOMPARE(m_fixture->dialogs.boxes().size(), 2);
+    QCOMPARE(m_fixture->dialogs.boxes().last().title, QString("询问"));
+    QCOMPARE(m_fixture->dialogs.boxes().last().text, QString("真的要退出管理系统吗？"));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
