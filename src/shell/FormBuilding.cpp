@@ -4,27 +4,34 @@
 
 namespace form {
 
+namespace {
+
+template <typename T>
+T* withText(QWidget* parent, const QString& name, int x, int y, int w, int h, const QString& text)
+{
+    auto* control = make<T>(parent, name, x, y, w, h);
+    control->setText(text);
+    return control;
+}
+
+} // namespace
+
 QLabel* label(QWidget* parent, const QString& name, int x, int y, int w, int h,
               const QString& text)
 {
-    auto* control = make<QLabel>(parent, name, x, y, w, h);
-    control->setText(text);
-    return control;
+    return withText<QLabel>(parent, name, x, y, w, h, text);
 }
 
 QPushButton* button(QWidget* parent, const QString& name, int x, int y, int w, int h,
                     const QString& text)
 {
-    auto* control = make<QPushButton>(parent, name, x, y, w, h);
-    control->setText(text);
-    return control;
+    return withText<QPushButton>(parent, name, x, y, w, h, text);
 }
 
 QCheckBox* checkBox(QWidget* parent, const QString& name, int x, int y, int w, int h,
                     const QString& text, bool checked)
 {
-    auto* control = make<QCheckBox>(parent, name, x, y, w, h);
-    control->setText(text);
+    auto* control = withText<QCheckBox>(parent, name, x, y, w, h, text);
     control->setChecked(checked);
     return control;
 }
