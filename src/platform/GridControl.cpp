@@ -135,6 +135,21 @@ void GridControl::mouseDoubleClickEvent(QMouseEvent* event) {
     Q_EMIT doubleClickedInside();
 }
 
+void GridControl::updateGeometries() {
+    QTableView::updateGeometries();
+    // Whole rows only, as a spreadsheet shows them: the viewport's height is kept to a multiple
+    // of the row height, so scrolled to the end no part of a row is left at the top, and the
+    // rows scrolled out of view are always whole ones.
+    const int rowHeight = verticalHeader()->defaultSectionSize();
+    const QMargins margins = viewportMargins();
+    const int spare = (viewport()->height() + margins.bottom()) % rowHeight;
+    if (spare == margins.bottom())
+        return;
+    setViewportMargins(margins.left(), margins.top(), margins.right(), spare);
+    QTableView::updateGeometries();
+    setViewportMargins(margins.left(), margins.top(), margins.right(), spare);
+}
+
 void GridControl::applyLook() {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
