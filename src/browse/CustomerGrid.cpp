@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "platform/GridControl.h"
 #include "platform/Tags.h"
+#include "search/SearchProgress.h"
 #include "shell/MainForm.h"
 
 #include <QMenu>
@@ -40,8 +41,9 @@ QString cellText(int column, const Value& value)
 
 } // namespace
 
-CustomerGrid::CustomerGrid(MainForm& form, Database& database, Dialogs& dialogs)
-    : m_form(form), m_database(database), m_dialogs(dialogs)
+CustomerGrid::CustomerGrid(MainForm& form, Database& database, Dialogs& dialogs,
+                           SearchProgress& progress)
+    : m_form(form), m_database(database), m_dialogs(dialogs), m_progress(progress)
 {
     GridControl* grid = m_form.主窗口高级表格;
     connect(grid, &GridControl::rightButtonPressed, this, &CustomerGrid::onRightButtonPressed);
@@ -81,7 +83,11 @@ void CustomerGrid::loadCustomerGrid(const CustomerFilter& filter)
             if (count >= minimumRows)
                 grid->setRowCount(int(qMin<qint64>(count + 1, std::numeric_limits<int>::max())));
         },
-        [&](const Recordset& customer, qint64 index) { writeRow(int(index) + 1, customer); });
+        [&](const Recordset& customer, qint64 index) {
+            writeRow(int(index) + 1, customer);
+            if (m_progress.isShown())
+                m_progress.updateSearchProgress(index + 1, total);
+        });
     if (read)
         grid->setCentered(0, int(qMin<qint64>(total, grid->rowCount() - 1)), 0,
                           headerTexts.size() - 1);

@@ -7,6 +7,7 @@
 class Database;
 class Dialogs;
 class Recordset;
+class SearchProgress;
 struct MainForm;
 
 // The customer grid of the main page: one row per customer under the header row, filled
@@ -15,7 +16,7 @@ class CustomerGrid : public QObject {
     Q_OBJECT
 
 public:
-    CustomerGrid(MainForm& form, Database& database, Dialogs& dialogs);
+    CustomerGrid(MainForm& form, Database& database, Dialogs& dialogs, SearchProgress& progress);
 
     void setupCustomerGridHeader();
     // Shows the customers that satisfy the filter (every customer without one). A pending
@@ -38,4 +39,5 @@ private:
     MainForm& m_form;
     Database& m_database;
     Dialogs& m_dialogs;
+    SearchProgress& m_progress;
 };
