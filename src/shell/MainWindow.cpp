@@ -1,9 +1,15 @@
 #include "shell/MainWindow.h"
 
 #include "browse/CustomerGrid.h"
+#include "browse/DetailBalloon.h"
 #include "common/QtDialogs.h"
+#include "platform/AudioSoundPlayer.h"
+#include "platform/BalloonTip.h"
+#include "search/SearchPanel.h"
+#include "search/SearchProgress.h"
 #include "shell/MainFormBuilder.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QScreen>
 #include <QTimer>
@@ -13,22 +19,25 @@ static void registerAssets() { Q_INIT_RESOURCE(assets); }
 
 namespace {
 
-Dialogs& dialogsOrOwn(Dialogs* given, std::unique_ptr<Dialogs>& own)
+// The seam the caller gave, or the real thing, owned by the window.
+template <typename Real, typename Seam> Seam& givenOrOwn(Seam* given, std::unique_ptr<Seam>& own)
 {
     if (given)
         return *given;
-    own = std::make_unique<QtDialogs>();
+    own = std::make_unique<Real>();
     return *own;
 }
 
 } // namespace
 
-MainWindow::MainWindow(const QString& programFolder, Dialogs* dialogs,
-                       const QString& workingFolder)
+MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_dialogs(dialogsOrOwn(dialogs, m_ownDialogs)), m_programFolder(programFolder),
-      m_configuration(Configuration::load(programFolder)), m_workingFolder(workingFolder)
+      m_dialogs(givenOrOwn<QtDialogs>(seams.dialogs, m_ownDialogs)),
+      m_sounds(givenOrOwn<AudioSoundPlayer>(seams.sounds, m_ownSounds)),
+      m_programFolder(programFolder), m_configuration(Configuration::load(programFolder)),
+      m_workingFolder(seams.workingFolder.isEmpty() ? WorkingFolder::defaultPath()
+                                                    : seams.workingFolder)
 {
     registerAssets();
     setObjectName(QStringLiteral("主窗口"));
@@ -42,7 +51,14 @@ MainWindow::MainWindow(const QString& programFolder, Dialogs* dialogs,
     setFixedSize(755, 473);
 
     m_form = buildMainForm(this, m_configuration);
-    m_customerGrid = std::make_unique<CustomerGrid>(m_form, m_database, m_dialogs);
+    m_balloonTip = std::make_unique<BalloonTip>();
+    m_searchProgress = std::make_unique<SearchProgress>(m_form);
+    m_customerGrid = std::make_unique<CustomerGrid>(m_form, m_database, m_dialogs, *m_searchProgress);
+    m_detailBalloon = std::make_unique<DetailBalloon>(m_form, m_database, m_dialogs, *m_balloonTip);
+    m_searchPanel = std::make_unique<SearchPanel>(m_form, m_database, m_dialogs, m_sounds,
+                                                  *m_customerGrid);
+    connect(m_form.工具条1项目[4], &QAction::triggered, m_searchPanel.get(),
+            &SearchPanel::toggleSearchPanel);
     startUp();
 }
 
@@ -50,6 +66,8 @@ MainWindow::~MainWindow() { shutDown(); }
 
 void MainWindow::startUp()
 {
+    m_detailBalloon->attachToCustomerGrid();
+    m_searchPanel->installSearchTextFilter();
     m_workingFolder.recreate();
     // The one report of a database that did not open. The views stay empty instead of each
     // of them failing to read with a message of its own.

@@ -9,8 +9,21 @@
 
 #include <memory>
 
+class BalloonTip;
 class CustomerGrid;
+class DetailBalloon;
 class Dialogs;
+class SearchPanel;
+class SearchProgress;
+class SoundPlayer;
+
+// What the main window uses of the world outside it. Tests pass their doubles; whatever is
+// left out is the real thing.
+struct WindowSeams {
+    Dialogs* dialogs = nullptr;
+    SoundPlayer* sounds = nullptr;
+    QString workingFolder; // empty: the user's own temporary location
+};
 
 // The program's one window. It builds the form, brings the behaviours up in start-up order,
 // asks before closing and cleans up when it is destroyed; the behaviours do the rest.
@@ -18,15 +31,16 @@ class MainWindow : public QWidget {
     Q_OBJECT
 
 public:
-    // The program's settings and database live in programFolder. Message boxes go through
-    // dialogs when given (tests pass their double), through real boxes otherwise.
-    explicit MainWindow(const QString& programFolder, Dialogs* dialogs = nullptr,
-                        const QString& workingFolder = WorkingFolder::defaultPath());
+    // The program's settings and database live in programFolder.
+    explicit MainWindow(const QString& programFolder, const WindowSeams& seams = {});
     ~MainWindow() override;
 
     const MainForm& form() const { return m_form; }
     Database& database() { return m_database; }
     CustomerGrid& customerGrid() { return *m_customerGrid; }
+    SearchPanel& searchPanel() { return *m_searchPanel; }
+    DetailBalloon& detailBalloon() { return *m_detailBalloon; }
+    BalloonTip& balloonTip() { return *m_balloonTip; }
 
     // The exit command: asks once, then closes without the close box's question.
     void exitProgram();
@@ -41,12 +55,18 @@ private:
 
     std::unique_ptr<Dialogs> m_ownDialogs;
     Dialogs& m_dialogs;
+    std::unique_ptr<SoundPlayer> m_ownSounds;
+    SoundPlayer& m_sounds;
     QString m_programFolder;
     Configuration m_configuration;
     WorkingFolder m_workingFolder;
     Database m_database;
     MainForm m_form;
+    std::unique_ptr<BalloonTip> m_balloonTip;
+    std::unique_ptr<SearchProgress> m_searchProgress;
     std::unique_ptr<CustomerGrid> m_customerGrid;
+    std::unique_ptr<DetailBalloon> m_detailBalloon;
+    std::unique_ptr<SearchPanel> m_searchPanel;
     bool m_exitConfirmed = false;
     bool m_centred = false;
 };

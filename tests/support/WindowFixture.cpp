@@ -48,6 +48,7 @@ CustomerRecord WindowFixture::customer(const QString& hostName, const QString& c
 
 MainWindow& WindowFixture::open()
 {
-    m_window = std::make_unique<MainWindow>(programFolder(), &dialogs, workingFolder());
+    m_window = std::make_unique<MainWindow>(
+        programFolder(), WindowSeams{&dialogs, &sounds, workingFolder()});
     return *m_window;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeDialogs.h"
+#include "FakeSoundPlayer.h"
 
 #include "db/Database.h"
 #include "db/Records.h"
@@ -35,6 +36,7 @@ public:
     void closeWindow() { m_window.reset(); }
 
     FakeDialogs dialogs;
+    FakeSoundPlayer sounds;
 
 private:
     QTemporaryDir m_programFolder;
