@@ -127,10 +127,7 @@ void CustomerGrid::onRightButtonPressed(const QPoint& globalPosition)
 void CustomerGrid::onLeftButtonReleased()
 {
     // A dragged block of rows ends as its bottommost row alone.
-    GridControl* grid = m_form.主窗口高级表格;
-    const auto [first, last] = grid->selectedRowRange();
-    if (first != last)
-        grid->setCursorRow(last);
+    m_form.主窗口高级表格->keepLastSelectedRow();
 }
 
 void CustomerGrid::onDoubleClicked()

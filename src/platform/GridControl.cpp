@@ -135,6 +135,21 @@ void GridControl::mouseDoubleClickEvent(QMouseEvent* event) {
     Q_EMIT doubleClickedInside();
 }
 
+void GridControl::keepLastSelectedRow() {
+    const auto [first, last] = selectedRowRange();
+    if (first != last)
+        setCursorRow(last);
+}
+
+void GridControl::setRowHeight(int height) {
+    verticalHeader()->setMinimumSectionSize(height);
+    verticalHeader()->setDefaultSectionSize(height);
+}
+
+void GridControl::fixColumnWidths() {
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+}
+
 void GridControl::updateGeometries() {
     QTableView::updateGeometries();
     // Whole rows only, as a spreadsheet shows them: the viewport's height is kept to a multiple

@@ -34,6 +34,13 @@ public:
     void setCursorRow(int row);
     // Topmost and bottommost selected grid rows, {-1, -1} when nothing is selected.
     QPair<int, int> selectedRowRange() const;
+    // After a drag over several rows: the cursor goes to the bottommost one, which is then
+    // the only row selected. A plain click changes nothing.
+    void keepLastSelectedRow();
+    // Rows of another height (the design's default is 20), which the user cannot change either.
+    void setRowHeight(int height);
+    // Columns whose widths the user cannot drag.
+    void fixColumnWidths();
 
     // Standing settings that follow rows as they are renumbered.
     void setRowStripes(const QColor& oddRows, const QColor& evenRows);

@@ -1,16 +1,22 @@
 #include "shell/MainWindow.h"
 
+#include "browse/CategoryTree.h"
 #include "browse/CustomerGrid.h"
 #include "browse/DetailBalloon.h"
 #include "common/QtDialogs.h"
+#include "edit/OperationLog.h"
 #include "platform/AudioSoundPlayer.h"
 #include "platform/BalloonTip.h"
+#include "platform/Clock.h"
 #include "search/SearchPanel.h"
 #include "search/SearchProgress.h"
+#include "settings/CategoryManager.h"
 #include "shell/MainFormBuilder.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QPushButton>
+#include <QStackedWidget>
 #include <QScreen>
 #include <QTimer>
 
@@ -35,6 +41,7 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
                            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_dialogs(givenOrOwn<QtDialogs>(seams.dialogs, m_ownDialogs)),
       m_sounds(givenOrOwn<AudioSoundPlayer>(seams.sounds, m_ownSounds)),
+      m_clock(givenOrOwn<SystemClock>(seams.clock, m_ownClock)),
       m_programFolder(programFolder), m_configuration(Configuration::load(programFolder)),
       m_workingFolder(seams.workingFolder.isEmpty() ? WorkingFolder::defaultPath()
                                                     : seams.workingFolder)
@@ -57,8 +64,17 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
     m_detailBalloon = std::make_unique<DetailBalloon>(m_form, m_database, m_dialogs, *m_balloonTip);
     m_searchPanel = std::make_unique<SearchPanel>(m_form, m_database, m_dialogs, m_sounds,
                                                   *m_customerGrid);
+    m_categoryTree = std::make_unique<CategoryTree>(m_form, m_database, *m_customerGrid,
+                                                    *m_searchPanel, *m_detailBalloon);
+    m_categoryManager = std::make_unique<CategoryManager>(m_form, m_database, m_dialogs,
+                                                          *m_categoryTree);
+    m_operationLog = std::make_unique<OperationLog>(m_form, m_sounds, m_clock);
     connect(m_form.工具条1项目[4], &QAction::triggered, m_searchPanel.get(),
             &SearchPanel::toggleSearchPanel);
+    connect(m_form.工具条1项目[7], &QAction::triggered, this,
+            [this] { m_form.选择夹1->setCurrentIndex(2); });
+    connect(m_form.返回基本设置里的按钮, &QPushButton::clicked, this,
+            [this] { m_form.选择夹1->setCurrentIndex(0); });
     startUp();
 }
 
@@ -69,11 +85,14 @@ void MainWindow::startUp()
     m_detailBalloon->attachToCustomerGrid();
     m_searchPanel->installSearchTextFilter();
     m_workingFolder.recreate();
+    m_operationLog->installDrawerPictures();
     // The one report of a database that did not open. The views stay empty instead of each
     // of them failing to read with a message of its own.
     if (!m_database.open(m_configuration, m_programFolder))
         m_dialogs.error(m_database.openError()
                         + QStringLiteral("\n\n客户列表将保持空白。请排除上述问题后重新启动墨鸢。"));
+    m_categoryTree->rebuildCategoryTree();
+    m_categoryManager->reloadCategoryGrid();
     m_customerGrid->setupCustomerGridHeader();
     if (m_database.isOpen())
         m_customerGrid->loadCustomerGrid();

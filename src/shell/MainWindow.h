@@ -10,9 +10,13 @@
 #include <memory>
 
 class BalloonTip;
+class CategoryManager;
+class CategoryTree;
+class Clock;
 class CustomerGrid;
 class DetailBalloon;
 class Dialogs;
+class OperationLog;
 class SearchPanel;
 class SearchProgress;
 class SoundPlayer;
@@ -22,6 +26,7 @@ class SoundPlayer;
 struct WindowSeams {
     Dialogs* dialogs = nullptr;
     SoundPlayer* sounds = nullptr;
+    Clock* clock = nullptr;
     QString workingFolder; // empty: the user's own temporary location
 };
 
@@ -41,6 +46,9 @@ public:
     SearchPanel& searchPanel() { return *m_searchPanel; }
     DetailBalloon& detailBalloon() { return *m_detailBalloon; }
     BalloonTip& balloonTip() { return *m_balloonTip; }
+    CategoryTree& categoryTree() { return *m_categoryTree; }
+    CategoryManager& categoryManager() { return *m_categoryManager; }
+    OperationLog& operationLog() { return *m_operationLog; }
 
     // The exit command: asks once, then closes without the close box's question.
     void exitProgram();
@@ -57,6 +65,8 @@ private:
     Dialogs& m_dialogs;
     std::unique_ptr<SoundPlayer> m_ownSounds;
     SoundPlayer& m_sounds;
+    std::unique_ptr<Clock> m_ownClock;
+    Clock& m_clock;
     QString m_programFolder;
     Configuration m_configuration;
     WorkingFolder m_workingFolder;
@@ -67,6 +77,9 @@ private:
     std::unique_ptr<CustomerGrid> m_customerGrid;
     std::unique_ptr<DetailBalloon> m_detailBalloon;
     std::unique_ptr<SearchPanel> m_searchPanel;
+    std::unique_ptr<CategoryTree> m_categoryTree;
+    std::unique_ptr<CategoryManager> m_categoryManager;
+    std::unique_ptr<OperationLog> m_operationLog;
     bool m_exitConfirmed = false;
     bool m_centred = false;
 };

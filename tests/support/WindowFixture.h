@@ -3,6 +3,8 @@
 #include "FakeDialogs.h"
 #include "FakeSoundPlayer.h"
 
+#include "platform/Clock.h"
+
 #include "db/Database.h"
 #include "db/Records.h"
 #include "shell/MainWindow.h"
@@ -10,6 +12,13 @@
 #include <QTemporaryDir>
 
 #include <memory>
+
+// A clock that shows what the test sets.
+class FakeClock : public Clock {
+public:
+    QDateTime now() const override { return time; }
+    QDateTime time = QDateTime(QDate(2008, 3, 5), QTime(14, 7, 9));
+};
 
 // A program folder of its own for one GUI test: the customers it should start with are
 // written through the program's own database layer, then the whole main window is built
@@ -37,6 +46,7 @@ public:
 
     FakeDialogs dialogs;
     FakeSoundPlayer sounds;
+    FakeClock clock;
 
 private:
     QTemporaryDir m_programFolder;

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+
+class Clock;
+class SoundPlayer;
+struct MainForm;
+
+// The record of what the user added, modified and deleted since the program started, in the
+// drawer at the bottom left of the add/modify page. It lives only in the list: never saved.
+class OperationLog : public QObject {
+    Q_OBJECT
+
+public:
+    OperationLog(MainForm& form, SoundPlayer& sounds, const Clock& clock);
+
+    // Start-up: the drawer starts closed and its button shows the closed pictures.
+    void installDrawerPictures();
+    void appendLogRow(const QString& hostName, const QString& action);
+    void toggleInfoDrawer();
+
+private:
+    void showDrawerPictures(bool open);
+
+    MainForm& m_form;
+    SoundPlayer& m_sounds;
+    const Clock& m_clock;
+};

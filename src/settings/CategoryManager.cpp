@@ -1,0 +1,216 @@
+#include "settings/CategoryManager.h"
+
+#include "browse/CategoryTree.h"
+#include "common/Dialogs.h"
+#include "common/TextHelpers.h"
+#include "db/Database.h"
+#include "platform/GridControl.h"
+#include "shell/MainForm.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+constexpr int designRows = 11; // the header row and ten data rows
+constexpr int numberWidth = 50;
+constexpr int nameWidth = 210;
+constexpr int nameWidthBesideScrollBar = 193;
+const QColor oddRows(255, 255, 255);
+const QColor evenRows(231, 239, 231);
+
+} // namespace
+
+CategoryManager::CategoryManager(MainForm& form, Database& database, Dialogs& dialogs,
+                                 CategoryTree& tree)
+    : m_form(form), m_database(database), m_dialogs(dialogs), m_tree(tree)
+{
+    GridControl* grid = m_form.分类设置高级表格;
+    grid->setRowHeight(22);
+    grid->fixColumnWidths();
+    grid->setFirstColumnHeaderColoured(true);
+    connect(m_form.添加分类按钮, &QPushButton::clicked, this, &CategoryManager::addCategory);
+    connect(m_form.小加号按钮, &QPushButton::clicked, this, &CategoryManager::addCategory);
+    connect(m_form.修改分类按钮, &QPushButton::clicked, this, &CategoryManager::renameCategory);
+    connect(m_form.删除分类按钮, &QPushButton::clicked, this, &CategoryManager::deleteCategory);
+    connect(grid, &GridControl::doubleClickedInside, this, &CategoryManager::renameCategory);
+    connect(grid, &GridControl::leftButtonReleased, this, &CategoryManager::onCategoryGridMouseUp);
+}
+
+void CategoryManager::reportReadError()
+{
+    m_dialogs.information(QStringLiteral("数据库读取错误，请重新进行相关操作！"));
+}
+
+void CategoryManager::showCategoryCount(qint64 count)
+{
+    m_form.类别信息标签->setText(QStringLiteral(" ◇共计: %1/条记录！").arg(count));
+}
+
+void CategoryManager::reloadCategoryGrid()
+{
+    GridControl* grid = m_form.分类设置高级表格;
+    grid->beginBulkUpdate();
+    grid->clearCells();
+    grid->setRowStripes(oddRows, evenRows);
+    grid->setCellText(0, 0, QStringLiteral("编号"));
+    grid->setCellText(0, 1, QStringLiteral("类别"));
+    grid->setColumnWidth(0, numberWidth);
+    grid->setColumnWidth(1, nameWidth);
+    grid->setCentered(0, 0, 0, 1);
+    // A table that cannot be read shows as no categories at all, never as a made-up count.
+    qint64 shown = 0;
+    const auto read = m_database.readCounted(
+        m_database.statements().countCategories(), m_database.statements().selectCategories(),
+        [&](qint64 count) {
+            if (count > designRows - 1)
+                grid->setColumnWidth(1, nameWidthBesideScrollBar);
+            if (count > grid->rowCount() - 1)
+                grid->setRowCount(int(count + 1));
+        },
+        [&](const Recordset& row, qint64 index) {
+            grid->setCellText(int(index) + 1, 0, row.field(QStringLiteral("bh")).toDisplayText());
+            grid->setCellText(int(index) + 1, 1, row.field(QStringLiteral("fl")).toDisplayText());
+            shown = index + 1;
+        });
+    grid->setCentered(0, int(shown), 0, 1);
+    grid->endBulkUpdate();
+    showCategoryCount(shown);
+    if (!read && m_database.isOpen())
+        reportReadError();
+}
+
+std::optional<QString> CategoryManager::askName(const QString& title, const QString& prompt,
+                                                const QString& initial)
+{
+    const std::optional<QString> typed = m_dialogs.input(title, prompt, initial);
+    if (!typed)
+        return std::nullopt;
+    const QString name = removeAllSpaces(*typed);
+    if (name.isEmpty()) {
+        m_dialogs.error(QStringLiteral("输入内容不可为空！"));
+        return std::nullopt;
+    }
+    return name;
+}
+
+std::optional<bool> CategoryManager::categoryExists(const QString& name)
+{
+    Recordset rows = m_database.query(m_database.statements().selectCategoriesNamed(name));
+    if (!rows.isOpen()) {
+        reportReadError();
+        return std::nullopt;
+    }
+    return !rows.field(QStringLiteral("fl")).toDisplayText().isEmpty();
+}
+
+void CategoryManager::addCategory()
+{
+    const std::optional<QString> name =
+        askName(QStringLiteral("增加空间型号"),
+                QStringLiteral("请输入您要添加的空间类别，不要输入已经存在的呀！哈哈～"), QString());
+    if (!name)
+        return;
+    const std::optional<bool> exists = categoryExists(*name);
+    if (!exists)
+        return;
+    if (*exists) {
+        m_dialogs.error(QStringLiteral("已存在该型号，请重新输入类别名称！"));
+        return;
+    }
+    if (!m_database.execute(m_database.statements().insertCategory(*name))) {
+        m_dialogs.error(QStringLiteral("添加类别失败：数据库没有保存它，请重新操作！"));
+        return;
+    }
+    reloadCategoryGrid();
+    m_form.分类组合框->addItem(*name);
+    Recordset added = m_database.query(m_database.statements().selectCategoriesNamed(*name));
+    const qint64 bh = added.field(QStringLiteral("bh")).toCount();
+    added.close();
+    m_tree.appendCategoryNode(*name, bh);
+}
+
+std::optional<int> CategoryManager::selectedCategoryRow(const QString& nothingSelected)
+{
+    GridControl* grid = m_form.分类设置高级表格;
+    const int row = grid->cursorRow();
+    if (row < 1 || grid->cellText(row, 1).isEmpty()) {
+        m_dialogs.information(nothingSelected);
+        return std::nullopt;
+    }
+    return row;
+}
+
+bool CategoryManager::categoryInUse(const QString& name, const QString& refusal)
+{
+    const std::optional<qint64> customers =
+        m_database.count(m_database.statements().countCustomers(CustomerFilter::inCategory(name)));
+    if (!customers) {
+        reportReadError();
+        return true;
+    }
+    if (*customers != 0) {
+        m_dialogs.error(refusal);
+        return true;
+    }
+    return false;
+}
+
+void CategoryManager::renameCategory()
+{
+    const std::optional<int> row = selectedCategoryRow(QStringLiteral("请选择您要修改的项目！"));
+    if (!row)
+        return;
+    GridControl* grid = m_form.分类设置高级表格;
+    const QString oldName = grid->cellText(*row, 1);
+    if (categoryInUse(oldName, QStringLiteral("该类别已存在客户信息，不可修改！")))
+        return;
+    const std::optional<QString> newName =
+        askName(QStringLiteral("修改类别"),
+                QStringLiteral("请输入您要修改成的类别名称，不要输入已有类别呀！哈～"), oldName);
+    if (!newName)
+        return;
+    const std::optional<bool> exists = categoryExists(*newName);
+    if (!exists)
+        return;
+    if (*exists) {
+        m_dialogs.error(QStringLiteral("已存在该类别，请重新输入类别名称！"));
+        return;
+    }
+    const qint64 bh = grid->cellText(*row, 0).toLongLong();
+    if (!m_database.execute(m_database.statements().renameCategory(bh, *newName))) {
+        m_dialogs.error(QStringLiteral("修改类别失败：数据库没有保存新名称，请重新操作！"));
+        return;
+    }
+    grid->setCellText(*row, 1, *newName);
+    m_tree.renameCategoryNode(bh, oldName, *newName);
+}
+
+void CategoryManager::deleteCategory()
+{
+    const std::optional<int> row = selectedCategoryRow(QStringLiteral("请选择您要删除的项目！"));
+    if (!row)
+        return;
+    GridControl* grid = m_form.分类设置高级表格;
+    const QString name = grid->cellText(*row, 1);
+    if (categoryInUse(name, QStringLiteral("该类别已存在客户信息，不可删除！")))
+        return;
+    if (!m_dialogs.confirm(QStringLiteral("真要删除这条记录吗？-[") + name + QLatin1Char(']')))
+        return;
+    const qint64 bh = grid->cellText(*row, 0).toLongLong();
+    if (!m_database.execute(m_database.statements().deleteCategory(bh))) {
+        m_dialogs.error(QStringLiteral("删除类别失败：数据库没有删除它，请重新操作！"));
+        return;
+    }
+    grid->deleteRow(*row);
+    if (grid->rowCount() < designRows)
+        grid->setRowCount(designRows);
+    if (grid->columnWidth(1) == nameWidthBesideScrollBar && grid->rowCount() == designRows)
+        grid->setColumnWidth(1, nameWidth);
+    showCategoryCount(m_database.count(m_database.statements().countCategories()).value_or(0));
+    grid->setCursorRow(grid->cursorRow());
+    m_tree.removeCategoryNode(bh);
+}
+
+void CategoryManager::onCategoryGridMouseUp() { m_form.分类设置高级表格->keepLastSelectedRow(); }
