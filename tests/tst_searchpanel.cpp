@@ -1,5 +1,6 @@
 // The search panel driven as a user drives it: typing, pasting, ticking the date bounds,
 // pressing 查找, and reading the grid, the status line and the bar.
+#include "UserInput.h"
 #include "WindowFixture.h"
 
 #include "browse/CustomerGrid.h"
@@ -16,7 +17,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QtTest>
@@ -242,17 +242,7 @@ void TestSearchPanel::numberFieldTakesDigitsOnly()
 
     // The context menu's Paste empties too.
     type("8");
-    QTimer::singleShot(0, this, [] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        QVERIFY(menu);
-        for (QAction* action : menu->actions())
-            if (SearchTextFilter::isPasteAction(action))
-                action->trigger();
-        menu->close();
-    });
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5),
-                                form().查找编辑框->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(form().查找编辑框, &menuEvent);
+    userInput::pasteFromContextMenu(form().查找编辑框);
     QCOMPARE(form().查找编辑框->text(), QString());
 
     // Text from an input method must be digits too.

@@ -1,12 +1,12 @@
 #include "search/SearchTextFilter.h"
 
-#include <QAction>
+#include "platform/EditContextMenu.h"
+
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
 
 namespace {
 
@@ -44,27 +44,6 @@ void SearchTextFilter::pasteIntoSearchText()
         m_edit->paste();
 }
 
-bool SearchTextFilter::isPasteAction(const QAction* action)
-{
-    // The standard menu names no action; its Paste item shows the paste shortcut.
-    static const QString shortcut =
-        QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
-    return action->text().endsWith(shortcut);
-}
-
-bool SearchTextFilter::showContextMenu(const QPoint& globalPosition)
-{
-    std::unique_ptr<QMenu> menu(m_edit->createStandardContextMenu());
-    for (QAction* action : menu->actions()) {
-        if (isPasteAction(action)) {
-            action->disconnect();
-            connect(action, &QAction::triggered, this, &SearchTextFilter::pasteIntoSearchText);
-        }
-    }
-    menu->exec(globalPosition);
-    return true;
-}
-
 bool SearchTextFilter::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_edit)
@@ -89,7 +68,9 @@ bool SearchTextFilter::eventFilter(QObject* watched, QEvent* event)
                               [](QChar c) { return !isDigit(c.unicode()); });
     }
     case QEvent::ContextMenu:
-        return showContextMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+        execContextMenuWithOwnPaste(m_edit, static_cast<QContextMenuEvent*>(event)->globalPos(),
+                                    [this] { pasteIntoSearchText(); });
+        return true;
     case QEvent::MouseButtonRelease:
         if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton && numberFieldChosen()) {
             m_edit->clear();

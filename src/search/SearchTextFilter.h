@@ -2,7 +2,6 @@
 
 #include <QObject>
 
-class QAction;
 class QComboBox;
 class QLineEdit;
 
@@ -17,8 +16,6 @@ public:
 
     // The character filter: the character to accept it, 0 to reject it.
     char16_t filterSearchChar(char16_t character) const;
-    // The Paste item of the edit box's context menu.
-    static bool isPasteAction(const QAction* action);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -26,7 +23,6 @@ protected:
 private:
     bool numberFieldChosen() const;
     void pasteIntoSearchText();
-    bool showContextMenu(const QPoint& globalPosition);
 
     QLineEdit* m_edit;
     QComboBox* m_field;
