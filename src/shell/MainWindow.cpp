@@ -4,6 +4,8 @@
 #include "browse/CustomerGrid.h"
 #include "browse/DetailBalloon.h"
 #include "common/QtDialogs.h"
+#include "edit/CustomerDeletion.h"
+#include "edit/CustomerForm.h"
 #include "edit/OperationLog.h"
 #include "platform/AudioSoundPlayer.h"
 #include "platform/BalloonTip.h"
@@ -15,6 +17,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QScreen>
@@ -69,6 +72,14 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
     m_categoryManager = std::make_unique<CategoryManager>(m_form, m_database, m_dialogs,
                                                           *m_categoryTree);
     m_operationLog = std::make_unique<OperationLog>(m_form, m_sounds, m_clock);
+    m_customerForm = std::make_unique<CustomerForm>(m_form, m_database, m_dialogs, m_sounds,
+                                                    m_clock, *m_customerGrid, *m_categoryTree,
+                                                    *m_searchPanel, *m_operationLog);
+    m_customerDeletion = std::make_unique<CustomerDeletion>(m_form, m_database, m_dialogs,
+                                                            m_sounds, *m_categoryTree,
+                                                            *m_searchPanel, *m_operationLog,
+                                                            *m_customerForm);
+    connectCommands();
     connect(m_form.工具条1项目[4], &QAction::triggered, m_searchPanel.get(),
             &SearchPanel::toggleSearchPanel);
     connect(m_form.工具条1项目[7], &QAction::triggered, this,
@@ -79,6 +90,21 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
 }
 
 MainWindow::~MainWindow() { shutDown(); }
+
+void MainWindow::connectCommands()
+{
+    const QList<QAction*> gridMenu = m_form.主窗口弹出窗口->actions();
+    CustomerForm* customerForm = m_customerForm.get();
+    CustomerDeletion* deletion = m_customerDeletion.get();
+    for (QAction* add : {m_form.工具条1项目[1], gridMenu[0]})
+        connect(add, &QAction::triggered, customerForm, &CustomerForm::beginAddCustomer);
+    for (QAction* open : {m_form.工具条1项目[2], gridMenu[1]})
+        connect(open, &QAction::triggered, customerForm, &CustomerForm::beginViewModifyCustomer);
+    connect(m_customerGrid.get(), &CustomerGrid::openCustomerRequested, customerForm,
+            &CustomerForm::beginViewModifyCustomer);
+    for (QAction* remove : {m_form.工具条1项目[3], gridMenu[2]})
+        connect(remove, &QAction::triggered, deletion, &CustomerDeletion::deleteSelectedCustomer);
+}
 
 void MainWindow::startUp()
 {

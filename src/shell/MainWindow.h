@@ -13,6 +13,8 @@ class BalloonTip;
 class CategoryManager;
 class CategoryTree;
 class Clock;
+class CustomerDeletion;
+class CustomerForm;
 class CustomerGrid;
 class DetailBalloon;
 class Dialogs;
@@ -49,6 +51,8 @@ public:
     CategoryTree& categoryTree() { return *m_categoryTree; }
     CategoryManager& categoryManager() { return *m_categoryManager; }
     OperationLog& operationLog() { return *m_operationLog; }
+    CustomerForm& customerForm() { return *m_customerForm; }
+    CustomerDeletion& customerDeletion() { return *m_customerDeletion; }
 
     // The exit command: asks once, then closes without the close box's question.
     void exitProgram();
@@ -59,6 +63,8 @@ protected:
 
 private:
     void startUp();
+    // Where each menu item, toolbar entry and grid gesture hands over to its command.
+    void connectCommands();
     void shutDown();
 
     std::unique_ptr<Dialogs> m_ownDialogs;
@@ -80,6 +86,8 @@ private:
     std::unique_ptr<CategoryTree> m_categoryTree;
     std::unique_ptr<CategoryManager> m_categoryManager;
     std::unique_ptr<OperationLog> m_operationLog;
+    std::unique_ptr<CustomerForm> m_customerForm;
+    std::unique_ptr<CustomerDeletion> m_customerDeletion;
     bool m_exitConfirmed = false;
     bool m_centred = false;
 };

@@ -1,0 +1,260 @@
+#include "edit/CustomerForm.h"
+
+#include "browse/CategoryTree.h"
+#include "browse/CustomerGrid.h"
+#include "common/Dialogs.h"
+#include "common/TextHelpers.h"
+#include "db/Database.h"
+#include "edit/OperationLog.h"
+#include "edit/PriceCharFilter.h"
+#include "platform/Clock.h"
+#include "platform/GridControl.h"
+#include "platform/SoundPlayer.h"
+#include "platform/Tags.h"
+#include "search/SearchPanel.h"
+#include "shell/MainForm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+
+namespace {
+
+const QString addCaption = QStringLiteral("保存");
+const QString modifyCaption = QStringLiteral("修改保存");
+const QString addHeading = QStringLiteral(" ◇新增客户信息（注：编号由系统自动生成，这里不用输入！）");
+const QString modifyHeading =
+    QStringLiteral(" ◇查看/修改客户信息（注：编号由系统自动生成，这里不可修改！）");
+const QString addHint = QStringLiteral("欢迎使用本软件！如果要连续添加请选择［连续添加］。\r\n"
+                                       "查看相关信息请点击左侧按钮！");
+const QString modifyHint =
+    QStringLiteral("欢迎使用本软件！修改完毕后记得保存噢！\r\n查看相关信息请点击左侧按钮！");
+
+constexpr int mainPage = 0;
+constexpr int editPage = 3;
+
+} // namespace
+
+CustomerForm::CustomerForm(MainForm& form, Database& database, Dialogs& dialogs,
+                           SoundPlayer& sounds, const Clock& clock, CustomerGrid& grid,
+                           CategoryTree& tree, SearchPanel& search, OperationLog& log)
+    : m_form(form), m_database(database), m_dialogs(dialogs), m_sounds(sounds), m_clock(clock),
+      m_grid(grid), m_tree(tree), m_search(search), m_log(log)
+{
+    new PriceCharFilter(m_form.价格编辑框);
+    new PriceCharFilter(m_form.成本编辑框);
+    // A stored date that cannot be read opens as 1 January 100; the boxes must hold it as it
+    // is, or a save would quietly write another date.
+    m_form.日期框1->setMinimumDate(QDate(100, 1, 1));
+    m_form.日期框2->setMinimumDate(QDate(100, 1, 1));
+    connect(m_form.保存客户信息按钮, &QPushButton::clicked, this, &CustomerForm::saveCustomer);
+    connect(m_form.清空客户信息按钮, &QPushButton::clicked, this,
+            &CustomerForm::clearCustomerFields);
+    connect(m_form.返回客户信息按钮, &QPushButton::clicked, this, &CustomerForm::returnToMainPage);
+    connect(m_form.按钮1, &QPushButton::clicked, this, &CustomerForm::computeProfit);
+}
+
+bool CustomerForm::inModifyMode() const
+{
+    return m_form.保存客户信息按钮->text() == modifyCaption;
+}
+
+void CustomerForm::reportReadError()
+{
+    m_dialogs.information(QStringLiteral("数据库读取错误，请重新进行相关操作！"));
+}
+
+void CustomerForm::clearCustomerFields()
+{
+    for (QLineEdit* box : {m_form.姓名编辑框, m_form.电话编辑框, m_form.价格编辑框, m_form.域名编辑框,
+                           m_form.成本编辑框, m_form.利润编辑框, m_form.QQ编辑框, m_form.邮箱编辑框})
+        box->clear();
+}
+
+void CustomerForm::reloadSpaceTypeCombo()
+{
+    QComboBox* types = m_form.分类组合框;
+    types->clear();
+    // The one reader that runs to the end of its result: the list is short and uncounted.
+    Recordset categories = m_database.query(m_database.statements().selectCategories());
+    for (; !categories.atEnd(); categories.next())
+        types->addItem(categories.field(QStringLiteral("fl")).toDisplayText());
+    categories.close();
+    types->setCurrentIndex(types->count() > 0 ? 0 : -1);
+}
+
+void CustomerForm::beginAddCustomer()
+{
+    if (m_form.查找外形框->isVisible())
+        m_search.closeSearchPanel();
+    clearCustomerFields();
+    m_form.新增标签->setText(addHeading);
+    reloadSpaceTypeCombo();
+    m_form.选择夹1->setCurrentIndex(editPage);
+    m_form.姓名编辑框->setFocus();
+}
+
+void CustomerForm::beginViewModifyCustomer()
+{
+    reloadSpaceTypeCombo();
+    GridControl* grid = m_form.主窗口高级表格;
+    const int row = grid->cursorRow();
+    const qint64 bh = truncateToInt64(parseNumberText(grid->cellText(row, 0)));
+    Recordset customer = m_database.query(m_database.statements().selectCustomer(bh));
+    // A customer deleted meanwhile (from another seat of a shared database) is not opened:
+    // an empty form would turn the next save into an update of nothing.
+    if (customer.atEnd()) {
+        customer.close();
+        reportReadError();
+        return;
+    }
+    const auto text = [&](const char* column) {
+        return customer.field(QLatin1String(column)).toDisplayText();
+    };
+    m_form.姓名编辑框->setText(text("xm"));
+    m_form.电话编辑框->setText(text("dh"));
+    m_form.QQ编辑框->setText(text("qq"));
+    m_form.邮箱编辑框->setText(text("yx"));
+    m_form.域名编辑框->setText(text("ym"));
+    m_form.价格编辑框->setText(text("dd"));
+    m_form.成本编辑框->setText(text("cb"));
+    m_form.利润编辑框->setText(text("lr"));
+    // A space type that is no longer a category leaves the first category selected.
+    const int type = m_form.分类组合框->findText(text("fl"), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (type >= 0)
+        m_form.分类组合框->setCurrentIndex(type);
+    m_form.日期框1->setDate(customer.field(QStringLiteral("gmrq")).toDate().date());
+    m_form.日期框2->setDate(customer.field(QStringLiteral("bz")).toDate().date());
+    m_form.标签2->setText(modifyHint);
+    const QString number = text("bh");
+    m_form.id->setText(QStringLiteral("本记录编号为：【") + number + QStringLiteral("】"));
+    setTag(m_form.id, number);
+    setTag(m_form.保存客户信息按钮, QString::number(row));
+    customer.close();
+    m_form.新增标签->setText(modifyHeading);
+    m_form.连续添加客户信息选择框->setEnabled(false);
+    m_form.保存客户信息按钮->setText(modifyCaption);
+    m_form.选择夹1->setCurrentIndex(editPage);
+    m_form.姓名编辑框->setFocus();
+}
+
+void CustomerForm::computeProfit()
+{
+    const double profit = parseNumberText(m_form.价格编辑框->text())
+                          - parseNumberText(m_form.成本编辑框->text());
+    m_form.利润编辑框->setText(formatNumberText(profit));
+}
+
+CustomerRecord CustomerForm::enteredCustomer() const
+{
+    CustomerRecord customer;
+    customer.bh = truncateToInt64(parseNumberText(tag(m_form.id).toString()));
+    customer.xm = removeAllSpaces(m_form.姓名编辑框->text());
+    customer.dh = m_form.电话编辑框->text();
+    customer.qq = m_form.QQ编辑框->text();
+    customer.yx = m_form.邮箱编辑框->text();
+    customer.ym = m_form.域名编辑框->text();
+    customer.fl = m_form.分类组合框->currentText();
+    customer.bz = m_form.日期框2->date();
+    customer.gmrq = m_form.日期框1->date();
+    customer.dd = m_form.价格编辑框->text();
+    customer.cb = m_form.成本编辑框->text();
+    customer.lr = m_form.利润编辑框->text();
+    return customer;
+}
+
+void CustomerForm::saveCustomer()
+{
+    if (m_form.利润编辑框->text().isEmpty()) {
+        m_dialogs.plain(QStringLiteral("请计算利润！"), QStringLiteral("信息："));
+        return;
+    }
+    const CustomerRecord customer = enteredCustomer();
+    if (customer.xm.isEmpty()) {
+        m_dialogs.information(QStringLiteral("『客户姓名』必须填写！"));
+        return;
+    }
+    if (inModifyMode())
+        modifyCustomer(customer);
+    else
+        addCustomer(customer);
+}
+
+void CustomerForm::addCustomer(const CustomerRecord& customer)
+{
+    if (!m_database.execute(m_database.statements().insertCustomer(customer))) {
+        m_dialogs.information(QStringLiteral("添加错误！"));
+        return;
+    }
+    m_log.appendLogRow(customer.xm, QStringLiteral("增加"));
+    m_sounds.play(Sound::Add);
+    clearCustomerFields();
+    m_grid.loadCustomerGrid();
+    m_tree.rebuildCategoryTree();
+    // The space type and both dates stay for the next customer.
+    if (m_form.连续添加客户信息选择框->isChecked())
+        m_form.姓名编辑框->setFocus();
+    else
+        m_form.选择夹1->setCurrentIndex(mainPage);
+}
+
+bool CustomerForm::customerExists(qint64 bh)
+{
+    Recordset customer = m_database.query(m_database.statements().selectCustomer(bh));
+    // A read that fails says nothing about the row; the update itself went through.
+    const bool exists = !customer.isOpen() || !customer.atEnd();
+    customer.close();
+    return exists;
+}
+
+void CustomerForm::modifyCustomer(const CustomerRecord& customer)
+{
+    if (!m_database.execute(m_database.statements().updateCustomer(customer))) {
+        m_dialogs.information(QStringLiteral("修改失败！请重新修改！"));
+        return;
+    }
+    // An update of a row that another seat deleted meanwhile changes nothing and fails
+    // nowhere: the user must not be told it was saved.
+    if (!customerExists(customer.bh)) {
+        m_dialogs.information(
+            QStringLiteral("修改失败！该客户已不存在（可能已在别处被删除），修改没有保存。"));
+        return;
+    }
+    showModifiedRow(customer);
+    m_log.appendLogRow(customer.xm, QStringLiteral("修改"));
+    m_tree.rebuildCategoryTree();
+    m_dialogs.information(QStringLiteral("修改成功！点击确定后返回主界面！"));
+    returnToMainPage();
+}
+
+void CustomerForm::showModifiedRow(const CustomerRecord& customer)
+{
+    // The row keeps its place, even where it no longer matches what the grid was filtered by.
+    const int row = truncateToInt(parseNumberText(tag(m_form.保存客户信息按钮).toString()));
+    const QString cells[] = {customer.xm, customer.dh, customer.qq, customer.yx,
+                             customer.ym, customer.fl, formatDateText(customer.bz),
+                             formatDateText(customer.gmrq), customer.dd, customer.cb, customer.lr};
+    GridControl* grid = m_form.主窗口高级表格;
+    for (int column = 1; column <= int(std::size(cells)); ++column)
+        grid->setCellText(row, column, cells[column - 1]);
+}
+
+void CustomerForm::returnToMainPage()
+{
+    m_form.选择夹1->setCurrentIndex(mainPage);
+    if (!inModifyMode())
+        return;
+    m_form.连续添加客户信息选择框->setEnabled(true);
+    m_form.保存客户信息按钮->setText(addCaption);
+    m_form.标签2->setText(addHint);
+    m_form.新增标签->setText(addHeading);
+    clearCustomerFields();
+    m_form.日期框1->setDate(m_clock.now().date());
+    m_form.id->clear();
+    setTag(m_form.id, QString());
+}

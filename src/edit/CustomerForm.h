@@ -1,0 +1,59 @@
+#pragma once
+
+#include "db/Records.h"
+
+#include <QObject>
+
+class CategoryTree;
+class Clock;
+class CustomerGrid;
+class Database;
+class Dialogs;
+class OperationLog;
+class SearchPanel;
+class SoundPlayer;
+struct MainForm;
+
+// The add/modify page: one form for entering a new customer and for viewing and changing one
+// opened from the grid. Its mode and the customer on view live in the page's controls: the
+// save button's caption ("保存" or "修改保存"), the tag of the id label (the customer's number)
+// and the tag of the save button (the grid row it was opened from).
+class CustomerForm : public QObject {
+    Q_OBJECT
+
+public:
+    CustomerForm(MainForm& form, Database& database, Dialogs& dialogs, SoundPlayer& sounds,
+                 const Clock& clock, CustomerGrid& grid, CategoryTree& tree, SearchPanel& search,
+                 OperationLog& log);
+
+    // True while a customer is open for modifying, whichever page is current.
+    bool inModifyMode() const;
+
+    void beginAddCustomer();
+    // Opens the customer of the grid's cursor row. When that customer cannot be read (or no
+    // longer exists) the user is told and the page stays as it was.
+    void beginViewModifyCustomer();
+    void saveCustomer();
+    void computeProfit();
+    void clearCustomerFields();
+    void returnToMainPage();
+    void reloadSpaceTypeCombo();
+
+private:
+    CustomerRecord enteredCustomer() const;
+    void addCustomer(const CustomerRecord& customer);
+    void modifyCustomer(const CustomerRecord& customer);
+    void showModifiedRow(const CustomerRecord& customer);
+    bool customerExists(qint64 bh);
+    void reportReadError();
+
+    MainForm& m_form;
+    Database& m_database;
+    Dialogs& m_dialogs;
+    SoundPlayer& m_sounds;
+    const Clock& m_clock;
+    CustomerGrid& m_grid;
+    CategoryTree& m_tree;
+    SearchPanel& m_search;
+    OperationLog& m_log;
+};
