@@ -1,58 +1,104 @@
 #include "platform/IniFile.h"
 
 #include <QFile>
+#include <QList>
+#include <QSaveFile>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <iconv.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 namespace {
 
 // Windows' ANSI code page for Simplified Chinese; a file without a BOM is in it.
 constexpr const char* kAnsiCodePage = "GBK";
 
-// Qt only knows GBK when it was built with ICU; glibc's iconv always does.
-QString decodeWithIconv(const QByteArray& bytes) {
-    iconv_t cd = iconv_open("UTF-16LE", kAnsiCodePage);
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return QString::fromLatin1(bytes);
+enum class Encoding { Ansi, Utf8, Utf16Le };
 
-    QString result;
+const QByteArray kUtf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
+const QByteArray kUtf16LeBom = QByteArrayLiteral("\xFF\xFE");
+
+// Qt only knows GBK when it was built with ICU; glibc's iconv always does. Without a
+// replacement, a sequence that does not convert fails the whole conversion; with one, each
+// such byte becomes the replacement so the rest still converts.
+std::optional<QByteArray> convertWithIconv(const char* to, const char* from, QByteArrayView input,
+                                           std::optional<QByteArrayView> replacement) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return std::nullopt;
+
+    std::optional<QByteArray> result = QByteArray();
     QByteArray out(4096, Qt::Uninitialized);
-    char* in = const_cast<char*>(bytes.constData());
-    size_t inLeft = size_t(bytes.size());
+    char* in = const_cast<char*>(input.data());
+    size_t inLeft = size_t(input.size());
     while (inLeft > 0) {
         char* outPtr = out.data();
         size_t outLeft = size_t(out.size());
         const size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-        result.append(QStringView(reinterpret_cast<const char16_t*>(out.constData()),
-                                  (out.size() - qsizetype(outLeft)) / 2));
-        // A byte that is not GBK, or a lead byte cut off at the end, becomes one replacement
-        // character so the rest of the file still reads.
-        if (rc == size_t(-1) && (errno == EILSEQ || errno == EINVAL)) {
-            result.append(QChar::ReplacementCharacter);
+        result->append(out.constData(), out.size() - qsizetype(outLeft));
+        if (rc != size_t(-1) || errno == E2BIG)
+            continue;
+        if ((errno == EILSEQ || errno == EINVAL) && replacement) {
+            result->append(*replacement);
             ++in;
             --inLeft;
-        } else if (rc == size_t(-1) && errno != E2BIG) {
-            break;
+            continue;
         }
+        result.reset();
+        break;
     }
     iconv_close(cd);
     return result;
 }
 
-QString decode(const QByteArray& bytes) {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.mid(3));
-    if (bytes.startsWith("\xFF\xFE"))
+QString decode(QByteArrayView bytes, Encoding encoding) {
+    switch (encoding) {
+    case Encoding::Utf8:
+        return QString::fromUtf8(bytes);
+    case Encoding::Utf16Le:
         return QStringDecoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless)
-            .decode(bytes.mid(2));
+            .decode(bytes);
+    case Encoding::Ansi:
+        break;
+    }
     QStringDecoder gbk(kAnsiCodePage);
     if (gbk.isValid())
         return gbk.decode(bytes);
-    return decodeWithIconv(bytes);
+    const char16_t replacement = QChar::ReplacementCharacter;
+    const std::optional<QByteArray> utf16 =
+        convertWithIconv("UTF-16LE", kAnsiCodePage, bytes,
+                         QByteArrayView(reinterpret_cast<const char*>(&replacement), 2));
+    if (!utf16)
+        return QString::fromLatin1(bytes);
+    return QString(reinterpret_cast<const QChar*>(utf16->constData()), utf16->size() / 2);
+}
+
+// Nothing when the text holds a character the encoding cannot store: writing a '?' in its
+// place would change the file behind the user's back.
+std::optional<QByteArray> encode(const QString& text, Encoding encoding) {
+    switch (encoding) {
+    case Encoding::Utf8:
+        return text.toUtf8();
+    case Encoding::Utf16Le:
+        return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    case Encoding::Ansi:
+        break;
+    }
+    QStringEncoder gbk(kAnsiCodePage);
+    if (gbk.isValid()) {
+        QByteArray bytes = gbk.encode(text);
+        if (gbk.hasError())
+            return std::nullopt;
+        return bytes;
+    }
+    return convertWithIconv(kAnsiCodePage, "UTF-16LE",
+                            QByteArrayView(reinterpret_cast<const char*>(text.utf16()),
+                                           text.size() * 2),
+                            std::nullopt);
 }
 
 bool isBlank(QChar c) {
@@ -81,6 +127,165 @@ QString unquote(QStringView value) {
     return value.toString();
 }
 
+// One line of the file: its bytes as stored, line break included, and its text without the
+// break.
+struct Line {
+    QByteArray bytes;
+    QString text;
+    QString lineBreak; // "\r\n", "\n" or, on a last line without one, empty
+
+    enum class Kind { Other, Section, Key };
+    Kind kind() const { return kindAndName().first; }
+    // The section's name for a section line, the key's name for a key line.
+    QStringView name() const { return kindAndName().second; }
+    QStringView value() const { return trimBlanks(content().mid(content().indexOf(u'=') + 1)); }
+
+private:
+    QStringView content() const { return trimBlanks(text); }
+    std::pair<Kind, QStringView> kindAndName() const {
+        const QStringView line = content();
+        if (line.startsWith(u';'))
+            return {Kind::Other, {}};
+        if (line.startsWith(u'[')) {
+            // A '[' without its ']' makes a line that counts as nothing.
+            const qsizetype close = line.lastIndexOf(u']');
+            if (close < 0)
+                return {Kind::Other, {}};
+            return {Kind::Section, trimBlanks(line.mid(1, close - 1))};
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals < 0)
+            return {Kind::Other, {}};
+        return {Kind::Key, trimBlanks(line.first(equals))};
+    }
+};
+
+// The file as lines, in the encoding it came in.
+class Document {
+public:
+    explicit Document(const QByteArray& bytes) {
+        if (bytes.startsWith(kUtf8Bom)) {
+            m_encoding = Encoding::Utf8;
+            m_bom = kUtf8Bom;
+        } else if (bytes.startsWith(kUtf16LeBom)) {
+            m_encoding = Encoding::Utf16Le;
+            m_bom = kUtf16LeBom;
+        }
+        split(QByteArrayView(bytes).sliced(m_bom.size()));
+    }
+
+    const QList<Line>& lines() const { return m_lines; }
+
+    // Where `key` of the first `[section]` stands. Only the first section of a name counts:
+    // a repeated one is not merged into it.
+    struct Place {
+        qsizetype section = -1; // its header line, -1 when there is none
+        qsizetype key = -1;     // its line, -1 when the section lacks it
+        qsizetype lastUsed = -1; // the section's last line that is not blank
+    };
+    Place find(QStringView section, QStringView key) const {
+        Place place;
+        const QStringView wantedSection = trimBlanks(section);
+        const QStringView wantedKey = trimBlanks(key);
+        for (qsizetype i = 0; i < m_lines.size(); ++i) {
+            const Line& line = m_lines[i];
+            if (line.kind() == Line::Kind::Section) {
+                if (place.section >= 0)
+                    break;
+                if (sameName(line.name(), wantedSection))
+                    place.section = place.lastUsed = i;
+                continue;
+            }
+            if (place.section < 0)
+                continue;
+            if (!trimBlanks(line.text).isEmpty())
+                place.lastUsed = i;
+            if (place.key < 0 && line.kind() == Line::Kind::Key &&
+                sameName(line.name(), wantedKey))
+                place.key = i;
+        }
+        return place;
+    }
+
+    // New lines end the way the file's first line does, CR LF in a new file.
+    QString lineBreak() const {
+        if (m_lines.isEmpty() || m_lines.first().lineBreak.isEmpty())
+            return QStringLiteral("\r\n");
+        return m_lines.first().lineBreak;
+    }
+
+    bool replace(qsizetype index, const QString& text) {
+        const std::optional<Line> line = makeLine(text, m_lines[index].lineBreak);
+        if (!line)
+            return false;
+        m_lines[index] = *line;
+        return true;
+    }
+
+    // Inserts after the line at `index` (-1: at the start), giving that line a break first
+    // when it is the last line and lacks one.
+    bool insertAfter(qsizetype index, const QString& text) {
+        const QString lineBreak = this->lineBreak();
+        if (index >= 0 && m_lines[index].lineBreak.isEmpty()) {
+            const std::optional<QByteArray> ending = encode(lineBreak, m_encoding);
+            if (!ending)
+                return false;
+            m_lines[index].bytes += *ending;
+            m_lines[index].lineBreak = lineBreak;
+        }
+        const std::optional<Line> line = makeLine(text, lineBreak);
+        if (!line)
+            return false;
+        m_lines.insert(index + 1, *line);
+        return true;
+    }
+
+    QByteArray bytes() const {
+        QByteArray result = m_bom;
+        for (const Line& line : m_lines)
+            result += line.bytes;
+        return result;
+    }
+
+private:
+    std::optional<Line> makeLine(const QString& text, const QString& lineBreak) const {
+        const std::optional<QByteArray> bytes = encode(text + lineBreak, m_encoding);
+        if (!bytes)
+            return std::nullopt;
+        return Line{*bytes, text, lineBreak};
+    }
+
+    // A line ends after each LF. In UTF-16 that is an LF unit; in GBK and UTF-8 an LF byte never
+    // occurs inside a character, so the lines are cut from the bytes without decoding first.
+    void split(QByteArrayView body) {
+        const qsizetype unit = m_encoding == Encoding::Utf16Le ? 2 : 1;
+        qsizetype start = 0;
+        for (qsizetype i = 0; i + unit <= body.size(); i += unit) {
+            if (body[i] == '\n' && (unit == 1 || body[i + 1] == '\0')) {
+                append(body.sliced(start, i + unit - start));
+                start = i + unit;
+            }
+        }
+        if (start < body.size())
+            append(body.sliced(start));
+    }
+
+    void append(QByteArrayView bytes) {
+        Line line{bytes.toByteArray(), decode(bytes, m_encoding), QString()};
+        for (const QChar end : {u'\n', u'\r'}) {
+            if (line.text.endsWith(end)) {
+                line.text.chop(1);
+                line.lineBreak.prepend(end);
+            }
+        }
+        m_lines.append(line);
+    }
+
+    Encoding m_encoding = Encoding::Ansi;
+    QByteArray m_bom;
+    QList<Line> m_lines;
+};
+
 } // namespace
 
 QString IniFile::read(const QString& path, const QString& section, const QString& key,
@@ -88,34 +293,43 @@ QString IniFile::read(const QString& path, const QString& section, const QString
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return defaultValue;
-    const QString text = decode(file.readAll());
+    const Document document(file.readAll());
+    const Document::Place place = document.find(section, key);
+    if (place.key < 0)
+        return defaultValue;
+    return unquote(document.lines()[place.key].value());
+}
 
-    const QStringView wantedSection = trimBlanks(section);
-    const QStringView wantedKey = trimBlanks(key);
-    bool inSection = false;
-    for (QStringView line : QStringView(text).split(u'\n')) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        line = trimBlanks(line);
-        if (line.startsWith(u';'))
-            continue;
-        if (line.startsWith(u'[')) {
-            const qsizetype close = line.lastIndexOf(u']');
-            if (close < 0)
-                continue;
-            // Only the first section of a name counts: a repeated one is not merged into it.
-            if (inSection)
-                return defaultValue;
-            inSection = sameName(trimBlanks(line.mid(1, close - 1)), wantedSection);
-            continue;
-        }
-        if (!inSection)
-            continue;
-        const qsizetype equals = line.indexOf(u'=');
-        if (equals < 0)
-            continue;
-        if (sameName(trimBlanks(line.first(equals)), wantedKey))
-            return unquote(trimBlanks(line.mid(equals + 1)));
+bool IniFile::write(const QString& path, const QString& section, const QString& key,
+                    const QString& value) {
+    QByteArray old;
+    QFile existing(path);
+    if (existing.exists()) {
+        // A file we cannot read would be replaced by one that lost everything else it held.
+        if (!existing.open(QIODevice::ReadOnly))
+            return false;
+        old = existing.readAll();
+        existing.close();
     }
-    return defaultValue;
+
+    Document document(old);
+    const Document::Place place = document.find(section, key);
+    const QString entry = trimBlanks(key).toString() + u'=' + value;
+    bool changed = false;
+    if (place.key >= 0)
+        changed = document.replace(place.key, entry);
+    else if (place.section >= 0)
+        changed = document.insertAfter(place.lastUsed, entry);
+    else
+        changed = document.insertAfter(document.lines().size() - 1,
+                                        u'[' + trimBlanks(section).toString() + u']') &&
+                  document.insertAfter(document.lines().size() - 1, entry);
+    if (!changed)
+        return false;
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(document.bytes());
+    return file.commit();
 }

@@ -2,9 +2,9 @@
 
 #include <QString>
 
-// Reads settings files the way the Windows profile functions do, because set.ini is written by
-// hand on Windows machines: Notepad saves it in the ANSI code page (GBK here) unless the user
-// picks UTF-8 or "Unicode", and people freely indent, pad and quote values.
+// Reads and writes settings files the way the Windows profile functions do, because set.ini is
+// written by hand on Windows machines: Notepad saves it in the ANSI code page (GBK here) unless
+// the user picks UTF-8 or "Unicode", and people freely indent, pad and quote values.
 class IniFile {
 public:
     // The value of `key` in the first `[section]` of the file at `path`, or defaultValue when the
@@ -12,4 +12,12 @@ public:
     // empty text, not the default.
     static QString read(const QString& path, const QString& section, const QString& key,
                         const QString& defaultValue);
+
+    // Sets `key` in the first `[section]` of the file at `path` to `value`, creating the file,
+    // the section or the key as needed. Every other line keeps its bytes, and the file keeps its
+    // encoding (GBK unless it starts with a UTF-8 or UTF-16 BOM). The new file replaces the old
+    // one only once it is completely written, so a failed write leaves the old file as it was.
+    // False when the file could not be read or written.
+    static bool write(const QString& path, const QString& section, const QString& key,
+                      const QString& value);
 };

@@ -7,13 +7,20 @@
 #include "edit/CustomerDeletion.h"
 #include "edit/CustomerForm.h"
 #include "edit/OperationLog.h"
+#include "platform/AppStyleSheet.h"
 #include "platform/AudioSoundPlayer.h"
 #include "platform/BalloonTip.h"
 #include "platform/Clock.h"
+#include "platform/Desktop.h"
+#include "platform/MenuStyler.h"
+#include "platform/Skin.h"
 #include "search/SearchPanel.h"
 #include "search/SearchProgress.h"
+#include "settings/Appearance.h"
 #include "settings/CategoryManager.h"
+#include "shell/Banners.h"
 #include "shell/MainFormBuilder.h"
+#include "shell/StatusClock.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -45,6 +52,7 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
       m_dialogs(givenOrOwn<QtDialogs>(seams.dialogs, m_ownDialogs)),
       m_sounds(givenOrOwn<AudioSoundPlayer>(seams.sounds, m_ownSounds)),
       m_clock(givenOrOwn<SystemClock>(seams.clock, m_ownClock)),
+      m_desktop(givenOrOwn<SystemDesktop>(seams.desktop, m_ownDesktop)),
       m_programFolder(programFolder), m_configuration(Configuration::load(programFolder)),
       m_workingFolder(seams.workingFolder.isEmpty() ? WorkingFolder::defaultPath()
                                                     : seams.workingFolder)
@@ -79,6 +87,12 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
                                                             m_sounds, *m_categoryTree,
                                                             *m_searchPanel, *m_operationLog,
                                                             *m_customerForm);
+    m_styleSheet = std::make_unique<AppStyleSheet>();
+    m_skin = std::make_unique<Skin>(*m_styleSheet);
+    m_menuStyler = std::make_unique<MenuStyler>(*m_styleSheet);
+    m_appearance = std::make_unique<Appearance>(m_form, *m_skin, *m_menuStyler, m_programFolder);
+    m_statusClock = std::make_unique<StatusClock>(m_form, m_clock);
+    m_banners = std::make_unique<Banners>(m_form, m_desktop, m_dialogs, m_configuration.homePage);
     connectCommands();
     connect(m_form.工具条1项目[4], &QAction::triggered, m_searchPanel.get(),
             &SearchPanel::toggleSearchPanel);
@@ -122,6 +136,8 @@ void MainWindow::startUp()
     m_customerGrid->setupCustomerGridHeader();
     if (m_database.isOpen())
         m_customerGrid->loadCustomerGrid();
+    m_appearance->restoreAppearance();
+    m_statusClock->showClock();
 }
 
 void MainWindow::shutDown()

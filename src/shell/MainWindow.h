@@ -9,19 +9,26 @@
 
 #include <memory>
 
+class AppStyleSheet;
+class Appearance;
 class BalloonTip;
+class Banners;
 class CategoryManager;
 class CategoryTree;
 class Clock;
 class CustomerDeletion;
 class CustomerForm;
 class CustomerGrid;
+class Desktop;
 class DetailBalloon;
 class Dialogs;
+class MenuStyler;
 class OperationLog;
 class SearchPanel;
 class SearchProgress;
+class Skin;
 class SoundPlayer;
+class StatusClock;
 
 // What the main window uses of the world outside it. Tests pass their doubles; whatever is
 // left out is the real thing.
@@ -30,6 +37,7 @@ struct WindowSeams {
     SoundPlayer* sounds = nullptr;
     Clock* clock = nullptr;
     QString workingFolder; // empty: the user's own temporary location
+    Desktop* desktop = nullptr;
 };
 
 // The program's one window. It builds the form, brings the behaviours up in start-up order,
@@ -51,6 +59,10 @@ public:
     CategoryTree& categoryTree() { return *m_categoryTree; }
     CategoryManager& categoryManager() { return *m_categoryManager; }
     OperationLog& operationLog() { return *m_operationLog; }
+    Skin& skin() { return *m_skin; }
+    MenuStyler& menuStyler() { return *m_menuStyler; }
+    Appearance& appearance() { return *m_appearance; }
+    StatusClock& statusClock() { return *m_statusClock; }
     CustomerForm& customerForm() { return *m_customerForm; }
     CustomerDeletion& customerDeletion() { return *m_customerDeletion; }
 
@@ -73,6 +85,8 @@ private:
     SoundPlayer& m_sounds;
     std::unique_ptr<Clock> m_ownClock;
     Clock& m_clock;
+    std::unique_ptr<Desktop> m_ownDesktop;
+    Desktop& m_desktop;
     QString m_programFolder;
     Configuration m_configuration;
     WorkingFolder m_workingFolder;
@@ -86,6 +100,12 @@ private:
     std::unique_ptr<CategoryTree> m_categoryTree;
     std::unique_ptr<CategoryManager> m_categoryManager;
     std::unique_ptr<OperationLog> m_operationLog;
+    std::unique_ptr<AppStyleSheet> m_styleSheet;
+    std::unique_ptr<Skin> m_skin;
+    std::unique_ptr<MenuStyler> m_menuStyler;
+    std::unique_ptr<Appearance> m_appearance;
+    std::unique_ptr<StatusClock> m_statusClock;
+    std::unique_ptr<Banners> m_banners;
     std::unique_ptr<CustomerForm> m_customerForm;
     std::unique_ptr<CustomerDeletion> m_customerDeletion;
     bool m_exitConfirmed = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FakeDesktop.h"
 #include "FakeDialogs.h"
 #include "FakeSoundPlayer.h"
 
@@ -47,6 +48,7 @@ public:
     FakeDialogs dialogs;
     FakeSoundPlayer sounds;
     FakeClock clock;
+    FakeDesktop desktop;
 
 private:
     QTemporaryDir m_programFolder;

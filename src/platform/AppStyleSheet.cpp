@@ -1,0 +1,19 @@
+#include "platform/AppStyleSheet.h"
+
+#include <QApplication>
+
+AppStyleSheet::~AppStyleSheet()
+{
+    if (qApp)
+        qApp->setStyleSheet(QString());
+}
+
+void AppStyleSheet::setPart(Part part, const QString& rules)
+{
+    m_parts[static_cast<size_t>(part)] = rules;
+    const QString sheet = m_parts[0] + QLatin1Char('\n') + m_parts[1];
+    // Setting the application's sheet restyles every widget there is; spare that when the
+    // sheet stays the same.
+    if (qApp->styleSheet() != sheet)
+        qApp->setStyleSheet(sheet);
+}

@@ -1,0 +1,66 @@
+#include "settings/Appearance.h"
+
+#include "common/TextHelpers.h"
+#include "platform/IniFile.h"
+#include "platform/MenuStyler.h"
+#include "platform/Skin.h"
+#include "shell/MainForm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+const QString kSection = QStringLiteral("基本信息");
+const QString kSkinKey = QStringLiteral("界面外观");
+const QString kMenuKey = QStringLiteral("菜单外观");
+// Silver skin, and the antique menus (style 6, stored as its item 5).
+const QString kDefaultSkin = QStringLiteral("3");
+const QString kDefaultMenu = QStringLiteral("5");
+
+// A number past the last item shows the last item, one below -1 shows none.
+void showItem(QComboBox* list, int index)
+{
+    list->setCurrentIndex(std::min(std::max(index, -1), list->count() - 1));
+}
+
+} // namespace
+
+Appearance::Appearance(const MainForm& form, Skin& skin, MenuStyler& menus,
+                       const QString& programFolder)
+    : m_form(form), m_skin(skin), m_menus(menus),
+      m_settingsFile(QDir(programFolder).filePath(QStringLiteral("set.ini")))
+{
+    connect(m_form.外观设置确定按钮, &QPushButton::clicked, this, &Appearance::applyAppearance);
+}
+
+double Appearance::readSetting(const QString& key, const QString& defaultText) const
+{
+    return parseNumberText(IniFile::read(m_settingsFile, kSection, key, defaultText));
+}
+
+void Appearance::applyAppearance()
+{
+    const int skin = m_form.界面组合框->currentIndex();
+    const int menu = m_form.菜单组合框->currentIndex();
+    // A file that cannot be written only means the choice lasts for this run.
+    if (m_form.外观保存选择框->isChecked()) {
+        IniFile::write(m_settingsFile, kSection, kSkinKey, QString::number(skin));
+        IniFile::write(m_settingsFile, kSection, kMenuKey, QString::number(menu));
+    }
+    m_skin.applySkin(skin);
+    m_menus.setStyle(menu + 1);
+}
+
+void Appearance::restoreAppearance()
+{
+    m_skin.applySkin(truncateToInt(readSetting(kSkinKey, kDefaultSkin)));
+    // One is added before the fraction is dropped: a stored -0.5 gives style 0, not 1.
+    m_menus.setStyle(truncateToInt(readSetting(kMenuKey, kDefaultMenu) + 1));
+    showItem(m_form.界面组合框, truncateToInt(readSetting(kSkinKey, kDefaultSkin)));
+    showItem(m_form.菜单组合框, truncateToInt(readSetting(kMenuKey, kDefaultMenu)));
+}

@@ -1,0 +1,49 @@
+#include "shell/StatusClock.h"
+
+#include "common/TextHelpers.h"
+#include "platform/Clock.h"
+#include "platform/StatusBar.h"
+#include "platform/Tags.h"
+#include "shell/MainForm.h"
+
+#include <QTimer>
+
+namespace {
+
+constexpr int kWidePart = 1;
+constexpr int kClockPart = 3;
+constexpr int kTicksPerText = 11;
+
+const QString kHint = QStringLiteral("如未设置类别，请先点击[基本设置]进行类别设置。");
+
+} // namespace
+
+StatusClock::StatusClock(const MainForm& form, const Clock& clock) : m_form(form), m_clock(clock)
+{
+    // A timer also fires inside the nested loop of an open message box, so the clock keeps
+    // running while a box waits for its answer.
+    connect(m_form.时钟1, &QTimer::timeout, this, &StatusClock::onClockTick);
+}
+
+void StatusClock::showClock()
+{
+    m_form.状态条1->setPartText(kClockPart, formatDateTimeText(m_clock.now()));
+}
+
+void StatusClock::onClockTick()
+{
+    showClock();
+    if (m_hintCounter < kTicksPerText - 1) {
+        ++m_hintCounter;
+        return;
+    }
+    // Anything but the hint, the count line or a text someone else put there, gives way to
+    // the hint. The count is the total the category tree left in the timer's tag last time.
+    StatusBar* bar = m_form.状态条1;
+    if (bar->partText(kWidePart) == kHint)
+        bar->setPartText(kWidePart, QStringLiteral("共有记录：") + tag(m_form.时钟1).toString()
+                                        + QStringLiteral("条！"));
+    else
+        bar->setPartText(kWidePart, kHint);
+    m_hintCounter = 0;
+}
