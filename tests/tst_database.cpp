@@ -20,6 +20,8 @@ private Q_SLOTS:
 
     void customerRoundTrip();
     void nullsReadAsEmpty();
+    void textsAppendedAsRead_data();
+    void textsAppendedAsRead();
     void filters_data();
     void filters();
     void updateAndDeleteCustomer();
@@ -119,6 +121,8 @@ void TestDatabaseCases::customerRoundTrip()
     QCOMPARE(row.field("XM").textValue(), stored.xm);
     QCOMPARE(row.field("nosuchcolumn").toDisplayText(), QString());
     QCOMPARE(row.field(13).toDisplayText(), QString());
+    QCOMPARE(row.position("GMRQ"), 9);
+    QCOMPARE(row.position("nosuchcolumn"), 0);
     row.next();
     QVERIFY(row.atEnd());
     QCOMPARE(row.field(2).toDisplayText(), QString());
@@ -137,6 +141,42 @@ void TestDatabaseCases::nullsReadAsEmpty()
     }
     QCOMPARE(row.field("gmrq").toDate().date(), QDate(100, 1, 1));
     QCOMPARE(row.field("bz").toDate().date(), QDate(100, 1, 1));
+}
+
+void TestDatabaseCases::textsAppendedAsRead_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("chinese") << "墨鸢主机";
+    QTest::newRow("empty") << "";
+    QTest::newRow("byte order mark first") << QString(QChar(0xFEFF)) + "ab";
+    QTest::newRow("NUL inside") << QString("a") + QChar(0) + "b";
+    QTest::newRow("outside the basic plane") << QString::fromUcs4(U"𠀀x");
+}
+
+// A text collected straight from a result is the text field() reads, and only texts are.
+void TestDatabaseCases::textsAppendedAsRead()
+{
+    QFETCH(QString, text);
+    const qint64 bh = add(customer(text));
+    QVERIFY(db().execute({"insert into khxx (xm) values (?)", {Value()}}));
+    Recordset rows = db().query(db().statements().selectCustomers());
+    QVERIFY(!rows.atEnd());
+    const int xm = rows.position("xm");
+    QString collected = "前";
+    QVERIFY(rows.appendText(xm, collected));
+    QCOMPARE(collected, "前" + rows.field(xm).textValue());
+    QCOMPARE(collected, "前" + text);
+    // Numbers, dates and columns the result lacks are not texts to collect.
+    QVERIFY(!rows.appendText(rows.position("bh"), collected));
+    QVERIFY(!rows.appendText(rows.position("bz"), collected));
+    QCOMPARE(collected, "前" + text);
+    QCOMPARE(rows.field(rows.position("bh")).toCount(), bh);
+    QVERIFY(rows.appendText(0, collected));
+    QCOMPARE(collected, "前" + text);
+    rows.next();
+    // NULL is the empty text.
+    QVERIFY(rows.appendText(xm, collected));
+    QCOMPARE(collected, "前" + text);
 }
 
 void TestDatabaseCases::filters_data()

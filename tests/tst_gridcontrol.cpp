@@ -135,6 +135,46 @@ private Q_SLOTS:
         QCOMPARE(grid.cellText(1, 3), QStringLiteral("再写"));
     }
 
+    // A whole row written at once reads back exactly as if written cell by cell.
+    void writingARowAtOnce_data() {
+        QTest::addColumn<QStringList>("cells");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("every cell") << QStringList{"编号1", "", "长一些的文字", "d"}
+                                    << QStringList{"编号1", "", "长一些的文字", "d"};
+        QTest::newRow("the first cells, the rest kept") << QStringList{"a", "b"}
+                                                        << QStringList{"a", "b", "old2", "old3"};
+        QTest::newRow("empty texts") << QStringList{"", "", "", ""} << QStringList{"", "", "", ""};
+        QTest::newRow("more cells than columns") << QStringList{"a", "b", "c", "d", "e"}
+                                                 << QStringList{"a", "b", "c", "d"};
+        // Long cells need more than one byte for their length; the others must come back
+        // character for character.
+        const QStringList unusual = {QString(200, u'x'), QString(QChar(0xFEFF)) + "a",
+                                     QString("a") + QChar(0) + "b" + QString(20000, u'长'),
+                                     QString::fromUcs4(U"𠀀末")};
+        QTest::newRow("long and unusual texts") << unusual << unusual;
+    }
+
+    void writingARowAtOnce() {
+        QFETCH(QStringList, cells);
+        QFETCH(QStringList, expected);
+        GridControl grid(4, 3);
+        watch(grid);
+        for (int column = 0; column < 4; ++column)
+            grid.setCellText(1, column, QStringLiteral("old%1").arg(column));
+        QSignalSpy changed(grid.model(), &QAbstractItemModel::dataChanged);
+
+        const QList<QStringView> views(cells.begin(), cells.end());
+        grid.setRowCells(1, views);
+        for (int column = 0; column < 4; ++column)
+            QCOMPARE(grid.cellText(1, column), expected[column]);
+        QCOMPARE(grid.cellText(2, 0), QString());
+        QCOMPARE(changed.size(), 1);
+        // The row stays writable cell by cell.
+        grid.setCellText(1, 1, QStringLiteral("再写"));
+        QCOMPARE(grid.cellText(1, 1), QStringLiteral("再写"));
+        QCOMPARE(grid.cellText(1, 3), expected[3]);
+    }
+
     void setRowCountKeepsAndDropsRows() {
         GridControl grid(2, 5);
         watch(grid);

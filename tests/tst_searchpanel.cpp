@@ -307,10 +307,16 @@ void TestSearchPanel::progressRepaintsOncePerPixel()
     QApplication::processEvents();
     PaintCounter counter;
     form().查找进度标签->installEventFilter(&counter);
+    PaintCounter status;
+    form().查找信息显示标签->installEventFilter(&status);
     SearchProgress progress(const_cast<MainForm&>(form()));
     for (int row = 1; row <= 20000; ++row)
         progress.updateSearchProgress(row, 20000);
     QVERIFY2(counter.paints <= 191, qPrintable(QString::number(counter.paints)));
+    // The load never yields, so the bar is seen to grow only if every new pixel is painted
+    // at once, and the status line with it.
+    QVERIFY2(counter.paints >= 190, qPrintable(QString::number(counter.paints)));
+    QVERIFY(status.paints >= 1);
     QCOMPARE(form().查找进度标签->width(), 190);
 }
 

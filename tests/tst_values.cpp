@@ -14,6 +14,8 @@ private Q_SLOTS:
     void displayText();
     void toDate_data();
     void toDate();
+    void dateFromUtf8_data() { toDate_data(); }
+    void dateFromUtf8();
     void toCount_data();
     void toCount();
     void accessConnectionString_data();
@@ -74,6 +76,10 @@ void TestValues::toDate_data()
     QTest::newRow("chinese with time") << Value::text("2013年4月7日14时7分9秒")
                                        << at(2013, 4, 7, 14, 7, 9);
     QTest::newRow("chinese with hour") << Value::text("2013年4月7日9时") << at(2013, 4, 7, 9);
+    QTest::newRow("iso day") << Value::text("2013-04-07") << at(2013, 4, 7);
+    QTest::newRow("iso day, year 100") << Value::text("0100-01-01") << earliest;
+    QTest::newRow("iso day, no such day") << Value::text("2013-02-30") << earliest;
+    QTest::newRow("iso shape, not digits") << Value::text("2013-0x-07") << earliest;
     QTest::newRow("iso with time") << Value::text("2013-04-07 14:07:09") << at(2013, 4, 7, 14, 7, 9);
     QTest::newRow("iso with minutes") << Value::text("2013-04-07 14:07") << at(2013, 4, 7, 14, 7);
     QTest::newRow("blanks around") << Value::text("  2013-4-7  ") << at(2013, 4, 7);
@@ -91,6 +97,17 @@ void TestValues::toDate()
     QFETCH(Value, value);
     QFETCH(QDateTime, expected);
     QCOMPARE(value.toDate(), expected);
+}
+
+// Texts an engine hands out as UTF-8 read as the same dates as the same texts as strings.
+void TestValues::dateFromUtf8()
+{
+    QFETCH(Value, value);
+    QFETCH(QDateTime, expected);
+    if (value.type() != Value::Type::Text)
+        QSKIP("not a text");
+    QCOMPARE(Value::parseDateUtf8(value.textValue().toUtf8()).value_or(Value::earliestDate()),
+             expected);
 }
 
 void TestValues::toCount_data()

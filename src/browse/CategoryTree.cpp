@@ -15,12 +15,49 @@
 
 namespace {
 
-QIcon treeImage(int index) { return QIcon(QStringLiteral(":/icons/tree/%1.png").arg(index)); }
-
 QString withCount(const QString& name, qint64 count)
 {
     return name + QStringLiteral("-[") + QString::number(count) + QLatin1Char(']');
 }
+
+// A customer under its category. A big list has one of these per customer, so the node holds
+// its text, its picture (shared) and its number itself rather than in an item's per-role
+// tables.
+class CustomerNode : public QTreeWidgetItem {
+public:
+    CustomerNode(const QString& hostName, const QIcon& image, qint64 bh)
+        : m_text(hostName), m_image(image), m_bh(bh)
+    {
+    }
+
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole))
+            return m_text;
+        if (column == 0 && role == Qt::DecorationRole)
+            return m_image;
+        if (column == 0 && role == Qt::UserRole)
+            return m_bh;
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    void setData(int column, int role, const QVariant& value) override
+    {
+        if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole))
+            m_text = value.toString();
+        else if (column == 0 && role == Qt::DecorationRole)
+            m_image = value.value<QIcon>();
+        else if (column == 0 && role == Qt::UserRole)
+            m_bh = value.toLongLong();
+        // The item tells the view; what it keeps besides is never read.
+        QTreeWidgetItem::setData(column, role, value);
+    }
+
+private:
+    QString m_text;
+    QIcon m_image;
+    qint64 m_bh;
+};
 
 } // namespace
 
@@ -28,6 +65,8 @@ CategoryTree::CategoryTree(MainForm& form, Database& database, CustomerGrid& gri
                            SearchPanel& search, DetailBalloon& balloon)
     : m_form(form), m_database(database), m_grid(grid), m_search(search), m_balloon(balloon)
 {
+    for (const int image : {rootImage, categoryImage, customerImage})
+        m_images[image] = QIcon(QStringLiteral(":/icons/tree/%1.png").arg(image));
     QTreeWidget* tree = m_form.主窗口树型框;
     tree->setIconSize(QSize(16, 16));
     tree->viewport()->installEventFilter(this);
@@ -47,7 +86,7 @@ QTreeWidgetItem* CategoryTree::addNode(QTreeWidgetItem* parent, const QString& t
                                        qint64 value)
 {
     auto* item = new QTreeWidgetItem(parent, QStringList{text});
-    item->setIcon(0, treeImage(image));
+    item->setIcon(0, m_images[image]);
     item->setData(0, Qt::UserRole, value);
     return item;
 }
@@ -69,22 +108,21 @@ void CategoryTree::rebuildCategoryTree()
     // Rebuilding is the program's own doing: no click must be read into it.
     const QSignalBlocker blocker(tree);
     tree->clear();
-    auto* top = new QTreeWidgetItem(tree, QStringList{QStringLiteral("全部")});
-    top->setIcon(0, treeImage(rootImage));
-    top->setData(0, Qt::UserRole, 0);
+    // The nodes are made while the root stands outside the tree and join it in one step:
+    // a node added inside the tree is announced to the view one by one.
+    auto* top = addNode(nullptr, QStringLiteral("全部"), rootImage, 0);
     // Whatever cannot be read leaves the root alone: half a tree would show wrong counts.
-    if (!buildNodes()) {
-        while (top->childCount() > 0)
-            delete top->takeChild(0);
+    if (!buildNodes(top)) {
+        qDeleteAll(top->takeChildren());
         top->setText(0, QStringLiteral("全部"));
     }
+    tree->addTopLevelItem(top);
     top->setExpanded(true);
 }
 
-bool CategoryTree::buildNodes()
+bool CategoryTree::buildNodes(QTreeWidgetItem* top)
 {
     const Statements& statements = m_database.statements();
-    QTreeWidgetItem* top = root();
     // The node each customer goes under: the first category node named exactly as its fl.
     QHash<QString, QTreeWidgetItem*> nodeByName;
     qint64 categories = 0;
@@ -106,11 +144,15 @@ bool CategoryTree::buildNodes()
     const auto customersRead = m_database.readCounted(
         statements.countCustomers(), statements.selectCustomers(),
         [&](qint64 count) { total = count; },
-        [&](const Recordset& row, qint64) {
-            QTreeWidgetItem* node = nodeByName.value(row.field(QStringLiteral("fl")).textValue());
-            if (node)
-                addNode(node, row.field(QStringLiteral("xm")).textValue(), customerImage,
-                        row.field(QStringLiteral("bh")).toCount());
+        [&, fl = 0, xm = 0, bh = 0](const Recordset& row, qint64 index) mutable {
+            if (index == 0) {
+                fl = row.position(QStringLiteral("fl"));
+                xm = row.position(QStringLiteral("xm"));
+                bh = row.position(QStringLiteral("bh"));
+            }
+            if (QTreeWidgetItem* node = nodeByName.value(row.field(fl).textValue()))
+                node->addChild(new CustomerNode(row.field(xm).textValue(), m_images[customerImage],
+                                                row.field(bh).toCount()));
         });
     if (!customersRead)
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QObject>
 #include <QPoint>
 
@@ -50,7 +51,7 @@ private:
 
     QTreeWidgetItem* root() const;
     QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const QString& text, int image, qint64 value);
-    bool buildNodes();
+    bool buildNodes(QTreeWidgetItem* top);
     void onSelectionChanged(QTreeWidgetItem* selected);
 
     MainForm& m_form;
@@ -60,4 +61,6 @@ private:
     DetailBalloon& m_balloon;
     Cause m_cause = Cause::Program;
     QPoint m_mouseOnScreen;
+    // Loaded once and shared by every node that shows them.
+    QIcon m_images[customerImage + 1];
 };

@@ -16,6 +16,7 @@ namespace {
 const QStringList headerTexts = {"编号", "主机名", "手机",   "QQ/旺旺", "邮箱", "域名",
                                  "空间类型", "购买时间", "到期时间", "价格", "成本", "利润"};
 const char* const columns[] = {"bh", "xm", "dh", "qq", "yx", "ym", "fl", "bz", "gmrq", "dd", "cb", "lr"};
+static_assert(std::size(columns) == CustomerGrid::columnCount);
 constexpr int purchaseColumn = 7;
 constexpr int expiryColumn = 8;
 constexpr int minimumRows = 20; // header included
@@ -83,8 +84,13 @@ void CustomerGrid::loadCustomerGrid(const CustomerFilter& filter)
             if (count >= minimumRows)
                 grid->setRowCount(int(qMin<qint64>(count + 1, std::numeric_limits<int>::max())));
         },
-        [&](const Recordset& customer, qint64 index) {
-            writeRow(int(index) + 1, customer);
+        [&, positions = ColumnPositions()](const Recordset& customer, qint64 index) mutable {
+            // Columns are found by name once; every row is then read by position.
+            if (index == 0) {
+                for (int column = 0; column < columnCount; ++column)
+                    positions[column] = customer.position(QLatin1String(columns[column]));
+            }
+            writeRow(int(index) + 1, customer, positions);
             if (m_progress.isShown())
                 m_progress.updateSearchProgress(index + 1, total);
         });
@@ -111,11 +117,22 @@ void CustomerGrid::resetRows()
     grid->setRowCount(minimumRows);
 }
 
-void CustomerGrid::writeRow(int row, const Recordset& customer)
+void CustomerGrid::writeRow(int row, const Recordset& customer, const ColumnPositions& positions)
 {
-    GridControl* grid = m_form.主窗口高级表格;
-    for (int column = 0; column < headerTexts.size(); ++column)
-        grid->setCellText(row, column, cellText(column, customer.field(QLatin1String(columns[column]))));
+    // The cells are collected back to back in one buffer that every row reuses, texts
+    // straight from the result, and handed to the grid as views: no string per cell.
+    m_rowText.truncate(0);
+    std::array<qsizetype, columnCount + 1> bounds{};
+    for (int column = 0; column < columnCount; ++column) {
+        const bool isDate = column == purchaseColumn || column == expiryColumn;
+        if (isDate || !customer.appendText(positions[column], m_rowText))
+            m_rowText += cellText(column, customer.field(positions[column]));
+        bounds[column + 1] = m_rowText.size();
+    }
+    std::array<QStringView, columnCount> cells;
+    for (int column = 0; column < columnCount; ++column)
+        cells[column] = QStringView(m_rowText).sliced(bounds[column], bounds[column + 1] - bounds[column]);
+    m_form.主窗口高级表格->setRowCells(row, cells);
 }
 
 void CustomerGrid::onRightButtonPressed(const QPoint& globalPosition)

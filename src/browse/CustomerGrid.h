@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <array>
+
 class Database;
 class Dialogs;
 class Recordset;
@@ -18,6 +20,8 @@ class CustomerGrid : public QObject {
 public:
     CustomerGrid(MainForm& form, Database& database, Dialogs& dialogs, SearchProgress& progress);
 
+    static constexpr int columnCount = 12;
+
     void setupCustomerGridHeader();
     // Shows the customers that satisfy the filter (every customer without one). A pending
     // search waiting in the tag of 查找按钮 gives the rows and their order for this one load.
@@ -31,7 +35,9 @@ Q_SIGNALS:
 
 private:
     void resetRows();
-    void writeRow(int row, const Recordset& customer);
+    // 1-based position in the result of the column each grid column shows.
+    using ColumnPositions = std::array<int, columnCount>;
+    void writeRow(int row, const Recordset& customer, const ColumnPositions& positions);
     void onRightButtonPressed(const QPoint& globalPosition);
     void onLeftButtonReleased();
     void onDoubleClicked();
@@ -40,4 +46,6 @@ private:
     Database& m_database;
     Dialogs& m_dialogs;
     SearchProgress& m_progress;
+    // Scratch space for the row being written; kept between rows so it is allocated once.
+    QString m_rowText;
 };

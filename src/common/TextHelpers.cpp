@@ -197,18 +197,46 @@ namespace {
 // initialisers can format dates safely.
 QDate firstShownDate()
 {
-    return QDate(100, 1, 1);
+    static const QDate first(100, 1, 1);
+    return first;
 }
 
 QDate lastShownDate()
 {
-    return QDate(9999, 12, 31);
+    static const QDate last(9999, 12, 31);
+    return last;
 }
 
+// Decimal digits of a number that is never negative here (shown years start at 100), written
+// at `out`; returns the end.
+char16_t* writeDigits(char16_t* out, int number)
+{
+    char16_t digits[10];
+    int count = 0;
+    do {
+        digits[count++] = char16_t(u'0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    while (count > 0)
+        *out++ = digits[--count];
+    return out;
+}
+
+// Built in a buffer and made a string once: the customer grid formats two dates for every row.
 QString dateText(const QDate& date)
 {
-    return QString::number(date.year()) + u'年' + QString::number(date.month()) + u'月'
-        + QString::number(date.day()) + u'日';
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day);
+    char16_t text[16];
+    char16_t* end = writeDigits(text, year);
+    *end++ = u'年';
+    end = writeDigits(end, month);
+    *end++ = u'月';
+    end = writeDigits(end, day);
+    *end++ = u'日';
+    return QString(reinterpret_cast<const QChar*>(text), end - text);
 }
 
 } // namespace

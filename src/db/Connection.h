@@ -20,6 +20,10 @@ public:
     virtual QString columnName(int column) const = 0;
     // The value of a 0-based column of the current row; NULL as a null Value.
     virtual Value value(int column) const = 0;
+    // When the column holds a text (or NULL) in the current row, appends that text to `out`
+    // and returns true; otherwise leaves `out` alone and returns false. An engine that can
+    // decode its text straight into `out` spares readers of many rows a string per field.
+    virtual bool appendText(int column, QString& out) const;
 };
 
 // The engine side of the one database connection.

@@ -1,5 +1,16 @@
 #include "db/Recordset.h"
 
+bool Cursor::appendText(int column, QString& out) const
+{
+    const Value read = value(column);
+    if (read.isNull())
+        return true;
+    if (read.type() != Value::Type::Text)
+        return false;
+    out += read.textValue();
+    return true;
+}
+
 Recordset::Recordset(std::unique_ptr<Cursor> cursor, bool hasRow)
     : m_cursor(std::move(cursor)), m_row(hasRow ? 0 : -1)
 {
@@ -21,15 +32,17 @@ void Recordset::next()
     m_row = m_cursor->fetch() == Cursor::Step::Row ? m_row + 1 : -1;
 }
 
-Value Recordset::field(const QString& name) const
+Value Recordset::field(const QString& name) const { return field(position(name)); }
+
+int Recordset::position(const QString& name) const
 {
     if (!m_cursor)
-        return Value::text(QString());
+        return 0;
     for (int column = 0; column < m_cursor->columnCount(); ++column) {
         if (m_cursor->columnName(column).compare(name, Qt::CaseInsensitive) == 0)
-            return field(column + 1);
+            return column + 1;
     }
-    return Value::text(QString());
+    return 0;
 }
 
 Value Recordset::field(int position) const
@@ -44,4 +57,11 @@ void Recordset::close()
 {
     m_cursor.reset();
     m_row = -1;
+}
+
+bool Recordset::appendText(int position, QString& out) const
+{
+    if (atEnd() || position < 1 || position > m_cursor->columnCount())
+        return true;
+    return m_cursor->appendText(position - 1, out);
 }

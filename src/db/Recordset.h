@@ -28,6 +28,13 @@ public:
     // read off the rows give an empty text.
     Value field(const QString& name) const;
     Value field(int position) const;
+    // The 1-based position of a column by name (any letter case), 0 when the result lacks it.
+    // A reader of many rows looks its columns up once and then reads by position.
+    int position(const QString& name) const;
+    // When field(position) is a text, appends it to `out` and returns true (a missing column,
+    // NULL and a read off the rows append nothing); otherwise returns false and field() gives
+    // the value. Lets a reader of many rows collect texts without a string per field.
+    bool appendText(int position, QString& out) const;
     void close();
 
 private:

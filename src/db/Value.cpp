@@ -92,8 +92,47 @@ qint64 Value::toCount() const
 
 QDateTime Value::earliestDate() { return QDateTime(QDate(100, 1, 1), QTime(0, 0), Qt::UTC); }
 
+namespace {
+
+// "2013-04-07", the form the embedded file stores every day in, read without the general
+// pattern: a list of customers holds two such days per row. nullopt for any other text, an
+// invalid QDate for a day that does not exist. Text is QString or UTF-8 bytes.
+int codeAt(QStringView text, qsizetype i) { return text[i].unicode(); }
+int codeAt(QByteArrayView text, qsizetype i) { return static_cast<unsigned char>(text[i]); }
+
+template <typename Text> std::optional<QDate> isoDay(Text text)
+{
+    const auto at = [&](qsizetype i) { return codeAt(text, i); };
+    if (text.size() != 10 || at(4) != '-' || at(7) != '-')
+        return std::nullopt;
+    int parts[3] = {0, 0, 0};
+    int part = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i == 4 || i == 7) {
+            ++part;
+            continue;
+        }
+        const int c = at(i);
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        parts[part] = parts[part] * 10 + (c - '0');
+    }
+    return QDate(parts[0], parts[1], parts[2]);
+}
+
+std::optional<QDateTime> midnightOf(const QDate& day)
+{
+    if (!day.isValid())
+        return std::nullopt;
+    return QDateTime(day, QTime(0, 0), Qt::UTC);
+}
+
+} // namespace
+
 std::optional<QDateTime> Value::parseDateText(const QString& text)
 {
+    if (const std::optional<QDate> day = isoDay(QStringView(text)))
+        return midnightOf(*day);
     // Year, month and day separated by - / . : or written with 年 月 日; then an optional
     // time written with colons or with 时 分 秒.
     static const QRegularExpression pattern(QStringLiteral(
@@ -109,4 +148,11 @@ std::optional<QDateTime> Value::parseDateText(const QString& text)
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
     return QDateTime(date, time, Qt::UTC);
+}
+
+std::optional<QDateTime> Value::parseDateUtf8(QByteArrayView utf8)
+{
+    if (const std::optional<QDate> day = isoDay(utf8))
+        return midnightOf(*day);
+    return parseDateText(QString::fromUtf8(utf8));
 }

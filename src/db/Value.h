@@ -44,6 +44,9 @@ public:
     // Reads "2013-4-7", "2013/04/07", "2013.4.7", "2013年4月7日", each optionally followed by a
     // time of day ("14:07:09", "14时7分9秒"); nullopt for anything that is not a real date.
     static std::optional<QDateTime> parseDateText(const QString& text);
+    // The same for UTF-8 text as an engine hands it out, without making a string of the
+    // common stored form "2013-04-07".
+    static std::optional<QDateTime> parseDateUtf8(QByteArrayView utf8);
     // The earliest date the program shows: what unreadable dates become.
     static QDateTime earliestDate();
 

@@ -43,6 +43,10 @@ void GridControl::setCellText(int row, int column, const QString& text) {
     m_model->setCellText(row, column, text);
 }
 
+void GridControl::setRowCells(int row, std::span<const QStringView> cells) {
+    m_model->setRowCells(row, cells);
+}
+
 void GridControl::clearCells() {
     m_model->clearCells();
 }

@@ -3,6 +3,8 @@
 #include <QPair>
 #include <QTableView>
 
+#include <span>
+
 class GridModel;
 
 // The spreadsheet-like grid of the customer list and of the category list. Rows are addressed
@@ -23,6 +25,9 @@ public:
     // Row 0 is the header text. Reads outside the grid give "", writes there are ignored.
     QString cellText(int row, int column) const;
     void setCellText(int row, int column, const QString& text);
+    // The first cells of a row in one go, as if written one by one from column 0; the row's
+    // other cells keep their text. Cells beyond the last column are ignored.
+    void setRowCells(int row, std::span<const QStringView> cells);
     // Empties every data cell; the header stays.
     void clearCells();
     // Rows below move up; the cursor keeps its row number, steps up from a vanished last row,

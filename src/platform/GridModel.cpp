@@ -15,37 +15,6 @@ quint32 columnMask(int firstColumn, int lastColumn) {
 
 } // namespace
 
-QString GridModel::Row::cell(int column) const {
-    if (ends.isEmpty())
-        return QString();
-    const quint32 start = column == 0 ? 0 : ends[column - 1];
-    return text.mid(start, ends[column] - start);
-}
-
-// Cells are usually filled left to right, so the replaced slice sits at the end of the string
-// and this is an append into spare capacity rather than a fresh string.
-void GridModel::Row::setCell(int column, const QString& value, int columns) {
-    if (ends.isEmpty()) {
-        if (value.isEmpty())
-            return;
-        ends.resize(columns);
-        std::fill(ends.begin(), ends.end(), 0);
-    }
-    const quint32 start = column == 0 ? 0 : ends[column - 1];
-    const quint32 oldLength = ends[column] - start;
-    text.replace(start, oldLength, value);
-    const quint32 newLength = quint32(value.size());
-    for (int later = column; later < ends.size(); ++later)
-        ends[later] = ends[later] - oldLength + newLength;
-    if (text.isEmpty())
-        clear();
-}
-
-void GridModel::Row::clear() {
-    text = QString();
-    ends.clear();
-}
-
 GridModel::GridModel(int columns, int rows, QObject* parent)
     : QAbstractTableModel(parent), m_columns(std::max(columns, 0)), m_rows(std::max(rows, 1) - 1) {}
 
@@ -72,19 +41,26 @@ void GridModel::setGridRowCount(int rows) {
 }
 
 QString GridModel::cellText(int row, int column) const {
-    return contains(row, column) ? gridRow(row).cell(column) : QString();
+    return contains(row, column) ? gridRow(row).cells.cell(column, m_columns) : QString();
 }
 
 void GridModel::setCellText(int row, int column, const QString& text) {
     if (!contains(row, column))
         return;
-    gridRow(row).setCell(column, text, m_columns);
+    gridRow(row).cells.setCell(column, text, m_columns);
     announceData(row, row, column, column, Qt::DisplayRole);
+}
+
+void GridModel::setRowCells(int row, std::span<const QStringView> cells) {
+    if (!contains(row, 0) || cells.empty())
+        return;
+    gridRow(row).cells.setCells(cells, m_columns);
+    announceData(row, row, 0, std::min(int(cells.size()), m_columns) - 1, Qt::DisplayRole);
 }
 
 void GridModel::clearCells() {
     for (Row& row : m_rows)
-        row.clear();
+        row.cells.clear();
     announceData(1, gridRowCount() - 1, 0, m_columns - 1, Qt::DisplayRole);
 }
 
@@ -161,7 +137,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     const int column = index.column();
     switch (role) {
     case Qt::DisplayRole:
-        return row.cell(column);
+        return row.cells.cell(column, m_columns);
     case Qt::TextAlignmentRole:
         return alignment(row, column);
     case Qt::BackgroundRole:
@@ -183,7 +159,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (role) {
     case Qt::DisplayRole:
-        return m_header.cell(section);
+        return m_header.cells.cell(section, m_columns);
     case Qt::TextAlignmentRole:
         return alignment(m_header, section);
     default:

@@ -1,17 +1,19 @@
 #pragma once
 
+#include "platform/PackedCells.h"
+
 #include <QAbstractTableModel>
 #include <QBrush>
 #include <QString>
-#include <QVarLengthArray>
 
+#include <span>
 #include <vector>
 
 // The cells behind GridControl. The grid talks like a spreadsheet: grid row 0 is the header
 // (served as horizontal header data), grid rows 1.. are model rows 0.. .
 //
-// The customer grid holds 100,000+ rows, so a row keeps all its cells in one string and never
-// one object per cell: an empty row owns no heap memory at all.
+// The customer grid holds 100,000+ rows, so a row keeps all its cells in one packed allocation
+// and never one object per cell: an empty row owns no heap memory at all.
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -25,6 +27,8 @@ public:
     void setGridRowCount(int rows);
     QString cellText(int row, int column) const;
     void setCellText(int row, int column, const QString& text);
+    // Writes the first cells.size() cells of a row, the others keep their text.
+    void setRowCells(int row, std::span<const QStringView> cells);
     void clearCells();
     void removeGridRow(int row);
 
@@ -47,13 +51,8 @@ public:
 
 private:
     struct Row {
-        QString text;                      // every cell back to back
-        QVarLengthArray<quint32, 12> ends; // end of each cell in text; empty while all cells are
-        quint32 centred = 0;               // bit c: column c is centred
-
-        QString cell(int column) const;
-        void setCell(int column, const QString& value, int columns);
-        void clear();
+        PackedCells cells;
+        quint32 centred = 0; // bit c: column c is centred
     };
 
     bool contains(int row, int column) const;

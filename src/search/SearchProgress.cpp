@@ -4,6 +4,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QRect>
 
 #include <cmath>
 
@@ -19,8 +20,10 @@ void SearchProgress::updateSearchProgress(qint64 row, qint64 total)
     const int percent = int(std::floor(double(width) / fullWidth * 100));
     bar->resize(width, bar->height());
     bar->setText(QString::number(percent) + QLatin1Char('%'));
-    bar->repaint();
-    m_form.查找外形框->repaint();
+    // The panel is drawn again where a load changes it, the bar and the status line, and
+    // nowhere else: its other controls would cost far more to draw than the bar itself.
+    const QRect changing = m_form.查找进度外形框->geometry().united(m_form.查找信息显示标签->geometry());
+    m_form.查找外形框->repaint(changing);
 }
 
 bool SearchProgress::isShown() const { return m_form.查找进度外形框->isVisible(); }

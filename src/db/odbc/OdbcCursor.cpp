@@ -132,9 +132,11 @@ bool OdbcCursor::readColumn(SQLUSMALLINT number, SQLSMALLINT type, Value& value)
     };
     switch (readingFor(type)) {
     case Reading::Text:
+        // In host order, as ODBC hands it out; a leading U+FEFF is kept as part of the text
+        // (QString::fromUtf16 would take it for a byte order mark and drop it).
         readLongAs(SQL_C_WCHAR, [](const QByteArray& data) {
-            return Value::text(QString::fromUtf16(
-                reinterpret_cast<const char16_t*>(data.constData()), data.size() / 2));
+            return Value::text(
+                QString(reinterpret_cast<const QChar*>(data.constData()), data.size() / 2));
         });
         break;
     case Reading::Bytes:

@@ -1,6 +1,16 @@
 #include "db/sqlcipher/SqlCipherCursor.h"
 
+#include <QStringDecoder>
+
 #include <sqlcipher/sqlite3.h>
+
+namespace {
+
+// Texts come back exactly as stored: a leading U+FEFF is part of the text, not a byte order
+// mark to drop (QString::fromUtf8 would drop it).
+constexpr auto exactText = QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
+
+} // namespace
 
 SqlCipherCursor::SqlCipherCursor(sqlite3_stmt* statement) : m_statement(statement)
 {
@@ -37,12 +47,12 @@ Value SqlCipherCursor::value(int column) const
         return Value::real(sqlite3_column_double(m_statement, column));
     case SQLITE_TEXT: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-        const QString decoded = QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column));
+        const QByteArrayView utf8(text, sqlite3_column_bytes(m_statement, column));
         if (m_isDate[column]) {
-            if (const auto date = Value::parseDateText(decoded))
+            if (const auto date = Value::parseDateUtf8(utf8))
                 return Value::date(*date);
         }
-        return Value::text(decoded);
+        return Value::text(QStringDecoder(QStringDecoder::Utf8, exactText).decode(utf8));
     }
     case SQLITE_BLOB: {
         const auto* bytes = static_cast<const char*>(sqlite3_column_blob(m_statement, column));
@@ -51,4 +61,28 @@ Value SqlCipherCursor::value(int column) const
     default:
         return Value();
     }
+}
+
+bool SqlCipherCursor::appendText(int column, QString& out) const
+{
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_NULL:
+        return true;
+    case SQLITE_TEXT:
+        // A date column's text may read as a date, which only value() can tell.
+        if (m_isDate[column])
+            return false;
+        break;
+    default:
+        return false;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    const QByteArrayView utf8(text, sqlite3_column_bytes(m_statement, column));
+    // UTF-8 never needs more UTF-16 units than it has bytes.
+    const qsizetype start = out.size();
+    out.resize(start + utf8.size());
+    QStringDecoder decoder(QStringDecoder::Utf8, exactText);
+    const QChar* end = decoder.appendToBuffer(out.data() + start, utf8);
+    out.truncate(end - out.constData());
+    return true;
 }

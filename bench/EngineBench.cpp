@@ -1,0 +1,84 @@
+#include "EngineBench.h"
+
+#include "Stopwatch.h"
+
+EngineBench::EngineBench(const QString& databasePath, const QString& password)
+    : m_path(databasePath), m_password(password), m_statements(Dialect::Sqlite),
+      m_session(databasePath, password)
+{
+}
+
+qint64 EngineBench::run(EngineSession& session, const Statement& statement)
+{
+    const qint64 rows = session.run(statement);
+    if (rows < 0)
+        qFatal("the engine could not run: %s", qPrintable(statement.sql));
+    return rows;
+}
+
+void EngineBench::readLoad(EngineSession& session, const Statement& count, const Statement& data)
+{
+    run(session, count);
+    m_rows = run(session, data);
+}
+
+void EngineBench::readTree(EngineSession& session)
+{
+    run(session, m_statements.countCategories());
+    const QStringList categories = session.texts(m_statements.selectCategories(), 1);
+    run(session, m_statements.countCustomers());
+    m_rows = run(session, m_statements.selectCustomers());
+    for (const QString& name : categories)
+        run(session, m_statements.countCustomers(CustomerFilter::inCategory(name)));
+}
+
+double EngineBench::startUp()
+{
+    const Stopwatch stopwatch;
+    EngineSession session(m_path, m_password);
+    readTree(session);
+    run(session, m_statements.countCategories());
+    run(session, m_statements.selectCategories());
+    readLoad(session, m_statements.countCustomers(), m_statements.selectCustomers());
+    return stopwatch.milliseconds();
+}
+
+double EngineBench::rebuildTree()
+{
+    const Stopwatch stopwatch;
+    readTree(m_session);
+    return stopwatch.milliseconds();
+}
+
+double EngineBench::loadCategory(const QString& name)
+{
+    const Stopwatch stopwatch;
+    const CustomerFilter filter = CustomerFilter::inCategory(name);
+    readLoad(m_session, m_statements.countCustomers(filter), m_statements.selectCustomers(filter));
+    return stopwatch.milliseconds();
+}
+
+double EngineBench::search(const CustomerFilter& filter, const CustomerFilter& ordered)
+{
+    const Stopwatch stopwatch;
+    run(m_session, m_statements.countCustomers(filter));
+    readLoad(m_session, m_statements.countCustomers(filter), m_statements.selectCustomers(ordered));
+    return stopwatch.milliseconds();
+}
+
+double EngineBench::add(const CustomerRecord& customer)
+{
+    const Stopwatch stopwatch;
+    run(m_session, m_statements.insertCustomer(customer));
+    readLoad(m_session, m_statements.countCustomers(), m_statements.selectCustomers());
+    readTree(m_session);
+    return stopwatch.milliseconds();
+}
+
+double EngineBench::remove(qint64 bh)
+{
+    const Stopwatch stopwatch;
+    run(m_session, m_statements.deleteCustomer(bh));
+    readTree(m_session);
+    return stopwatch.milliseconds();
+}

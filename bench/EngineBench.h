@@ -1,0 +1,39 @@
+#pragma once
+
+#include "EngineSession.h"
+
+#include "db/Records.h"
+#include "db/Statements.h"
+
+// The engine alone doing what each operation of the program asks of the database: the same
+// statements, in the same order, with every column of every row read.
+class EngineBench {
+public:
+    EngineBench(const QString& databasePath, const QString& password);
+
+    // A fresh connection and the statements of start-up: tree, category grid, customer grid.
+    double startUp();
+    double rebuildTree();
+    double loadCategory(const QString& name);
+    // The search's own count, then the grid's count and its rows in the search's order.
+    double search(const CustomerFilter& filter, const CustomerFilter& ordered);
+    double add(const CustomerRecord& customer);
+    double remove(qint64 bh);
+
+    // Data rows read by the last operation.
+    qint64 rowsRead() const { return m_rows; }
+    // The number of the customer added last.
+    qint64 lastAdded() const { return m_session.lastInsertedRow(); }
+    qint64 newestCustomer() { return m_session.newestCustomer(); }
+
+private:
+    void readTree(EngineSession& session);
+    void readLoad(EngineSession& session, const Statement& count, const Statement& data);
+    qint64 run(EngineSession& session, const Statement& statement);
+
+    QString m_path;
+    QString m_password;
+    Statements m_statements;
+    EngineSession m_session;
+    qint64 m_rows = 0;
+};

@@ -1,0 +1,122 @@
+#include "EngineSession.h"
+
+#include <QFile>
+
+#include <sqlcipher/sqlite3.h>
+
+namespace {
+
+// Keeps the compiler from dropping reads whose results nobody looks at.
+volatile quint64 sink = 0;
+
+bool bind(sqlite3_stmt* statement, int index, const Value& value)
+{
+    switch (value.type()) {
+    case Value::Type::Integer:
+        return sqlite3_bind_int64(statement, index, value.integerValue()) == SQLITE_OK;
+    case Value::Type::Date: {
+        // Days are stored and compared as zero-padded ISO text.
+        const QByteArray day = value.dateValue().date().toString(u"yyyy-MM-dd").toLatin1();
+        return sqlite3_bind_text(statement, index, day.constData(), int(day.size()),
+                                 SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+    default: {
+        const QByteArray text = value.textValue().toUtf8();
+        return sqlite3_bind_text(statement, index, text.constData(), int(text.size()),
+                                 SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+    }
+}
+
+void readRow(sqlite3_stmt* statement)
+{
+    quint64 sum = 0;
+    const int columns = sqlite3_column_count(statement);
+    for (int column = 0; column < columns; ++column) {
+        switch (sqlite3_column_type(statement, column)) {
+        case SQLITE_INTEGER:
+            sum += quint64(sqlite3_column_int64(statement, column));
+            break;
+        case SQLITE_FLOAT:
+            sum += quint64(sqlite3_column_double(statement, column));
+            break;
+        case SQLITE_TEXT:
+            sum += *sqlite3_column_text(statement, column);
+            sum += quint64(sqlite3_column_bytes(statement, column));
+            break;
+        case SQLITE_BLOB:
+            sum += quint64(sqlite3_column_bytes(statement, column));
+            break;
+        default:
+            break;
+        }
+    }
+    sink = sink + sum;
+}
+
+} // namespace
+
+EngineSession::EngineSession(const QString& path, const QString& password)
+{
+    const QByteArray key = password.toUtf8();
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr)
+            != SQLITE_OK
+        || sqlite3_key(m_db, key.constData(), int(key.size())) != SQLITE_OK) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+    }
+}
+
+EngineSession::~EngineSession() { sqlite3_close(m_db); }
+
+sqlite3_stmt* EngineSession::prepare(const Statement& statement)
+{
+    if (!m_db)
+        return nullptr;
+    const QByteArray sql = statement.sql.toUtf8();
+    sqlite3_stmt* prepared = nullptr;
+    if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &prepared, nullptr) != SQLITE_OK)
+        return nullptr;
+    for (int i = 0; i < statement.binds.size(); ++i) {
+        if (!bind(prepared, i + 1, statement.binds[i])) {
+            sqlite3_finalize(prepared);
+            return nullptr;
+        }
+    }
+    return prepared;
+}
+
+qint64 EngineSession::run(const Statement& statement)
+{
+    sqlite3_stmt* prepared = prepare(statement);
+    if (!prepared)
+        return -1;
+    qint64 rows = 0;
+    int code = sqlite3_step(prepared);
+    for (; code == SQLITE_ROW; code = sqlite3_step(prepared)) {
+        readRow(prepared);
+        ++rows;
+    }
+    sqlite3_finalize(prepared);
+    return code == SQLITE_DONE ? rows : -1;
+}
+
+QStringList EngineSession::texts(const Statement& statement, int column)
+{
+    QStringList texts;
+    sqlite3_stmt* prepared = prepare(statement);
+    while (prepared && sqlite3_step(prepared) == SQLITE_ROW) {
+        texts << QString::fromUtf8(
+            reinterpret_cast<const char*>(sqlite3_column_text(prepared, column)),
+            sqlite3_column_bytes(prepared, column));
+    }
+    sqlite3_finalize(prepared);
+    return texts;
+}
+
+qint64 EngineSession::lastInsertedRow() const { return sqlite3_last_insert_rowid(m_db); }
+
+qint64 EngineSession::newestCustomer()
+{
+    return texts({QStringLiteral("select max(bh) from khxx"), {}}, 0).value(0).toLongLong();
+}

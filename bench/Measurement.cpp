@@ -1,0 +1,198 @@
+#include "Measurement.h"
+
+#include "CustomerGenerator.h"
+#include "EngineBench.h"
+#include "ProgramBench.h"
+
+#include "settings/Configuration.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QStringList>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+qint64 peakResidentKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss; // KiB on Linux
+}
+
+// Runs of one operation, program and engine taking turns so that neither always finds the
+// caches the other one warmed.
+class Runs {
+public:
+    Runs(QString operation, int runs) : m_operation(std::move(operation)), m_runs(runs) {}
+
+    template <typename Program, typename Engine> void run(Program program, Engine engine)
+    {
+        for (int run = 0; run < m_runs; ++run) {
+            m_program << program(run);
+            m_engine << engine(run);
+        }
+    }
+
+    Measurement result(qint64 customers, qint64 rows, int repaints = -1) const
+    {
+        return {m_operation, customers, rows, median(m_program), median(m_engine), repaints, 0};
+    }
+
+private:
+    QString m_operation;
+    int m_runs;
+    QList<double> m_program;
+    QList<double> m_engine;
+};
+
+void require(bool condition, const QString& what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "moyuan_bench: %s\n", qPrintable(what));
+        std::exit(1);
+    }
+}
+
+} // namespace
+
+QString Measurement::toLine() const
+{
+    return QStringList{operation,
+                       QString::number(customers),
+                       QString::number(rows),
+                       QString::number(programMs, 'f', 3),
+                       QString::number(engineMs, 'f', 3),
+                       QString::number(repaints),
+                       QString::number(peakKiB)}
+        .join(u'\t');
+}
+
+std::optional<Measurement> Measurement::fromLine(const QString& line)
+{
+    const QStringList fields = line.split(u'\t');
+    if (fields.size() != 7)
+        return std::nullopt;
+    return Measurement{fields[0],          fields[1].toLongLong(), fields[2].toLongLong(),
+                       fields[3].toDouble(), fields[4].toDouble(), fields[5].toInt(),
+                       fields[6].toLongLong()};
+}
+
+double median(QList<double> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const qsizetype middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+const QString startUpOperation = QStringLiteral("start-up (tree, category grid, customer grid)");
+
+int measureStartUp(const QString& programFolder, const QString& workingFolder)
+{
+    const QString password = Configuration::load(programFolder).password;
+    EngineBench engine(QDir(programFolder).filePath(QStringLiteral("okdata.db")), password);
+    ProgramBench program(programFolder, workingFolder);
+    const double engineMs = engine.startUp();
+    const double programMs = program.startUp();
+    const Measurement measurement{startUpOperation, engine.rowsRead(), engine.rowsRead(),
+                                  programMs, engineMs, -1, peakResidentKiB()};
+    std::printf("%s\n", measurement.toLine().toUtf8().constData());
+    return 0;
+}
+
+int measureFolder(const QString& programFolder, const QString& workingFolder, int runs)
+{
+    const QString password = Configuration::load(programFolder).password;
+    EngineBench engine(QDir(programFolder).filePath(QStringLiteral("okdata.db")), password);
+    ProgramBench program(programFolder, workingFolder);
+    QList<Measurement> results;
+
+    program.open();
+    engine.rebuildTree();
+    const qint64 customers = engine.rowsRead();
+    const QString total = QStringLiteral("全部-[%1]").arg(customers);
+    require(program.customersShown() == customers, QStringLiteral("the grid misses customers"));
+    require(program.rootText() == total, QStringLiteral("the tree root reads ") + program.rootText());
+
+    Runs tree(QStringLiteral("tree rebuild"), runs);
+    tree.run([&](int) { return program.rebuildTree(); }, [&](int) { return engine.rebuildTree(); });
+    require(program.rootText() == total, QStringLiteral("the rebuilt root reads ") + program.rootText());
+    results << tree.result(customers, engine.rowsRead());
+
+    const QString category = CustomerGenerator().categories().first();
+    Runs click(QStringLiteral("category node click (") + category + u')', runs);
+    click.run([&](int) { return program.clickCategory(0); },
+              [&](int) { return engine.loadCategory(category); });
+    require(program.customersShown() == engine.rowsRead(), QStringLiteral("the category load differs"));
+    results << click.result(customers, engine.rowsRead());
+
+    struct Search {
+        QString operation;
+        SearchSettings settings;
+        CustomerFilter filter;
+        CustomerFilter ordered;
+    };
+    const QString common(QChar(CustomerGenerator::commonNameCharacter));
+    CustomerFilter contains;
+    contains.whereField(CustomerFilter::Field::Xm, CustomerFilter::Match::Contains, common);
+    const QDate from(2019, 1, 1);
+    const QDate to(2020, 12, 31);
+    const CustomerFilter range = CustomerFilter().expiringOnOrAfter(from).expiringOnOrBefore(to);
+    const QDate early(2000, 1, 1);
+    const CustomerFilter everyone = CustomerFilter().expiringOnOrAfter(early);
+    const QList<Search> searches = {
+        {QStringLiteral("search 主机名 ≈ ") + common, {1, true, common, {}, {}, false}, contains,
+         contains},
+        {QStringLiteral("search expiry 2019-1-1..2020-12-31, descending"),
+         {1, false, QString(), from, to, true}, range,
+         CustomerFilter(range).orderedBy(CustomerFilter::Order::ExpiryDescending)},
+        {QStringLiteral("search expiry ≥ 2000-1-1 (every customer)"),
+         {1, false, QString(), early, {}, false}, everyone,
+         CustomerFilter(everyone).orderedBy(CustomerFilter::Order::ExpiryAscending)},
+    };
+    for (const Search& search : searches) {
+        Runs runsOf(search.operation, runs);
+        runsOf.run([&](int) { return program.search(search.settings); },
+                   [&](int) { return engine.search(search.filter, search.ordered); });
+        require(program.customersShown() == engine.rowsRead(),
+                QStringLiteral("the program found other rows: ") + search.operation);
+        results << runsOf.result(customers, engine.rowsRead(), program.progressRepaints());
+    }
+
+    CustomerGenerator newcomers(CustomerGenerator::defaultSeed + 1);
+    QList<qint64> addedByProgram;
+    QList<qint64> addedByEngine;
+    Runs add(QStringLiteral("add (insert, grid reload, tree rebuild)"), runs);
+    add.run(
+        [&](int) {
+            const double milliseconds = program.add(newcomers.next());
+            addedByProgram << engine.newestCustomer();
+            return milliseconds;
+        },
+        [&](int) {
+            const double milliseconds = engine.add(newcomers.next());
+            addedByEngine << engine.lastAdded();
+            return milliseconds;
+        });
+    results << add.result(customers, engine.rowsRead());
+
+    Runs remove(QStringLiteral("delete from the main page"), runs);
+    remove.run([&](int run) { return program.remove(addedByProgram[run]); },
+               [&](int run) { return engine.remove(addedByEngine[run]); });
+    results << remove.result(customers, engine.rowsRead());
+
+    require(program.unexpectedBoxes().isEmpty(),
+            QStringLiteral("message boxes came up: ") + program.unexpectedBoxes());
+    const qint64 peak = peakResidentKiB();
+    for (Measurement& measurement : results) {
+        measurement.peakKiB = peak;
+        std::printf("%s\n", measurement.toLine().toUtf8().constData());
+    }
+    return 0;
+}

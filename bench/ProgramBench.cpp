@@ -1,0 +1,151 @@
+#include "ProgramBench.h"
+
+#include "Stopwatch.h"
+
+#include "browse/CategoryTree.h"
+#include "platform/GridControl.h"
+#include "search/SearchPanel.h"
+#include "shell/MainWindow.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+ProgramBench::ProgramBench(const QString& programFolder, const QString& workingFolder)
+    : m_programFolder(programFolder), m_workingFolder(workingFolder)
+{
+}
+
+ProgramBench::~ProgramBench() = default;
+
+std::unique_ptr<MainWindow> ProgramBench::build()
+{
+    return std::make_unique<MainWindow>(
+        m_programFolder, WindowSeams{&m_dialogs, &m_sounds, nullptr, m_workingFolder});
+}
+
+double ProgramBench::timed(const std::function<void()>& operation)
+{
+    const Stopwatch stopwatch;
+    operation();
+    // What the handler changed is on the screen only after the window has repainted.
+    QCoreApplication::processEvents();
+    return stopwatch.milliseconds();
+}
+
+double ProgramBench::startUp()
+{
+    std::unique_ptr<MainWindow> window;
+    const double milliseconds = timed([&] { window = build(); });
+    window.reset();
+    return milliseconds;
+}
+
+void ProgramBench::open()
+{
+    m_window = build();
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window.get()))
+        qFatal("the main window was never shown");
+    m_window->form().查找进度标签->installEventFilter(this);
+}
+
+bool ProgramBench::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Paint)
+        ++m_progressRepaints;
+    return QObject::eventFilter(watched, event);
+}
+
+double ProgramBench::rebuildTree()
+{
+    return timed([&] { m_window->categoryTree().rebuildCategoryTree(); });
+}
+
+double ProgramBench::clickCategory(int category)
+{
+    QTreeWidget* tree = m_window->form().主窗口树型框;
+    // Clicking the node that is already selected would do nothing at all.
+    tree->setCurrentItem(nullptr);
+    QTreeWidgetItem* node = tree->topLevelItem(0)->child(category);
+    tree->scrollToItem(node);
+    const QPoint centre = tree->visualItemRect(node).center();
+    QCoreApplication::processEvents();
+    return timed([&] { QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, centre); });
+}
+
+double ProgramBench::search(const SearchSettings& settings)
+{
+    const MainForm& form = m_window->form();
+    if (!form.查找外形框->isVisible())
+        m_window->searchPanel().toggleSearchPanel();
+    form.查找组合框->setCurrentIndex(settings.field);
+    form.模糊组合框->setCurrentIndex(settings.contains ? 1 : 0);
+    form.查找编辑框->setText(settings.text);
+    form.查找选择框1->setChecked(settings.from.has_value());
+    form.查找选择框2->setChecked(settings.to.has_value());
+    form.查找日期框1->setDate(settings.from.value_or(form.查找日期框1->date()));
+    form.查找日期框2->setDate(settings.to.value_or(form.查找日期框2->date()));
+    form.降序选择框->setChecked(settings.descending);
+    QCoreApplication::processEvents();
+    m_progressRepaints = 0;
+    return timed([&] { m_window->searchPanel().runSearch(); });
+}
+
+double ProgramBench::add(const CustomerRecord& customer)
+{
+    const MainForm& form = m_window->form();
+    form.工具条1项目[1]->trigger(); // 新增客户
+    form.姓名编辑框->setText(customer.xm);
+    form.电话编辑框->setText(customer.dh);
+    form.QQ编辑框->setText(customer.qq);
+    form.邮箱编辑框->setText(customer.yx);
+    form.域名编辑框->setText(customer.ym);
+    form.分类组合框->setCurrentIndex(qMax(0, form.分类组合框->findText(customer.fl)));
+    form.日期框2->setDate(customer.bz);
+    form.日期框1->setDate(customer.gmrq);
+    form.价格编辑框->setText(customer.dd);
+    form.成本编辑框->setText(customer.cb);
+    form.利润编辑框->setText(customer.lr);
+    QCoreApplication::processEvents();
+    return timed([&] { QTest::mouseClick(form.保存客户信息按钮, Qt::LeftButton); });
+}
+
+double ProgramBench::remove(qint64 bh)
+{
+    const MainForm& form = m_window->form();
+    GridControl* grid = form.主窗口高级表格;
+    const QString number = QString::number(bh);
+    int row = grid->rowCount() - 1;
+    while (row >= 1 && grid->cellText(row, 0) != number)
+        --row;
+    if (row < 1)
+        qFatal("customer %lld is not in the grid", bh);
+    grid->setCursorRow(row);
+    m_dialogs.expectConfirm(true);
+    QCoreApplication::processEvents();
+    return timed([&] { form.工具条1项目[3]->trigger(); }); // 删除客户
+}
+
+qint64 ProgramBench::customersShown() const
+{
+    const GridControl* grid = m_window->form().主窗口高级表格;
+    qint64 rows = grid->rowCount() - 1;
+    while (rows > 0 && grid->cellText(int(rows), 0).isEmpty())
+        --rows;
+    return rows;
+}
+
+QString ProgramBench::rootText() const
+{
+    return m_window->form().主窗口树型框->topLevelItem(0)->text(0);
+}
+
+QString ProgramBench::unexpectedBoxes() const { return m_dialogs.failureReport(); }

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "FakeDialogs.h"
+#include "FakeSoundPlayer.h"
+
+#include "db/Records.h"
+
+#include <QDate>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class MainWindow;
+
+// What the search panel is set to before a search runs.
+struct SearchSettings {
+    int field = 1;         // item of 查找组合框: 1 is 主机名
+    bool contains = false; // 模糊组合框 "≈"
+    QString text;
+    std::optional<QDate> from;
+    std::optional<QDate> to;
+    bool descending = false;
+};
+
+// The program itself, measured in-process: the real main window over a program folder, with
+// doubles only for the message boxes and the speakers. Each timed operation runs the handler
+// the user would start and then lets the window repaint, so the time is what the user waits.
+class ProgramBench : public QObject {
+    Q_OBJECT
+
+public:
+    ProgramBench(const QString& programFolder, const QString& workingFolder);
+    ~ProgramBench() override;
+
+    // Builds the whole window over the folder (start-up fills the tree, the category grid and
+    // the customer grid), then throws it away; the milliseconds of building it.
+    double startUp();
+
+    // The window that the other operations work on, shown on the screen.
+    void open();
+    double rebuildTree();
+    double clickCategory(int category);
+    double search(const SearchSettings& settings);
+    // Opens the add page and fills it in, then times the click on 保存.
+    double add(const CustomerRecord& customer);
+    // Puts the grid's cursor on this customer's row, then times the 删除客户 command,
+    // confirmed.
+    double remove(qint64 bh);
+
+    // Customer rows the grid shows now.
+    qint64 customersShown() const;
+    // Text of the tree's root node.
+    QString rootText() const;
+    // Repaints of the progress bar during the last search.
+    int progressRepaints() const { return m_progressRepaints; }
+    // Boxes that came up although nothing went wrong; empty when all went well.
+    QString unexpectedBoxes() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    double timed(const std::function<void()>& operation);
+    std::unique_ptr<MainWindow> build();
+
+    QString m_programFolder;
+    QString m_workingFolder;
+    FakeDialogs m_dialogs;
+    FakeSoundPlayer m_sounds;
+    std::unique_ptr<MainWindow> m_window;
+    int m_progressRepaints = 0;
+};

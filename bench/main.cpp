@@ -1,0 +1,164 @@
+// Measures the program against the database engine at several list sizes and prints one table:
+//     moyuan_bench [--runs R] [N ...]        (default: 5 runs of 10000 100000 1000000)
+// For each N a fresh database is generated (moyuan_generate, beside this program) and measured
+// by processes of their own: one per start-up, as a user starts the program, and one for all
+// other operations. Each size's peak memory is thus that of the program alone.
+#include "Measurement.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+constexpr auto measureOption = "--measure";
+constexpr auto startUpOption = "--start-up";
+
+void fail(const QString& message)
+{
+    std::fprintf(stderr, "moyuan_bench: %s\n", qPrintable(message));
+    std::exit(1);
+}
+
+// Runs a helper process, passing its error output through; its standard output.
+QByteArray runHelper(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, arguments);
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
+        fail(QStringLiteral("%1 %2 failed").arg(program, arguments.join(u' ')));
+    return process.readAllStandardOutput();
+}
+
+QList<Measurement> readMeasurements(const QByteArray& lines)
+{
+    QList<Measurement> results;
+    for (const QString& line : QString::fromUtf8(lines).split(u'\n', Qt::SkipEmptyParts)) {
+        const std::optional<Measurement> measurement = Measurement::fromLine(line);
+        if (!measurement)
+            fail(QStringLiteral("unreadable measurement: ") + line);
+        results << *measurement;
+    }
+    return results;
+}
+
+QList<Measurement> measureSize(qint64 customers, int runs)
+{
+    QTemporaryDir base;
+    if (!base.isValid())
+        fail(QStringLiteral("no temporary folder"));
+    const QString programFolder = QDir(base.path()).filePath(QStringLiteral("program"));
+    const QString here = QCoreApplication::applicationDirPath();
+
+    QElapsedTimer timer;
+    timer.start();
+    std::fprintf(stderr, "generating %lld customers... ", customers);
+    runHelper(QDir(here).filePath(QStringLiteral("moyuan_generate")),
+              {programFolder, QString::number(customers)});
+    std::fprintf(stderr, "%.1f s; measuring %d runs... ", double(timer.elapsed()) / 1000, runs);
+    timer.restart();
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString workingFolder = QDir(base.path()).filePath(QStringLiteral("dtcser"));
+    QList<Measurement> startUps;
+    for (int run = 0; run < runs; ++run)
+        startUps << readMeasurements(runHelper(
+            self, {QString::fromLatin1(startUpOption), programFolder, workingFolder}));
+    QList<Measurement> results = readMeasurements(runHelper(
+        self, {QString::fromLatin1(measureOption), programFolder, workingFolder,
+               QString::number(runs)}));
+    std::fprintf(stderr, "%.1f s\n", double(timer.elapsed()) / 1000);
+
+    // One start-up line from its runs; the peak is the highest any process of this size saw.
+    QList<double> program;
+    QList<double> engine;
+    for (const Measurement& m : std::as_const(startUps)) {
+        program << m.programMs;
+        engine << m.engineMs;
+    }
+    Measurement startUp = startUps.value(0);
+    startUp.programMs = median(program);
+    startUp.engineMs = median(engine);
+    results.prepend(startUp);
+    qint64 peak = 0;
+    for (const Measurement& m : std::as_const(startUps) + results)
+        peak = std::max(peak, m.peakKiB);
+    for (Measurement& m : results)
+        m.peakKiB = peak;
+    return results;
+}
+
+void printTable(const QList<Measurement>& results)
+{
+    const QLocale numbers(QLocale::English);
+    std::printf("| operation | N | rows | program ms | engine ms | program ÷ engine | progress "
+                "repaints | peak RSS MiB |\n|---|---:|---:|---:|---:|---:|---:|---:|\n");
+    for (const Measurement& m : results) {
+        std::printf("| %s | %s | %s | %.1f | %.1f | %.2f | %s | %.0f |\n",
+                    m.operation.toUtf8().constData(), qPrintable(numbers.toString(m.customers)),
+                    qPrintable(numbers.toString(m.rows)), m.programMs, m.engineMs,
+                    m.engineMs > 0 ? m.programMs / m.engineMs : 0.0,
+                    m.repaints < 0 ? "" : qPrintable(QString::number(m.repaints)),
+                    double(m.peakKiB) / 1024);
+    }
+    // Start-up should grow no faster than the list: compare each size with the previous one.
+    const Measurement* previous = nullptr;
+    for (const Measurement& m : results) {
+        if (!m.operation.startsWith(QLatin1String("start-up")))
+            continue;
+        if (previous)
+            std::printf("\nstart-up at %s ÷ start-up at %s: %.2f (list %.0f× longer)\n",
+                        qPrintable(numbers.toString(m.customers)),
+                        qPrintable(numbers.toString(previous->customers)),
+                        m.programMs / previous->programMs,
+                        double(m.customers) / double(previous->customers));
+        previous = &m;
+    }
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+
+    const bool measuring = arguments.value(1) == QLatin1String(measureOption) && arguments.size() == 5;
+    const bool startingUp = arguments.value(1) == QLatin1String(startUpOption) && arguments.size() == 4;
+    if (measuring || startingUp) {
+        // The program's window needs a screen; measuring runs without one.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        return measuring ? measureFolder(arguments[2], arguments[3], arguments[4].toInt())
+                         : measureStartUp(arguments[2], arguments[3]);
+    }
+
+    QCoreApplication app(argc, argv);
+    int runs = 5;
+    QList<qint64> sizes;
+    for (int i = 1; i < arguments.size(); ++i) {
+        bool ok = false;
+        if (arguments[i] == QLatin1String("--runs") && i + 1 < arguments.size())
+            runs = arguments[++i].toInt(&ok);
+        else
+            sizes << arguments[i].toLongLong(&ok);
+        if (!ok || runs < 1 || (!sizes.isEmpty() && sizes.last() < 0))
+            fail(QStringLiteral("usage: moyuan_bench [--runs R] [N ...]"));
+    }
+    if (sizes.isEmpty())
+        sizes = {10000, 100000, 1000000};
+
+    QList<Measurement> results;
+    for (const qint64 customers : sizes)
+        results << measureSize(customers, runs);
+    printTable(results);
+    return 0;
+}

@@ -1,0 +1,110 @@
+#include "platform/PackedCells.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QVarLengthArray>
+
+#include <algorithm>
+
+namespace {
+
+// Texts come back exactly as written: a leading U+FEFF is a character, not a byte order mark.
+constexpr auto exactText = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
+
+// Where each cell's bytes lie in a packed row.
+struct Layout {
+    QVarLengthArray<qsizetype, 16> starts; // one more than there are cells: the last is the end
+};
+
+Layout layoutOf(const QByteArray& bytes, int columns)
+{
+    Layout layout;
+    if (bytes.isEmpty()) {
+        layout.starts.resize(columns + 1);
+        std::fill(layout.starts.begin(), layout.starts.end(), 0);
+        return layout;
+    }
+    QVarLengthArray<qsizetype, 16> lengths;
+    qsizetype at = 0;
+    for (int column = 0; column < columns; ++column) {
+        qsizetype length = 0;
+        int shift = 0;
+        uchar byte = 0;
+        do {
+            byte = uchar(bytes[at++]);
+            length |= qsizetype(byte & 0x7f) << shift;
+            shift += 7;
+        } while (byte & 0x80);
+        lengths.append(length);
+    }
+    layout.starts.append(at);
+    for (const qsizetype length : lengths)
+        layout.starts.append(layout.starts.last() + length);
+    return layout;
+}
+
+void appendLength(QVarLengthArray<char, 32>& prefix, qsizetype length)
+{
+    do {
+        const uchar low = uchar(length & 0x7f);
+        length >>= 7;
+        prefix.append(char(length > 0 ? low | 0x80 : low));
+    } while (length > 0);
+}
+
+} // namespace
+
+QString PackedCells::cell(int column, int columns) const
+{
+    if (m_bytes.isEmpty() || column < 0 || column >= columns)
+        return QString();
+    const Layout layout = layoutOf(m_bytes, columns);
+    const QByteArrayView utf8 = QByteArrayView(m_bytes).sliced(
+        layout.starts[column], layout.starts[column + 1] - layout.starts[column]);
+    return QStringDecoder(QStringDecoder::Utf8, exactText).decode(utf8);
+}
+
+// The row is encoded into a scratch buffer and then stored at its exact length, in one
+// allocation.
+void PackedCells::setCells(std::span<const QStringView> values, int columns)
+{
+    const int given = std::min(int(values.size()), columns);
+    const Layout old = layoutOf(m_bytes, columns);
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    QVarLengthArray<char, 512> texts;
+    QVarLengthArray<char, 32> prefix;
+    for (int column = 0; column < columns; ++column) {
+        const qsizetype start = texts.size();
+        if (column < given) {
+            const QStringView value = values[size_t(column)];
+            texts.resize(start + encoder.requiredSpace(value.size()));
+            char* end = encoder.appendToBuffer(texts.data() + start, value);
+            texts.resize(end - texts.data());
+        } else {
+            const char* from = m_bytes.constData() + old.starts[column];
+            texts.append(from, old.starts[column + 1] - old.starts[column]);
+        }
+        appendLength(prefix, texts.size() - start);
+    }
+    if (texts.isEmpty()) {
+        clear();
+        return;
+    }
+    QByteArray packed(prefix.size() + texts.size(), Qt::Uninitialized);
+    std::copy(prefix.begin(), prefix.end(), packed.data());
+    std::copy(texts.begin(), texts.end(), packed.data() + prefix.size());
+    m_bytes = std::move(packed);
+}
+
+void PackedCells::setCell(int column, QStringView value, int columns)
+{
+    if (column < 0 || column >= columns)
+        return;
+    QVarLengthArray<QString, 16> kept;
+    QVarLengthArray<QStringView, 16> views;
+    for (int c = 0; c <= column; ++c)
+        kept.append(c == column ? QString() : cell(c, columns));
+    for (int c = 0; c <= column; ++c)
+        views.append(c == column ? value : QStringView(kept[c]));
+    setCells(views, columns);
+}
