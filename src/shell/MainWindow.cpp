@@ -14,6 +14,8 @@
 #include "platform/Desktop.h"
 #include "platform/MenuStyler.h"
 #include "platform/Skin.h"
+#include "print/DialogPrinterChooser.h"
+#include "print/GridPrinting.h"
 #include "search/SearchPanel.h"
 #include "search/SearchProgress.h"
 #include "settings/Appearance.h"
@@ -53,6 +55,8 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
       m_sounds(givenOrOwn<AudioSoundPlayer>(seams.sounds, m_ownSounds)),
       m_clock(givenOrOwn<SystemClock>(seams.clock, m_ownClock)),
       m_desktop(givenOrOwn<SystemDesktop>(seams.desktop, m_ownDesktop)),
+      m_printerChooser(
+          givenOrOwn<DialogPrinterChooser>(seams.printerChooser, m_ownPrinterChooser)),
       m_programFolder(programFolder), m_configuration(Configuration::load(programFolder)),
       m_workingFolder(seams.workingFolder.isEmpty() ? WorkingFolder::defaultPath()
                                                     : seams.workingFolder)
@@ -80,6 +84,8 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
     m_categoryManager = std::make_unique<CategoryManager>(m_form, m_database, m_dialogs,
                                                           *m_categoryTree);
     m_operationLog = std::make_unique<OperationLog>(m_form, m_sounds, m_clock);
+    m_gridPrinting =
+        std::make_unique<GridPrinting>(m_form, m_dialogs, m_clock, m_printerChooser);
     m_customerForm = std::make_unique<CustomerForm>(m_form, m_database, m_dialogs, m_sounds,
                                                     m_clock, *m_customerGrid, *m_categoryTree,
                                                     *m_searchPanel, *m_operationLog);
@@ -118,6 +124,11 @@ void MainWindow::connectCommands()
             &CustomerForm::beginViewModifyCustomer);
     for (QAction* remove : {m_form.工具条1项目[3], gridMenu[2]})
         connect(remove, &QAction::triggered, deletion, &CustomerDeletion::deleteSelectedCustomer);
+    const QList<QAction*> printMenu = m_form.弹出打印->actions();
+    GridPrinting* printing = m_gridPrinting.get();
+    for (QAction* print : {m_form.工具条1项目[6], printMenu[0]})
+        connect(print, &QAction::triggered, printing, &GridPrinting::printCustomerList);
+    connect(printMenu[1], &QAction::triggered, printing, &GridPrinting::previewCustomerList);
 }
 
 void MainWindow::startUp()

@@ -22,8 +22,10 @@ class CustomerGrid;
 class Desktop;
 class DetailBalloon;
 class Dialogs;
+class GridPrinting;
 class MenuStyler;
 class OperationLog;
+class PrinterChooser;
 class SearchPanel;
 class SearchProgress;
 class Skin;
@@ -37,6 +39,7 @@ struct WindowSeams {
     SoundPlayer* sounds = nullptr;
     Clock* clock = nullptr;
     QString workingFolder; // empty: the user's own temporary location
+    PrinterChooser* printerChooser = nullptr;
     Desktop* desktop = nullptr;
 };
 
@@ -63,6 +66,7 @@ public:
     MenuStyler& menuStyler() { return *m_menuStyler; }
     Appearance& appearance() { return *m_appearance; }
     StatusClock& statusClock() { return *m_statusClock; }
+    GridPrinting& gridPrinting() { return *m_gridPrinting; }
     CustomerForm& customerForm() { return *m_customerForm; }
     CustomerDeletion& customerDeletion() { return *m_customerDeletion; }
 
@@ -87,6 +91,8 @@ private:
     Clock& m_clock;
     std::unique_ptr<Desktop> m_ownDesktop;
     Desktop& m_desktop;
+    std::unique_ptr<PrinterChooser> m_ownPrinterChooser;
+    PrinterChooser& m_printerChooser;
     QString m_programFolder;
     Configuration m_configuration;
     WorkingFolder m_workingFolder;
@@ -106,6 +112,7 @@ private:
     std::unique_ptr<Appearance> m_appearance;
     std::unique_ptr<StatusClock> m_statusClock;
     std::unique_ptr<Banners> m_banners;
+    std::unique_ptr<GridPrinting> m_gridPrinting;
     std::unique_ptr<CustomerForm> m_customerForm;
     std::unique_ptr<CustomerDeletion> m_customerDeletion;
     bool m_exitConfirmed = false;

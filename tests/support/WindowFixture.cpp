@@ -49,6 +49,6 @@ CustomerRecord WindowFixture::customer(const QString& hostName, const QString& c
 MainWindow& WindowFixture::open()
 {
     m_window = std::make_unique<MainWindow>(
-        programFolder(), WindowSeams{&dialogs, &sounds, &clock, workingFolder(), &desktop});
+        programFolder(), WindowSeams{&dialogs, &sounds, &clock, workingFolder(), &printerChooser, &desktop});
     return *m_window;
 }

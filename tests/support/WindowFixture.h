@@ -2,6 +2,7 @@
 
 #include "FakeDesktop.h"
 #include "FakeDialogs.h"
+#include "FakePrinterChooser.h"
 #include "FakeSoundPlayer.h"
 
 #include "platform/Clock.h"
@@ -49,6 +50,7 @@ public:
     FakeSoundPlayer sounds;
     FakeClock clock;
     FakeDesktop desktop;
+    FakePrinterChooser printerChooser;
 
 private:
     QTemporaryDir m_programFolder;

@@ -1,0 +1,57 @@
+#include "print/GridReport.h"
+
+#include "common/Dialogs.h"
+#include "platform/Clock.h"
+#include "print/PrintPreviewWindow.h"
+#include "print/PrinterChooser.h"
+#include "print/ReportPainter.h"
+
+#include <QPainter>
+
+GridReport::GridReport(const GridControl& grid, Dialogs& dialogs, Clock& clock,
+                       PrinterChooser& chooser)
+    : m_grid(grid), m_dialogs(dialogs), m_clock(clock), m_chooser(chooser) {
+    // The report sets its own margins from the paper's edge.
+    m_printer.setFullPage(true);
+}
+
+void GridReport::print() {
+    printJob(m_settings.showPrintDialog);
+}
+
+void GridReport::preview(QWidget* parent) {
+    PrintPreviewWindow window(m_printer, m_margins, m_chooser, m_settings.showPreviewPrintButton,
+                              parent);
+    QObject::connect(&window, &PrintPreviewWindow::paintRequested,
+                     [this](QPrinter* printer) { paintPreview(*printer); });
+    window.exec();
+    if (window.printRequested())
+        printJob(true);
+}
+
+void GridReport::printJob(bool askForPrinter) {
+    if (askForPrinter && !m_chooser.choosePrinter(m_printer))
+        return;
+    m_printer.setDocName(m_settings.titleText);
+    QPainter painter;
+    if (!m_printer.isValid() || !painter.begin(&m_printer)) {
+        m_dialogs.error(QStringLiteral("打印机初始化出错,请检查打印设置!"));
+        return;
+    }
+    // Printers that cannot repeat a job themselves get every copy sent.
+    const int copies = m_printer.supportsMultipleCopies() ? 1 : m_printer.copyCount();
+    const ReportPainter report(m_grid, m_settings, m_margins, m_clock.now().date());
+    if (!report.paintPages(painter, m_printer, copies)) {
+        // Half a report is worse than none: the job is withdrawn.
+        m_printer.abort();
+        painter.end();
+        m_dialogs.error(QStringLiteral("打印表格出错,请检查打印设置或稍候重试!"));
+        return;
+    }
+    painter.end();
+}
+
+void GridReport::paintPreview(QPrinter& printer) {
+    QPainter painter(&printer);
+    ReportPainter(m_grid, m_settings, m_margins, m_clock.now().date()).paintPages(painter, printer);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "print/PrintSettings.h"
+
+#include <QPrinter>
+
+class Clock;
+class Dialogs;
+class GridControl;
+class PrinterChooser;
+class QWidget;
+
+// Printing and previewing one grid as a report. The printer chosen in the print dialog and the
+// margins set in the preview are kept for the later jobs and previews of this run.
+class GridReport {
+public:
+    GridReport(const GridControl& grid, Dialogs& dialogs, Clock& clock, PrinterChooser& chooser);
+
+    PrintSettings& settings() { return m_settings; }
+
+    // Asks for the printer first when the settings say so; cancelling prints nothing.
+    void print();
+    // A modal preview over `parent`; its 打印 button prints after it has closed.
+    void preview(QWidget* parent);
+
+private:
+    void printJob(bool askForPrinter);
+    void paintPreview(QPrinter& printer);
+
+    const GridControl& m_grid;
+    Dialogs& m_dialogs;
+    Clock& m_clock;
+    PrinterChooser& m_chooser;
+    PrintSettings m_settings;
+    ReportMargins m_margins;
+    QPrinter m_printer{QPrinter::HighResolution};
+};

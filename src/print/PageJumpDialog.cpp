@@ -1,0 +1,36 @@
+#include "print/PageJumpDialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <algorithm>
+
+PageJumpDialog::PageJumpDialog(int currentPage, int pageCount, QWidget* parent)
+    : QDialog(parent), m_page(new QSpinBox(this)) {
+    setWindowTitle(QStringLiteral("页面跳转"));
+    m_page->setObjectName(QStringLiteral("页号"));
+    m_page->setRange(1, std::max(1, pageCount));
+    m_page->setValue(currentPage);
+    m_page->selectAll();
+
+    auto* ok = new QPushButton(QStringLiteral("确定(&O)"), this);
+    auto* cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("请输入欲跳转到页号:"), this));
+    layout->addWidget(m_page);
+    layout->addLayout(buttons);
+}
+
+int PageJumpDialog::page() const {
+    return m_page->value();
+}

@@ -1,0 +1,493 @@
+// Printing and previewing the customer list: printed to PDF and read back as text, and the
+// preview window driven by its buttons and shortcuts while it is open.
+#include "WindowFixture.h"
+
+#include "browse/CustomerGrid.h"
+#include "platform/GridControl.h"
+#include "print/GridPrinting.h"
+#include "print/MarginsDialog.h"
+#include "print/PageJumpDialog.h"
+#include "print/PrintPreviewWindow.h"
+#include "print/ReportPainter.h"
+
+#include <QAction>
+#include <QFile>
+#include <QGraphicsItem>
+#include <QGraphicsView>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintPreviewWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+// The pages of a PDF as pdftotext lays them out, on a grid fine enough to keep narrow
+// columns apart.
+QStringList pdfPages(const QString& path) {
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-layout"), QStringLiteral("-fixed"), QStringLiteral("3"), path,
+                     QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0)
+        return {};
+    // The CJK fonts share some glyphs with the radical of the same shape, and those characters
+    // come back as the radical.
+    QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    for (const auto& [radical, character] :
+         {std::pair{0x2F3E, 0x6237}, std::pair{0x2F3F, 0x624B}, std::pair{0x2EDA, 0x9875}})
+        text.replace(QChar(radical), QChar(character));
+    QStringList pages = text.split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+QString withoutSpaces(QString text) {
+    return text.remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+// Host names in the order they stand in the text, among those asked for.
+QStringList namesInOrder(const QString& text, const QStringList& names) {
+    QMap<qsizetype, QString> found;
+    for (const QString& name : names) {
+        const qsizetype at = text.indexOf(QRegularExpression(QStringLiteral("\\b%1\\b").arg(name)));
+        if (at >= 0)
+            found.insert(at, name);
+    }
+    return found.values();
+}
+
+// Closes a modal window when a check inside it fails half way, so the test goes on.
+struct CloseWhenDone {
+    QWidget* window;
+    ~CloseWhenDone() {
+        if (window && window->isVisible())
+            window->close();
+    }
+};
+
+// Works on the next modal window of type T once it has come up.
+template <typename T> void whenModal(QObject* context, std::function<void(T&)> steps) {
+    QTimer::singleShot(0, context, [steps] {
+        T* window = nullptr;
+        QTRY_VERIFY((window = qobject_cast<T*>(QApplication::activeModalWidget())));
+        CloseWhenDone closer{window};
+        steps(*window);
+    });
+}
+
+void clickButton(QWidget& dialog, const QString& text) {
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (button->text() == text)
+            QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Fails every page after the first, as a printer that went away would.
+class FailingWriter : public QPdfWriter {
+public:
+    using QPdfWriter::QPdfWriter;
+    bool newPage() override {
+        ++attempts;
+        return false;
+    }
+    int attempts = 0;
+};
+
+} // namespace
+
+class TestPrinting : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void printsEveryPageWithTitleHeaderAndFooter();
+    void printsTheRowsOfASearchOnOnePage();
+    void cancellingPrintsNothing();
+    void unusablePrinterIsReported();
+    void chosenPrinterIsKept();
+    void printsEachCopy();
+    void failedPageStopsTheJob();
+
+    void previewOpensFittedOnPageOne_data();
+    void previewOpensFittedOnPageOne();
+    void previewOfOnePageCannotTurn();
+    void pagingFollowsThePage();
+    void zoomStopsAtItsLimits_data();
+    void zoomStopsAtItsLimits();
+    void marginsLayOutThePagesAgain();
+    void previewPrintsWhatItShows();
+
+private:
+    MainWindow& window() { return m_fixture->window(); }
+    const MainForm& form() { return m_fixture->window().form(); }
+    void addCustomers(int count);
+    static QStringList hostNames(int count);
+    void openWindow();
+    // Opens the preview from its menu item, runs the steps on it once its pages are laid out,
+    // then closes it if the steps did not.
+    void inPreview(std::function<void(PrintPreviewWindow&)> steps);
+    static QPrintPreviewWidget& pages(PrintPreviewWindow& preview);
+    // The current page fills the view's height, centred in it.
+    static bool pageFillsTheHeight(PrintPreviewWindow& preview);
+    static QString pageLabel(PrintPreviewWindow& preview);
+    static QAction& command(PrintPreviewWindow& preview, const char* name);
+
+    std::unique_ptr<WindowFixture> m_fixture;
+    std::unique_ptr<QTemporaryDir> m_output;
+    QString m_pdf;
+};
+
+void TestPrinting::init() {
+    m_fixture = std::make_unique<WindowFixture>();
+    m_output = std::make_unique<QTemporaryDir>();
+    m_pdf = m_output->filePath(QStringLiteral("report.pdf"));
+    m_fixture->printerChooser.outputFile = m_pdf;
+}
+
+void TestPrinting::cleanup() {
+    QVERIFY2(m_fixture->dialogs.allAnswered(), qPrintable(m_fixture->dialogs.failureReport()));
+    m_fixture.reset();
+    m_output.reset();
+}
+
+// Letters only, and none that join into a ligature: the PDF's text layer does not always give
+// back digits that follow letters, nor "fi" as two letters, though both print.
+QStringList TestPrinting::hostNames(int count) {
+    const QString letters = QStringLiteral("abcdeghkmn");
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names << QStringLiteral("h%1%2").arg(letters[i / 10 % 10], letters[i % 10]);
+    return names;
+}
+
+void TestPrinting::addCustomers(int count) {
+    for (const QString& name : hostNames(count))
+        QVERIFY(m_fixture->addCustomer(WindowFixture::customer(name)) > 0);
+}
+
+void TestPrinting::openWindow() {
+    MainWindow& window = m_fixture->open();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+}
+
+void TestPrinting::inPreview(std::function<void(PrintPreviewWindow&)> steps) {
+    bool reached = false;
+    whenModal<PrintPreviewWindow>(this, [&reached, steps](PrintPreviewWindow& preview) {
+        reached = true;
+        QTRY_VERIFY(pages(preview).pageCount() > 0);
+        QTRY_VERIFY(preview.isActiveWindow());
+        // Maximized by now, and the first page fitted to the view's new height.
+        QTRY_COMPARE(preview.frameGeometry(), preview.screen()->availableGeometry());
+        QTRY_VERIFY(pageFillsTheHeight(preview));
+        steps(preview);
+    });
+    form().弹出打印->actions().at(1)->trigger();
+    QVERIFY(reached);
+}
+
+QPrintPreviewWidget& TestPrinting::pages(PrintPreviewWindow& preview) {
+    return *preview.findChild<QPrintPreviewWidget*>();
+}
+
+bool TestPrinting::pageFillsTheHeight(PrintPreviewWindow& preview) {
+    auto* view = pages(preview).findChild<QGraphicsView*>();
+    const QList<QGraphicsItem*> shown = view->items(view->viewport()->rect().center());
+    if (shown.isEmpty())
+        return false;
+    const QRect page = view->mapFromScene(shown.first()->sceneBoundingRect()).boundingRect();
+    const QRect visible = view->viewport()->rect();
+    const int tolerance = visible.height() / 30;
+    return qAbs(page.height() - visible.height()) <= tolerance &&
+           qAbs(page.center().y() - visible.center().y()) <= tolerance;
+}
+
+QString TestPrinting::pageLabel(PrintPreviewWindow& preview) {
+    return preview.findChild<QLabel*>(QStringLiteral("页码"))->text();
+}
+
+QAction& TestPrinting::command(PrintPreviewWindow& preview, const char* name) {
+    return *preview.findChild<QAction*>(QString::fromUtf8(name));
+}
+
+void TestPrinting::printsEveryPageWithTitleHeaderAndFooter() {
+    addCustomers(100);
+    openWindow();
+    // The print button itself, not its arrow.
+    auto* button =
+        qobject_cast<QToolButton*>(form().工具条1->widgetForAction(form().工具条1项目[6]));
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+
+    QCOMPARE(m_fixture->printerChooser.shown, 1);
+    QVERIFY(m_fixture->dialogs.boxes().isEmpty());
+    const QStringList printed = pdfPages(m_pdf);
+    QVERIFY2(printed.size() >= 2, "a hundred customers take more than one page");
+    for (int page = 1; page <= printed.size(); ++page) {
+        const QString text = printed[page - 1];
+        QVERIFY2(text.contains(QStringLiteral("客户信息列表")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("编号")));
+        QVERIFY(text.contains(QStringLiteral("主机名")));
+        const QString lastLine = text.trimmed().split(QLatin1Char('\n')).last();
+        QVERIFY2(withoutSpaces(lastLine) ==
+                     QStringLiteral("第%1页/共%2页2008-3-5").arg(page).arg(printed.size()),
+                 qPrintable(lastLine));
+        // The page number stands in the middle, the date at the right.
+        QVERIFY(lastLine.indexOf(QStringLiteral("2008-3-5")) >
+                lastLine.indexOf(QStringLiteral("页")));
+    }
+    QCOMPARE(namesInOrder(printed.join(QString()), hostNames(100)), hostNames(100));
+}
+
+void TestPrinting::printsTheRowsOfASearchOnOnePage() {
+    struct Row {
+        const char* name;
+        QDate expiry;
+    };
+    for (const Row& row :
+         {Row{"cat", {2026, 1, 1}}, Row{"xraya", {2025, 5, 1}}, Row{"xrayb", {2027, 2, 1}},
+          Row{"dog", {2028, 1, 1}}, Row{"xrayc", {2024, 9, 1}}})
+        m_fixture->addCustomer(WindowFixture::customer(row.name, "虚拟主机", row.expiry));
+    openWindow();
+    window().customerGrid().loadCustomerGrid(
+        CustomerFilter()
+            .whereField(CustomerFilter::Field::Xm, CustomerFilter::Match::Contains, "xray")
+            .orderedBy(CustomerFilter::Order::ExpiryDescending));
+    form().弹出打印->actions().at(0)->trigger();
+
+    const QStringList printed = pdfPages(m_pdf);
+    QCOMPARE(printed.size(), 1);
+    QCOMPARE(namesInOrder(printed[0], {"cat", "xraya", "xrayb", "dog", "xrayc"}),
+             QStringList({"xrayb", "xraya", "xrayc"}));
+    QVERIFY(withoutSpaces(printed[0]).contains(QStringLiteral("第1页/共1页")));
+}
+
+void TestPrinting::cancellingPrintsNothing() {
+    addCustomers(3);
+    openWindow();
+    m_fixture->printerChooser.accept = false;
+    form().工具条1项目[6]->trigger();
+    QCOMPARE(m_fixture->printerChooser.shown, 1);
+    QVERIFY(!QFile::exists(m_pdf));
+    QVERIFY(m_fixture->dialogs.boxes().isEmpty());
+}
+
+void TestPrinting::unusablePrinterIsReported() {
+    addCustomers(3);
+    openWindow();
+    m_fixture->printerChooser.outputFile = m_output->filePath(QStringLiteral("missing/report.pdf"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("QPainter::begin")));
+    form().工具条1项目[6]->trigger();
+    QCOMPARE(m_fixture->dialogs.boxes().size(), 1);
+    const FakeDialogs::Box box = m_fixture->dialogs.boxes()[0];
+    QCOMPARE(box.form, FakeDialogs::Form::Error);
+    QCOMPARE(box.title, QStringLiteral("错误"));
+    QCOMPARE(box.text, QStringLiteral("打印机初始化出错,请检查打印设置!"));
+}
+
+void TestPrinting::chosenPrinterIsKept() {
+    addCustomers(3);
+    openWindow();
+    form().工具条1项目[6]->trigger();
+    QVERIFY(QFile::remove(m_pdf));
+    // OK in the dialog without choosing again: the printer of the last job.
+    m_fixture->printerChooser.outputFile.clear();
+    form().工具条1项目[6]->trigger();
+    QCOMPARE(m_fixture->printerChooser.shown, 2);
+    QCOMPARE(pdfPages(m_pdf).size(), 1);
+}
+
+void TestPrinting::printsEachCopy() {
+    addCustomers(3);
+    openWindow();
+    m_fixture->printerChooser.copies = 2;
+    form().工具条1项目[6]->trigger();
+    const QStringList printed = pdfPages(m_pdf);
+    QCOMPARE(printed.size(), 2);
+    QCOMPARE(printed[0], printed[1]);
+}
+
+void TestPrinting::failedPageStopsTheJob() {
+    GridControl grid(12, 200);
+    for (int row = 1; row < grid.rowCount(); ++row)
+        grid.setCellText(row, 1, QStringLiteral("row%1").arg(row));
+    QTemporaryDir folder;
+    FailingWriter writer(folder.filePath(QStringLiteral("failed.pdf")));
+    PrintSettings settings;
+    settings.titleText = QStringLiteral("客户信息列表");
+    QPainter painter(&writer);
+    const ReportPainter report(grid, settings, ReportMargins{}, QDate(2008, 3, 5));
+    QVERIFY(!report.paintPages(painter, writer));
+    QCOMPARE(writer.attempts, 1);
+}
+
+void TestPrinting::previewOpensFittedOnPageOne_data() {
+    QTest::addColumn<QPageLayout::Orientation>("orientation");
+    QTest::newRow("portrait") << QPageLayout::Portrait;
+    // Fitting the whole page in the view would leave this one short of the view's height.
+    QTest::newRow("landscape, chosen for an earlier job") << QPageLayout::Landscape;
+}
+
+void TestPrinting::previewOpensFittedOnPageOne() {
+    QFETCH(QPageLayout::Orientation, orientation);
+    addCustomers(100);
+    openWindow();
+    if (orientation == QPageLayout::Landscape) {
+        m_fixture->printerChooser.orientation = orientation;
+        form().工具条1项目[6]->trigger();
+    }
+    inPreview([](PrintPreviewWindow& preview) {
+        QCOMPARE(preview.windowTitle(), QStringLiteral("打印预览"));
+        QVERIFY(preview.windowState() & Qt::WindowMaximized);
+        QVERIFY(command(preview, "打印").isVisible());
+        QVERIFY(pages(preview).pageCount() >= 2);
+        QCOMPARE(pageLabel(preview), QStringLiteral("1 / %1").arg(pages(preview).pageCount()));
+        QVERIFY(!command(preview, "上页").isEnabled());
+        QVERIFY(command(preview, "下页").isEnabled());
+    });
+}
+
+void TestPrinting::previewOfOnePageCannotTurn() {
+    addCustomers(3);
+    openWindow();
+    inPreview([](PrintPreviewWindow& preview) {
+        QCOMPARE(pageLabel(preview), QStringLiteral("1 / 1"));
+        QVERIFY(!command(preview, "上页").isEnabled());
+        QVERIFY(!command(preview, "下页").isEnabled());
+        QTest::keyClick(&preview, Qt::Key_Escape);
+        QVERIFY(!preview.isVisible());
+    });
+}
+
+void TestPrinting::pagingFollowsThePage() {
+    addCustomers(100);
+    openWindow();
+    inPreview([this](PrintPreviewWindow& preview) {
+        const int count = pages(preview).pageCount();
+        const QString last = QStringLiteral("%1 / %1").arg(count);
+        command(preview, "下页").trigger();
+        QCOMPARE(pageLabel(preview), QStringLiteral("2 / %1").arg(count));
+        QVERIFY(command(preview, "上页").isEnabled());
+        for (int page = 2; page < count; ++page)
+            command(preview, "下页").trigger();
+        QCOMPARE(pageLabel(preview), last);
+        QVERIFY(!command(preview, "下页").isEnabled());
+        QVERIFY(command(preview, "上页").isEnabled());
+
+        // Ctrl+G asks for the page, between 1 and the last.
+        bool asked = false;
+        whenModal<PageJumpDialog>(this, [&asked, count](PageJumpDialog& jump) {
+            asked = true;
+            QCOMPARE(jump.windowTitle(), QStringLiteral("页面跳转"));
+            QVERIFY(jump.findChild<QLabel*>()->text() == QStringLiteral("请输入欲跳转到页号:"));
+            auto* number = jump.findChild<QSpinBox*>();
+            QCOMPARE(number->maximum(), count);
+            number->setValue(1);
+            clickButton(jump, QStringLiteral("确定(&O)"));
+        });
+        QTest::keyClick(&preview, Qt::Key_G, Qt::ControlModifier);
+        QVERIFY(asked);
+        QCOMPARE(pageLabel(preview), QStringLiteral("1 / %1").arg(count));
+        QVERIFY(!command(preview, "上页").isEnabled());
+        QVERIFY(command(preview, "下页").isEnabled());
+
+        // End and Home scroll to the last page and back, and the label follows.
+        auto* view = pages(preview).findChild<QGraphicsView*>();
+        QTest::keyClick(view, Qt::Key_End);
+        QTRY_COMPARE(pageLabel(preview), last);
+        QVERIFY(!command(preview, "下页").isEnabled());
+        QTest::keyClick(view, Qt::Key_Home);
+        QTRY_COMPARE(pageLabel(preview), QStringLiteral("1 / %1").arg(count));
+    });
+}
+
+void TestPrinting::zoomStopsAtItsLimits_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<qreal>("limit");
+    QTest::addColumn<bool>("refitByPrinterChoice"); // else by 等高
+    QTest::newRow("in, then 等高") << int(Qt::Key_Plus) << 3.0 << false;
+    QTest::newRow("out, then 打印设置") << int(Qt::Key_Minus) << 0.3 << true;
+}
+
+void TestPrinting::zoomStopsAtItsLimits() {
+    QFETCH(int, key);
+    QFETCH(qreal, limit);
+    QFETCH(bool, refitByPrinterChoice);
+    addCustomers(3);
+    openWindow();
+    inPreview([this, key, limit, refitByPrinterChoice](PrintPreviewWindow& preview) {
+        const qreal fitted = pages(preview).zoomFactor();
+        QTest::keyClick(&preview, Qt::Key(key), Qt::ControlModifier | Qt::KeypadModifier);
+        const qreal step = key == Qt::Key_Plus ? 0.3 : -0.3;
+        QVERIFY(qAbs(pages(preview).zoomFactor() - qBound(0.3, fitted + step, 3.0)) < 1e-4);
+        for (int i = 0; i < 12; ++i)
+            QTest::keyClick(&preview, Qt::Key(key), Qt::ControlModifier | Qt::KeypadModifier);
+        QVERIFY(qAbs(pages(preview).zoomFactor() - limit) < 1e-4);
+        // Fitting the height again leaves the limit behind.
+        if (refitByPrinterChoice)
+            QTest::keyClick(&preview, Qt::Key_S, Qt::ControlModifier);
+        else
+            command(preview, "等高").trigger();
+        QCOMPARE(m_fixture->printerChooser.shown, refitByPrinterChoice ? 1 : 0);
+        QTRY_VERIFY(qAbs(pages(preview).zoomFactor() - fitted) < 1e-4);
+    });
+}
+
+void TestPrinting::marginsLayOutThePagesAgain() {
+    addCustomers(100);
+    openWindow();
+    inPreview([this](PrintPreviewWindow& preview) {
+        const int before = pages(preview).pageCount();
+        whenModal<MarginsDialog>(this, [](MarginsDialog& margins) {
+            QCOMPARE(margins.windowTitle(), QStringLiteral("页边距设置(单位: 0.1毫米)"));
+            for (const char* field : {"上", "下", "左", "右", "页眉", "页脚", "表头与表格间隔"})
+                QVERIFY2(margins.findChild<QSpinBox*>(QString::fromUtf8(field)), field);
+            margins.findChild<QSpinBox*>(QStringLiteral("上"))->setValue(1000);
+            clickButton(margins, QStringLiteral("确定(&O)"));
+        });
+        QTest::keyClick(&preview, Qt::Key_M, Qt::ControlModifier);
+        const int taller = pages(preview).pageCount();
+        QVERIFY(taller > before);
+        QCOMPARE(pageLabel(preview), QStringLiteral("1 / %1").arg(taller));
+
+        // 默认值 fills in the usual margins; 取消 keeps the ones in use.
+        whenModal<MarginsDialog>(this, [](MarginsDialog& margins) {
+            QCOMPARE(margins.findChild<QSpinBox*>(QStringLiteral("上"))->value(), 1000);
+            clickButton(margins, QStringLiteral("默认值"));
+            QCOMPARE(margins.findChild<QSpinBox*>(QStringLiteral("上"))->value(),
+                     ReportMargins{}.top);
+            clickButton(margins, QStringLiteral("取消(&C)"));
+        });
+        command(preview, "页边距").trigger();
+        QCOMPARE(pages(preview).pageCount(), taller);
+    });
+}
+
+void TestPrinting::previewPrintsWhatItShows() {
+    addCustomers(100);
+    openWindow();
+    int shown = 0;
+    inPreview([&shown](PrintPreviewWindow& preview) {
+        shown = pages(preview).pageCount();
+        QTest::keyClick(&preview, Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(!preview.isVisible());
+    });
+    QCOMPARE(m_fixture->printerChooser.shown, 1);
+    QCOMPARE(pdfPages(m_pdf).size(), shown);
+}
+
+QTEST_MAIN(TestPrinting)
+#include "tst_printing.moc"
