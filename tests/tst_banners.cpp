@@ -42,9 +42,7 @@ void TestBanners::open(const QString& homePage)
     const QString setIni = QDir(m_fixture->programFolder()).filePath("set.ini");
     QVERIFY(writeFileBytes(setIni, "\xEF\xBB\xBF"
                                        + QStringLiteral("[关于]\r\n主页=%1\r\n").arg(homePage).toUtf8()));
-    MainWindow& window = m_fixture->open();
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    MainWindow& window = m_fixture->openShown();
 }
 
 void TestBanners::clickBanner(const QString& name, int page)

@@ -167,9 +167,7 @@ void TestCategoryTree::clickOnCategoryNarrowsTheGrid()
     addCategory("空");
     m_fixture->addCustomer(WindowFixture::customer("in a-b", "a-b"));
     m_fixture->addCustomer(WindowFixture::customer("in a", "a"));
-    MainWindow& window = m_fixture->open();
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    MainWindow& window = m_fixture->openShown();
     QTreeWidgetItem* root = tree()->topLevelItem(0);
 
     click(root->child(0));
@@ -187,9 +185,7 @@ void TestCategoryTree::keyboardOnlyClosesThePanel()
     addCategory("b");
     m_fixture->addCustomer(WindowFixture::customer("in a", "a"));
     m_fixture->addCustomer(WindowFixture::customer("in b", "b"));
-    MainWindow& window = m_fixture->open();
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    MainWindow& window = m_fixture->openShown();
     click(tree()->topLevelItem(0)->child(0));
     QCOMPARE(hostNamesShown(), QStringList{"in a"});
     window.searchPanel().toggleSearchPanel();
@@ -208,9 +204,7 @@ void TestCategoryTree::customerNodeShowsItsBalloonOnce()
     addCategory("a");
     const qint64 bh = m_fixture->addCustomer(WindowFixture::customer("one", "a"));
     m_fixture->addCustomer(WindowFixture::customer("two", "a"));
-    MainWindow& window = m_fixture->open();
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    MainWindow& window = m_fixture->openShown();
     QTreeWidgetItem* category = tree()->topLevelItem(0)->child(0);
     category->setExpanded(true);
     QTreeWidgetItem* customer = category->child(0);

@@ -63,11 +63,7 @@ MainWindow& TestCustomerDeletion::openWindow(int customers)
 {
     for (int i = 1; i <= customers; ++i)
         m_fixture->addCustomer(WindowFixture::customer(QString("host%1").arg(i)));
-    MainWindow& window = m_fixture->open();
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
-        qFatal("the window did not show");
-    return window;
+    return m_fixture->openShown();
 }
 
 void TestCustomerDeletion::openForModifying(int row)

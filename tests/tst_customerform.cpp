@@ -96,11 +96,7 @@ void TestCustomerForm::cleanup()
 
 MainWindow& TestCustomerForm::openWindow()
 {
-    MainWindow& window = m_fixture->open();
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
-        qFatal("the window did not show");
-    return window;
+    return m_fixture->openShown();
 }
 
 QList<QLineEdit*> TestCustomerForm::textBoxes()

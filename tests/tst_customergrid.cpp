@@ -183,9 +183,7 @@ void TestCustomerGrid::pressOnRow(Qt::MouseButton button, int row)
 void TestCustomerGrid::rightClickSelectsThenOpensTheMenu()
 {
     addCustomers(8);
-    MainWindow& window = m_fixture->open();
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    MainWindow& window = m_fixture->openShown();
     QTest::mouseClick(grid()->viewport(), Qt::LeftButton, Qt::NoModifier, rowCentre(2));
     QCOMPARE(grid()->cursorRow(), 2);
 
@@ -212,9 +210,7 @@ void TestCustomerGrid::dragLeavesTheBottommostRow()
     QFETCH(int, from);
     QFETCH(int, to);
     addCustomers(10);
-    MainWindow& window = m_fixture->open();
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    MainWindow& window = m_fixture->openShown();
     pressOnRow(Qt::LeftButton, from);
     QMouseEvent move(QEvent::MouseMove, rowCentre(to), grid()->viewport()->mapToGlobal(rowCentre(to)),
                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
@@ -228,9 +224,7 @@ void TestCustomerGrid::dragLeavesTheBottommostRow()
 void TestCustomerGrid::doubleClickOpensOnlyCustomerRows()
 {
     addCustomers(3);
-    MainWindow& window = m_fixture->open();
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    MainWindow& window = m_fixture->openShown();
     QSignalSpy opened(&window.customerGrid(), &CustomerGrid::openCustomerRequested);
     QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, Qt::NoModifier, rowCentre(6));
     QCOMPARE(opened.count(), 0);

@@ -110,9 +110,7 @@ void TestDetailBalloon::hoverShowsTheRowsCustomer()
     QFETCH(QString, host);
     for (int i = 1; i <= 30; ++i)
         m_fixture->addCustomer(WindowFixture::customer(QString("host%1").arg(i)));
-    MainWindow& window = m_fixture->open();
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    MainWindow& window = m_fixture->openShown();
     if (row < 0) {
         // Fewer customers than rows: rest over an empty row.
         QVERIFY(window.database().execute({"delete from khxx where bh > 3", {}}));
@@ -136,9 +134,7 @@ void TestDetailBalloon::hoverShowsTheRowsCustomer()
 void TestDetailBalloon::failedReadShowsNoBalloon()
 {
     m_fixture->addCustomer(WindowFixture::customer("gone"));
-    MainWindow& window = m_fixture->open();
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    MainWindow& window = m_fixture->openShown();
     QVERIFY(window.database().execute({"drop table khxx", {}}));
     restOver(1);
     QTRY_COMPARE(m_fixture->dialogs.boxes().size(), 1);
@@ -149,9 +145,7 @@ void TestDetailBalloon::failedReadShowsNoBalloon()
 void TestDetailBalloon::shownAtTheMouse()
 {
     const qint64 bh = m_fixture->addCustomer(WindowFixture::customer("tree"));
-    MainWindow& window = m_fixture->open();
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    MainWindow& window = m_fixture->openShown();
     const QPoint mouse = window.mapToGlobal(QPoint(60, 200));
     window.detailBalloon().showCustomerBalloonAtMouse(bh, mouse);
     QVERIFY(window.balloonTip().isShown());

@@ -251,9 +251,7 @@ void TestMainWindow::closeBoxAsks()
 {
     QFETCH(bool, yes);
     m_fixture->addCustomer(WindowFixture::customer("kept"));
-    MainWindow& window = m_fixture->open();
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    MainWindow& window = m_fixture->openShown();
     m_fixture->dialogs.expectQuestion(yes);
     window.close();
     QCOMPARE(m_fixture->dialogs.boxes().last().title, QString("提示："));
@@ -264,9 +262,7 @@ void TestMainWindow::closeBoxAsks()
 
 void TestMainWindow::exitCommandAsksOnce()
 {
-    MainWindow& window = m_fixture->open();
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    MainWindow& window = m_fixture->openShown();
     m_fixture->dialogs.expectQuestion(false);
     window.exitProgram();
     QTest::qWait(10);

@@ -69,9 +69,7 @@ void TestSearchPanel::init()
         customer.dd = row.price;
         m_numbers[row.name] = m_fixture->addCustomer(customer);
     }
-    MainWindow& window = m_fixture->open();
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    MainWindow& window = m_fixture->openShown();
 }
 
 void TestSearchPanel::cleanup()

@@ -3,6 +3,7 @@
 #include "settings/Configuration.h"
 
 #include <QDir>
+#include <QTest>
 
 WindowFixture::WindowFixture() = default;
 
@@ -49,6 +50,17 @@ CustomerRecord WindowFixture::customer(const QString& hostName, const QString& c
 MainWindow& WindowFixture::open()
 {
     m_window = std::make_unique<MainWindow>(
-        programFolder(), WindowSeams{&dialogs, &sounds, &clock, workingFolder(), &printerChooser, &desktop});
+        programFolder(),
+        WindowSeams{&dialogs, &sounds, &clock, workingFolder(), &printerChooser, &desktop});
     return *m_window;
+}
+
+MainWindow& WindowFixture::openShown()
+{
+    MainWindow& window = open();
+    window.show();
+    // Nothing a GUI test does means anything on a window that never showed.
+    if (!QTest::qWaitForWindowExposed(&window))
+        qFatal("the window did not show");
+    return window;
 }

@@ -43,6 +43,8 @@ public:
 
     // Builds the window (and runs its start-up) over the folder.
     MainWindow& open();
+    // The same, then shows the window and waits until it is on the screen.
+    MainWindow& openShown();
     MainWindow& window() { return *m_window; }
     void closeWindow() { m_window.reset(); }
 
