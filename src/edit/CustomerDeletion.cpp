@@ -9,47 +9,39 @@
 #include "platform/GridControl.h"
 #include "platform/SoundPlayer.h"
 #include "platform/Tags.h"
-#include "search/SearchPanel.h"
 #include "shell/MainForm.h"
 
-#include <QFrame>
 #include <QPushButton>
-#include <QStackedWidget>
 
 namespace {
 
 constexpr int minimumRows = 20; // header included
-constexpr int editPage = 3;
 
 } // namespace
 
 CustomerDeletion::CustomerDeletion(MainForm& form, Database& database, Dialogs& dialogs,
-                                   SoundPlayer& sounds, CategoryTree& tree, SearchPanel& search,
-                                   OperationLog& log, CustomerForm& customerForm)
+                                   SoundPlayer& sounds, CategoryTree& tree, OperationLog& log,
+                                   CustomerForm& customerForm)
     : m_form(form), m_database(database), m_dialogs(dialogs), m_sounds(sounds), m_tree(tree),
-      m_search(search), m_log(log), m_customerForm(customerForm)
+      m_log(log), m_customerForm(customerForm)
 {
 }
 
-void CustomerDeletion::deleteSelectedCustomer()
+void CustomerDeletion::deleteViewedCustomer()
 {
-    if (m_form.查找外形框->isVisible())
-        m_search.closeSearchPanel();
     GridControl* grid = m_form.主窗口高级表格;
-    if (m_form.选择夹1->currentIndex() == editPage && m_customerForm.inModifyMode()) {
-        // The row the customer on view was opened from, whatever the grid's cursor did since.
-        const int row = truncateToInt(parseNumberText(tag(m_form.保存客户信息按钮).toString()));
-        if (m_dialogs.confirm(QStringLiteral("真要删除您查看的这条记录吗？-[")
-                              + grid->cellText(row, 1) + QStringLiteral("]"))
-            && deleteCustomerRow(row))
-            m_customerForm.returnToMainPage();
-        return;
-    }
-    const int row = grid->cursorRow();
-    if (row < 1 || grid->cellText(row, 0).isEmpty())
-        return;
-    if (m_dialogs.confirm(QStringLiteral("真要删除这条记录吗？-[") + grid->cellText(row, 1)
-                          + QStringLiteral("]")))
+    // The row the customer on view was opened from, whatever the grid's cursor did since.
+    const int row = truncateToInt(parseNumberText(tag(m_form.保存客户信息按钮).toString()));
+    if (m_dialogs.confirm(QStringLiteral("真要删除您查看的这条记录吗？-[") + grid->cellText(row, 1)
+                          + QStringLiteral("]"))
+        && deleteCustomerRow(row))
+        m_customerForm.returnToMainPage();
+}
+
+void CustomerDeletion::deleteCustomerAt(int row)
+{
+    if (m_dialogs.confirm(QStringLiteral("真要删除这条记录吗？-[")
+                          + m_form.主窗口高级表格->cellText(row, 1) + QStringLiteral("]")))
         deleteCustomerRow(row);
 }
 

@@ -7,7 +7,6 @@ class CustomerForm;
 class Database;
 class Dialogs;
 class OperationLog;
-class SearchPanel;
 class SoundPlayer;
 struct MainForm;
 
@@ -18,10 +17,13 @@ class CustomerDeletion : public QObject {
 
 public:
     CustomerDeletion(MainForm& form, Database& database, Dialogs& dialogs, SoundPlayer& sounds,
-                     CategoryTree& tree, SearchPanel& search, OperationLog& log,
-                     CustomerForm& customerForm);
+                     CategoryTree& tree, OperationLog& log, CustomerForm& customerForm);
 
-    void deleteSelectedCustomer();
+    // The customer open for modifying, after the user confirms; the page then goes back to
+    // the main page.
+    void deleteViewedCustomer();
+    // The customer in that grid row, after the user confirms.
+    void deleteCustomerAt(int row);
     // Deletes the customer that grid row shows; false (after telling the user) when the
     // database refused, and then nothing has changed.
     bool deleteCustomerRow(int row);
@@ -32,7 +34,6 @@ private:
     Dialogs& m_dialogs;
     SoundPlayer& m_sounds;
     CategoryTree& m_tree;
-    SearchPanel& m_search;
     OperationLog& m_log;
     CustomerForm& m_customerForm;
 };

@@ -21,6 +21,7 @@
 #include "settings/Appearance.h"
 #include "settings/CategoryManager.h"
 #include "shell/Banners.h"
+#include "shell/Commands.h"
 #include "shell/MainFormBuilder.h"
 #include "shell/StatusClock.h"
 
@@ -91,45 +92,21 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
                                                     *m_searchPanel, *m_operationLog);
     m_customerDeletion = std::make_unique<CustomerDeletion>(m_form, m_database, m_dialogs,
                                                             m_sounds, *m_categoryTree,
-                                                            *m_searchPanel, *m_operationLog,
-                                                            *m_customerForm);
+                                                            *m_operationLog, *m_customerForm);
     m_styleSheet = std::make_unique<AppStyleSheet>();
     m_skin = std::make_unique<Skin>(*m_styleSheet);
     m_menuStyler = std::make_unique<MenuStyler>(*m_styleSheet);
     m_appearance = std::make_unique<Appearance>(m_form, *m_skin, *m_menuStyler, m_programFolder);
     m_statusClock = std::make_unique<StatusClock>(m_form, m_clock);
     m_banners = std::make_unique<Banners>(m_form, m_desktop, m_dialogs, m_configuration.homePage);
-    connectCommands();
-    connect(m_form.工具条1项目[4], &QAction::triggered, m_searchPanel.get(),
-            &SearchPanel::toggleSearchPanel);
-    connect(m_form.工具条1项目[7], &QAction::triggered, this,
-            [this] { m_form.选择夹1->setCurrentIndex(2); });
-    connect(m_form.返回基本设置里的按钮, &QPushButton::clicked, this,
-            [this] { m_form.选择夹1->setCurrentIndex(0); });
+    m_commands = std::make_unique<Commands>(m_form, m_dialogs, *m_searchPanel, *m_customerForm,
+                                            *m_customerDeletion, *m_gridPrinting, *this);
+    connect(m_customerGrid.get(), &CustomerGrid::openCustomerRequested, m_commands.get(),
+            &Commands::viewModifyCustomer);
     startUp();
 }
 
 MainWindow::~MainWindow() { shutDown(); }
-
-void MainWindow::connectCommands()
-{
-    const QList<QAction*> gridMenu = m_form.主窗口弹出窗口->actions();
-    CustomerForm* customerForm = m_customerForm.get();
-    CustomerDeletion* deletion = m_customerDeletion.get();
-    for (QAction* add : {m_form.工具条1项目[1], gridMenu[0]})
-        connect(add, &QAction::triggered, customerForm, &CustomerForm::beginAddCustomer);
-    for (QAction* open : {m_form.工具条1项目[2], gridMenu[1]})
-        connect(open, &QAction::triggered, customerForm, &CustomerForm::beginViewModifyCustomer);
-    connect(m_customerGrid.get(), &CustomerGrid::openCustomerRequested, customerForm,
-            &CustomerForm::beginViewModifyCustomer);
-    for (QAction* remove : {m_form.工具条1项目[3], gridMenu[2]})
-        connect(remove, &QAction::triggered, deletion, &CustomerDeletion::deleteSelectedCustomer);
-    const QList<QAction*> printMenu = m_form.弹出打印->actions();
-    GridPrinting* printing = m_gridPrinting.get();
-    for (QAction* print : {m_form.工具条1项目[6], printMenu[0]})
-        connect(print, &QAction::triggered, printing, &GridPrinting::printCustomerList);
-    connect(printMenu[1], &QAction::triggered, printing, &GridPrinting::previewCustomerList);
-}
 
 void MainWindow::startUp()
 {

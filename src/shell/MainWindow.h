@@ -15,6 +15,7 @@ class BalloonTip;
 class Banners;
 class CategoryManager;
 class CategoryTree;
+class Commands;
 class Clock;
 class CustomerDeletion;
 class CustomerForm;
@@ -69,6 +70,7 @@ public:
     GridPrinting& gridPrinting() { return *m_gridPrinting; }
     CustomerForm& customerForm() { return *m_customerForm; }
     CustomerDeletion& customerDeletion() { return *m_customerDeletion; }
+    Commands& commands() { return *m_commands; }
 
     // The exit command: asks once, then closes without the close box's question.
     void exitProgram();
@@ -80,7 +82,6 @@ protected:
 private:
     void startUp();
     // Where each menu item, toolbar entry and grid gesture hands over to its command.
-    void connectCommands();
     void shutDown();
 
     std::unique_ptr<Dialogs> m_ownDialogs;
@@ -115,6 +116,7 @@ private:
     std::unique_ptr<GridPrinting> m_gridPrinting;
     std::unique_ptr<CustomerForm> m_customerForm;
     std::unique_ptr<CustomerDeletion> m_customerDeletion;
+    std::unique_ptr<Commands> m_commands;
     bool m_exitConfirmed = false;
     bool m_centred = false;
 };

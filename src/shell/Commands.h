@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+
+class CustomerDeletion;
+class CustomerForm;
+class Dialogs;
+class GridPrinting;
+class MainWindow;
+class QAction;
+class SearchPanel;
+struct MainForm;
+
+// The window's commands and the guards in front of them. Every entry point (the toolbar, the
+// hidden operation menu, the two pop-up menus, a double-click on the grid) runs a command here;
+// its guard reads the page, the add/modify page's mode and the grid at that moment, and either
+// hands over to the behaviour that does the work or says why not in an information box.
+class Commands : public QObject {
+    Q_OBJECT
+
+public:
+    Commands(MainForm& form, Dialogs& dialogs, SearchPanel& search, CustomerForm& customerForm,
+             CustomerDeletion& deletion, GridPrinting& printing, MainWindow& window);
+
+    // The toolbar entry at a 0-based position was clicked.
+    void onToolbarClick(int index);
+
+    void addCustomer();
+    void viewModifyCustomer();
+    void deleteCustomer();
+    void find();
+    void print();
+    void preview();
+    void openSettingsPage();
+    void leaveSettingsPage();
+    void showAbout();
+
+private:
+    void connectMenu(const QList<QAction*>& items);
+    void closePanel();
+    bool modifyModeOnEditPage() const;
+    bool onMainPage() const;
+    bool usableCurrentRow() const;
+    void refuse(const QString& message);
+
+    MainForm& m_form;
+    Dialogs& m_dialogs;
+    SearchPanel& m_search;
+    CustomerForm& m_customerForm;
+    CustomerDeletion& m_deletion;
+    GridPrinting& m_printing;
+    MainWindow& m_window;
+};
