@@ -179,7 +179,7 @@ void TestPrinting::addCustomers(int count) {
 }
 
 void TestPrinting::openWindow() {
-    MainWindow& window = m_fixture->openShown();
+    m_fixture->openShown();
 }
 
 void TestPrinting::inPreview(std::function<void(PrintPreviewWindow&)> steps) {
