@@ -5,7 +5,6 @@
 #include "print/PrinterChooser.h"
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -13,7 +12,6 @@
 #include <QLabel>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolBar>
@@ -41,9 +39,6 @@ PrintPreviewWindow::PrintPreviewWindow(QPrinter& printer, ReportMargins& margins
     setObjectName(QStringLiteral("打印预览"));
     setWindowTitle(QStringLiteral("打印预览"));
     setModal(true);
-    // Also sized to the screen by hand: without a window manager nothing acts on the state.
-    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
-        setGeometry(screen->availableGeometry());
     setWindowState(Qt::WindowMaximized);
 
     auto* commands = new QToolBar(this);
