@@ -1,5 +1,6 @@
 // The encrypted database file: how it is made, what opening it refuses, and that a file the
 // program cannot use is left exactly as it was.
+#include "DatabaseDamage.h"
 #include "TestDatabase.h"
 
 #include <QtTest>
@@ -8,6 +9,10 @@
 #include <thread>
 
 #include <sqlcipher/sqlite3.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 class TestDatabaseFile : public QObject {
     Q_OBJECT
@@ -25,6 +30,8 @@ private:
     QString filePath() const { return m_folder->filePath("okdata.db"); }
     // What the sqlcipher command-line tool prints for these commands over the file.
     QString sqlcipherTool(const QString& commands) const;
+    // A child process that holds the file's exclusive lock; its id, or -1.
+    pid_t lockInAnotherProcess() const;
 
     std::unique_ptr<QTemporaryDir> m_folder;
 };
@@ -63,6 +70,30 @@ void makeDatabase(const QString& path, const QByteArray& key, const char* sql)
 }
 
 } // namespace
+
+pid_t TestDatabaseFile::lockInAnotherProcess() const
+{
+    int ready[2];
+    if (pipe(ready) != 0)
+        return -1;
+    const QByteArray path = QFile::encodeName(filePath());
+    const pid_t child = fork();
+    if (child == 0) {
+        // Holds the exclusive lock until it is killed.
+        sqlite3* db = nullptr;
+        sqlite3_open(path.constData(), &db);
+        sqlite3_key(db, TestDatabase::password, int(strlen(TestDatabase::password)));
+        const char locked = sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        (void)!write(ready[1], &locked, 1);
+        for (;;)
+            pause();
+    }
+    char locked = 0;
+    (void)!read(ready[0], &locked, 1);
+    close(ready[0]);
+    close(ready[1]);
+    return locked ? child : -1;
+}
 
 QString TestDatabaseFile::sqlcipherTool(const QString& commands) const
 {
@@ -105,6 +136,10 @@ void TestDatabaseFile::unusableFileIsRefusedAndLeftAlone_data()
     QTest::newRow("unencrypted") << "unencrypted" << "没有加密";
     QTest::newRow("missing table") << "missing table" << "缺少数据表 khxx";
     QTest::newRow("empty file") << "empty file" << "缺少数据表 khxx";
+    QTest::newRow("truncated") << "truncated" << "已损坏";
+    QTest::newRow("first page overwritten") << "first page overwritten" << "不是有效的数据库文件";
+    // Longer than the 10 seconds a short lock is waited for.
+    QTest::newRow("locked by another process") << "locked" << "正被其他程序锁定";
 }
 
 void TestDatabaseFile::unusableFileIsRefusedAndLeftAlone()
@@ -119,12 +154,26 @@ void TestDatabaseFile::unusableFileIsRefusedAndLeftAlone()
         makeDatabase(filePath(), {}, "create table khxx (bh); create table lb (bh);");
     else if (kind == "missing table")
         makeDatabase(filePath(), TestDatabase::password, "create table lb (bh integer, fl text);");
-    else
+    else if (kind == "empty file")
         writeFile(filePath(), {});
+    else
+        QVERIFY(databaseDamage::makeFilledDatabase(withPassword(TestDatabase::password), folder(),
+                                                   300));
+    if (kind == "truncated")
+        QVERIFY(databaseDamage::truncateToHalf(filePath()));
+    else if (kind == "first page overwritten")
+        QVERIFY(databaseDamage::overwritePage(filePath(), 1));
+    const pid_t locker = kind == "locked" ? lockInAnotherProcess() : 0;
+    QVERIFY(kind != "locked" || locker > 0);
     const QByteArray before = contents(filePath());
 
     Database db;
-    QVERIFY(!db.open(withPassword(TestDatabase::password), folder()));
+    const bool opened = db.open(withPassword(TestDatabase::password), folder());
+    if (locker > 0) {
+        ::kill(locker, SIGKILL);
+        waitpid(locker, nullptr, 0);
+    }
+    QVERIFY(!opened);
     QVERIFY2(db.openError().contains(reason), qPrintable(db.openError()));
     QVERIFY(db.openError().contains(filePath()));
     QVERIFY(!db.isOpen());

@@ -1,5 +1,6 @@
 // The window as it stands after start-up, its working folder, a database that will not open,
 // and the ways out.
+#include "DatabaseDamage.h"
 #include "WindowFixture.h"
 
 #include "platform/GridControl.h"
@@ -19,6 +20,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <unistd.h>
+
 class TestMainWindow : public QObject {
     Q_OBJECT
 
@@ -32,8 +35,10 @@ private Q_SLOTS:
     void stackingOrder();
     void toolbarAndMenus();
     void workingFolderIsMadeAnew();
-    void plantedLinkIsNeverFollowed();
-    void unopenedDatabaseIsReportedOnce();
+    void plantedFolderIsNeverRemovedThrough_data();
+    void plantedFolderIsNeverRemovedThrough();
+    void unusableDatabaseIsReportedOnce_data();
+    void unusableDatabaseIsReportedOnce();
     void closeBoxAsks_data();
     void closeBoxAsks();
     void exitCommandAsksOnce();
@@ -207,37 +212,82 @@ void TestMainWindow::workingFolderIsMadeAnew()
     QVERIFY(QFile::exists(outside.filePath("keep.txt")));
 }
 
-void TestMainWindow::plantedLinkIsNeverFollowed()
+void TestMainWindow::plantedFolderIsNeverRemovedThrough_data()
 {
+    QTest::addColumn<bool>("link");
+    QTest::newRow("symbolic link to another folder") << true;
+    QTest::newRow("folder of another user") << false;
+}
+
+void TestMainWindow::plantedFolderIsNeverRemovedThrough()
+{
+    QFETCH(bool, link);
     const QString folder = m_fixture->workingFolder();
     QTemporaryDir outside;
     writeFile(outside.filePath("keep.txt"), "mine");
-    QVERIFY(QFile::link(outside.path(), folder));
+    if (link) {
+        QVERIFY(QFile::link(outside.path(), folder));
+    } else {
+        // Only the administrator can give a folder away.
+        QVERIFY(QDir().mkdir(folder));
+        writeFile(folder + "/keep.txt", "theirs");
+        if (::chown(QFile::encodeName(folder).constData(), 65534, 65534) != 0)
+            QSKIP("giving a folder to another user needs the administrator");
+    }
+    const QString kept = link ? outside.filePath("keep.txt") : folder + "/keep.txt";
 
     m_fixture->open();
-    QVERIFY(QFile::exists(outside.filePath("keep.txt")));
-    QVERIFY(!QFileInfo(folder).isSymLink());
+    QVERIFY(QFile::exists(kept));
+    QCOMPARE(QFileInfo(folder).isSymLink(), false);
     m_fixture->closeWindow();
-    QVERIFY(QFile::exists(outside.filePath("keep.txt")));
+    QVERIFY(QFile::exists(kept));
+    if (!link)
+        QCOMPARE(QFileInfo(folder).ownerId(), 65534u);
 }
 
-void TestMainWindow::unopenedDatabaseIsReportedOnce()
+void TestMainWindow::unusableDatabaseIsReportedOnce_data()
 {
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("random bytes") << "random bytes" << "不是有效的数据库文件";
+    QTest::newRow("truncated") << "truncated" << "已损坏";
+    QTest::newRow("wrong password") << "wrong password" << "密码错误";
+    // Opening reads the first pages only; a damaged page further in is found by the first
+    // read, which says so as every failed read does.
+    QTest::newRow("data page overwritten") << "data page overwritten" << "数据库读取错误";
+}
+
+void TestMainWindow::unusableDatabaseIsReportedOnce()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, reason);
     const QString file = QDir(m_fixture->programFolder()).filePath("okdata.db");
-    const QByteArray garbage(4096, '\x7f');
-    writeFile(file, garbage);
+    Configuration configuration = Configuration::load(m_fixture->programFolder());
+    if (damage == "random bytes") {
+        writeFile(file, QByteArray(4096, '\x7f'));
+    } else {
+        if (damage == "wrong password")
+            configuration.password += "x";
+        QVERIFY(databaseDamage::makeFilledDatabase(configuration, m_fixture->programFolder(), 300));
+        if (damage == "truncated")
+            QVERIFY(databaseDamage::truncateToHalf(file));
+        if (damage == "data page overwritten")
+            QVERIFY(databaseDamage::overwritePage(file, databaseDamage::pageCount(file) / 2));
+    }
+    const QByteArray before = readFileBytes(file);
+
     MainWindow& window = m_fixture->open();
     QCOMPARE(m_fixture->dialogs.boxes().size(), 1);
     const FakeDialogs::Box box = m_fixture->dialogs.boxes().first();
-    QCOMPARE(box.form, FakeDialogs::Form::Error);
-    QVERIFY2(box.text.contains(file) && box.text.contains("不是有效的数据库文件"), qPrintable(box.text));
-    QCOMPARE(window.form().主窗口高级表格->rowCount(), 20);
+    QVERIFY2(box.text.contains(reason), qPrintable(box.text));
+    if (box.form == FakeDialogs::Form::Error)
+        QVERIFY2(box.text.contains(file), qPrintable(box.text));
     QCOMPARE(window.form().主窗口高级表格->cellText(0, 1), QString("主机名"));
+    QCOMPARE(window.form().主窗口高级表格->rowCount(), 20);
     QCOMPARE(window.form().主窗口高级表格->cellText(1, 0), QString());
     m_fixture->closeWindow();
-    QFile check(file);
-    QVERIFY(check.open(QIODevice::ReadOnly));
-    QCOMPARE(check.readAll(), garbage);
+    QCOMPARE(readFileBytes(file), before);
+    QCOMPARE(QDir(m_fixture->programFolder()).entryList(QDir::Files), QStringList{"okdata.db"});
 }
 
 void TestMainWindow::closeBoxAsks_data()
