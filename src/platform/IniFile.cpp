@@ -330,6 +330,12 @@ bool IniFile::write(const QString& path, const QString& section, const QString& 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(document.bytes());
+    // commit() does not see a failure of the final flush of its buffer and would then put a
+    // short or empty file in place of the old one: every failed write cancels here.
+    const QByteArray bytes = document.bytes();
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
     return file.commit();
 }
