@@ -123,6 +123,14 @@ bool CustomerFilter::isEmpty() const
 QString CustomerFilter::fieldCondition(Dialect dialect, QList<Value>& binds) const
 {
     const FieldCondition& condition = *m_field;
+    if (condition.match == Match::Contains && dialect == Dialect::Sqlite) {
+        // The engine's LIKE reads its pattern only up to a NUL character, so a search for a
+        // text holding one would match every row; instr() compares the whole texts, and lower()
+        // folds the same ASCII letters as LIKE does.
+        binds.append(Value::text(condition.text));
+        return QStringLiteral("instr(lower(%1), lower(?)) > 0")
+            .arg(likeOperand(dialect, condition.field));
+    }
     if (condition.match == Match::Contains) {
         binds.append(Value::text(containsPattern(dialect, condition.text)));
         return likeOperand(dialect, condition.field) + likeOperator(dialect);

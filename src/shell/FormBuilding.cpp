@@ -46,7 +46,15 @@ QGroupBox* groupBox(QWidget* parent, const QString& name, int x, int y, int w, i
 
 QLineEdit* editBox(QWidget* parent, const QString& name, int x, int y, int w, int h)
 {
-    return make<QLineEdit>(parent, name, x, y, w, h);
+    auto* box = make<QLineEdit>(parent, name, x, y, w, h);
+    // A paste longer than the box's limit is cut after a number of UTF-16 units, which can
+    // leave half of a character outside the Basic Multilingual Plane; that half could never be
+    // stored as it shows, so the box keeps whole characters only.
+    QObject::connect(box, &QLineEdit::textChanged, box, [box](const QString& text) {
+        if (text.size() == box->maxLength() && text.back().isHighSurrogate())
+            box->setText(text.chopped(1));
+    });
+    return box;
 }
 
 QComboBox* dropDownList(QWidget* parent, const QString& name, int x, int y, int w, int h,
