@@ -148,6 +148,14 @@ void TestAppearance::startUpRestoresTheSavedLook_data()
     QTest::newRow("fractions truncated toward zero")
         << utf8WithBom("[基本信息]\n界面外观=2.9\n菜单外观=-0.5\n") << 2 << kGreenFrame << 0
         << kPinkMenus << 2 << 0;
+    // Numbers too large for any item: the nearest integers, so no skin and no colours.
+    QTest::newRow("1e400 and -1e400: no skin, design colours")
+        << utf8WithBom("[基本信息]\n界面外观=1e400\n菜单外观=-1e400\n")
+        << std::numeric_limits<int>::max() << systemLook << std::numeric_limits<int>::min()
+        << kPinkMenus << 3 << -1;
+    QTest::newRow("minus zero and a full-width minus")
+        << utf8WithBom("[基本信息]\n界面外观=-0\n菜单外观=－１\n") << 0 << systemLook << 0
+        << kPinkMenus << 0 << -1;
     // [基本信息] 界面外观=1 菜单外观=2, as Notepad saves it in the Chinese ANSI code page.
     QTest::newRow("GBK file written by another program")
         << QByteArray::fromHex("5bbbf9b1bed0c5cfa25d0d0abde7c3e6cde2b9db3d310d0a"
