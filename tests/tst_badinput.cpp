@@ -81,9 +81,7 @@ void TestBadInput::init()
     Database& db = m_fixture->database();
     QVERIFY(db.execute(db.statements().insertCategory("虚拟主机")));
     m_fixture->addCustomer(WindowFixture::customer("other"));
-    MainWindow& window = m_fixture->open();
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    m_fixture->openShown();
 }
 
 void TestBadInput::cleanup()

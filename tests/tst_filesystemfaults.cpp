@@ -93,9 +93,7 @@ void TestFileSystemFaults::init()
     m_fixture->addCustomer(WindowFixture::customer("first"));
     m_fixture->addCustomer(WindowFixture::customer("second"));
     QVERIFY(writeFileBytes(settingsFile(), "; kept by hand\r\n[基本信息]\r\n"));
-    MainWindow& window = m_fixture->open();
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    m_fixture->openShown();
 }
 
 void TestFileSystemFaults::cleanup()
