@@ -17,7 +17,7 @@ inline bool makeFilledDatabase(const Configuration& configuration, const QString
                                int customers)
 {
     Database db;
-    if (!db.open(configuration, folder))
+    if (!db.open(configuration, folder) || !db.execute({QStringLiteral("BEGIN"), {}}))
         return false;
     for (int i = 0; i < customers; ++i) {
         CustomerRecord customer;
@@ -29,7 +29,7 @@ inline bool makeFilledDatabase(const Configuration& configuration, const QString
         if (!db.execute(db.statements().insertCustomer(customer)))
             return false;
     }
-    return true;
+    return db.execute({QStringLiteral("COMMIT"), {}});
 }
 
 // Cut short, as an interrupted copy leaves it.
@@ -51,6 +51,8 @@ inline bool overwritePage(const QString& path, int page)
     return writeFileBytes(path, bytes);
 }
 
-inline int pageCount(const QString& path) { return int(readFileBytes(path).size() / 4096); }
+// The first page of the customer table in a file the program made: the schema creates khxx
+// first, right after the page of the schema itself.
+constexpr int customerTablePage = 2;
 
 } // namespace databaseDamage
