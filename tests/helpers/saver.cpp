@@ -41,7 +41,8 @@ public:
           m_form(m_window.form())
     {
         m_window.show();
-        QTest::qWaitForWindowExposed(&m_window);
+        if (!QTest::qWaitForWindowExposed(&m_window))
+            qFatal("the window did not show");
     }
 
     // False when the program showed a box instead of saving.
