@@ -282,9 +282,6 @@ void TestMainWindow::unusableDatabaseIsReportedOnce()
         if (box.form == FakeDialogs::Form::Error)
             QVERIFY2(box.text.contains(file), qPrintable(box.text));
     }
-    if (damage == "customer page overwritten")
-        QEXPECT_FAIL("", "the category grid and the customer grid each report their failed read",
-                     Continue);
     QCOMPARE(m_fixture->dialogs.boxes().size(), 1);
     QCOMPARE(window.form().主窗口高级表格->cellText(0, 1), QString("主机名"));
     QCOMPARE(window.form().主窗口高级表格->rowCount(), 20);

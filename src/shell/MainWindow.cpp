@@ -110,6 +110,7 @@ MainWindow::~MainWindow() { shutDown(); }
 
 void MainWindow::startUp()
 {
+    m_dialogs.beginStartUp();
     m_detailBalloon->attachToCustomerGrid();
     m_searchPanel->installSearchTextFilter();
     m_workingFolder.recreate();
@@ -126,6 +127,7 @@ void MainWindow::startUp()
         m_customerGrid->loadCustomerGrid();
     m_appearance->restoreAppearance();
     m_statusClock->showClock();
+    m_dialogs.endStartUp();
 }
 
 void MainWindow::shutDown()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/StartUpDialogs.h"
 #include "db/Database.h"
 #include "platform/WorkingFolder.h"
 #include "settings/Configuration.h"
@@ -85,7 +86,8 @@ private:
     void shutDown();
 
     std::unique_ptr<Dialogs> m_ownDialogs;
-    Dialogs& m_dialogs;
+    // Every part of the window shows its boxes through here.
+    StartUpDialogs m_dialogs;
     std::unique_ptr<SoundPlayer> m_ownSounds;
     SoundPlayer& m_sounds;
     std::unique_ptr<Clock> m_ownClock;

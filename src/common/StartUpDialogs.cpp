@@ -1,0 +1,52 @@
+#include "common/StartUpDialogs.h"
+
+void StartUpDialogs::endStartUp()
+{
+    m_startingUp = false;
+    m_messages.clear();
+}
+
+bool StartUpDialogs::repeated(const QString& text)
+{
+    if (!m_startingUp)
+        return false;
+    if (m_messages.contains(text))
+        return true;
+    m_messages.insert(text);
+    return false;
+}
+
+// The titles arrive final, so the public calls below pass them through unchanged.
+void StartUpDialogs::showInformation(const QString& title, const QString& text)
+{
+    if (!repeated(text))
+        m_shown.information(text, title);
+}
+
+bool StartUpDialogs::askQuestion(const QString& title, const QString& text)
+{
+    return m_shown.question(title, text);
+}
+
+bool StartUpDialogs::askConfirm(const QString&, const QString& text)
+{
+    return m_shown.confirm(text);
+}
+
+void StartUpDialogs::showError(const QString&, const QString& text)
+{
+    if (!repeated(text))
+        m_shown.error(text);
+}
+
+void StartUpDialogs::showPlain(const QString& title, const QString& text)
+{
+    if (!repeated(text))
+        m_shown.plain(text, title);
+}
+
+std::optional<QString> StartUpDialogs::askInput(const QString& title, const QString& prompt,
+                                                const QString& initialText)
+{
+    return m_shown.input(title, prompt, initialText);
+}
