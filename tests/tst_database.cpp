@@ -162,21 +162,22 @@ void TestDatabaseCases::textsAppendedAsRead()
     Recordset rows = db().query(db().statements().selectCustomers());
     QVERIFY(!rows.atEnd());
     const int xm = rows.position("xm");
-    QString collected = "前";
-    QVERIFY(rows.appendText(xm, collected));
-    QCOMPARE(collected, "前" + rows.field(xm).textValue());
-    QCOMPARE(collected, "前" + text);
+    const QByteArray before = QString("前").toUtf8();
+    QByteArray collected = before;
+    QVERIFY(rows.appendUtf8(xm, collected));
+    QCOMPARE(collected, before + rows.field(xm).textValue().toUtf8());
+    QCOMPARE(collected, before + text.toUtf8());
     // Numbers, dates and columns the result lacks are not texts to collect.
-    QVERIFY(!rows.appendText(rows.position("bh"), collected));
-    QVERIFY(!rows.appendText(rows.position("bz"), collected));
-    QCOMPARE(collected, "前" + text);
+    QVERIFY(!rows.appendUtf8(rows.position("bh"), collected));
+    QVERIFY(!rows.appendUtf8(rows.position("bz"), collected));
+    QCOMPARE(collected, before + text.toUtf8());
     QCOMPARE(rows.field(rows.position("bh")).toCount(), bh);
-    QVERIFY(rows.appendText(0, collected));
-    QCOMPARE(collected, "前" + text);
+    QVERIFY(rows.appendUtf8(0, collected));
+    QCOMPARE(collected, before + text.toUtf8());
     rows.next();
     // NULL is the empty text.
-    QVERIFY(rows.appendText(xm, collected));
-    QCOMPARE(collected, "前" + text);
+    QVERIFY(rows.appendUtf8(xm, collected));
+    QCOMPARE(collected, before + text.toUtf8());
 }
 
 void TestDatabaseCases::filters_data()

@@ -137,24 +137,32 @@ private Q_SLOTS:
 
     // A whole row written at once reads back exactly as if written cell by cell.
     void writingARowAtOnce_data() {
+        QTest::addColumn<bool>("utf8");
         QTest::addColumn<QStringList>("cells");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("every cell") << QStringList{"编号1", "", "长一些的文字", "d"}
-                                    << QStringList{"编号1", "", "长一些的文字", "d"};
-        QTest::newRow("the first cells, the rest kept") << QStringList{"a", "b"}
-                                                        << QStringList{"a", "b", "old2", "old3"};
-        QTest::newRow("empty texts") << QStringList{"", "", "", ""} << QStringList{"", "", "", ""};
-        QTest::newRow("more cells than columns") << QStringList{"a", "b", "c", "d", "e"}
-                                                 << QStringList{"a", "b", "c", "d"};
-        // Long cells need more than one byte for their length; the others must come back
-        // character for character.
-        const QStringList unusual = {QString(200, u'x'), QString(QChar(0xFEFF)) + "a",
-                                     QString("a") + QChar(0) + "b" + QString(20000, u'长'),
-                                     QString::fromUcs4(U"𠀀末")};
-        QTest::newRow("long and unusual texts") << unusual << unusual;
+        // Texts handed over in UTF-8 read back the same as texts handed over as strings.
+        for (const bool utf8 : {false, true}) {
+            const auto newRow = [utf8](const char* name) -> QTestData& {
+                return QTest::addRow("%s%s", name, utf8 ? " (UTF-8)" : "") << utf8;
+            };
+            newRow("every cell") << QStringList{"编号1", "", "长一些的文字", "d"}
+                                 << QStringList{"编号1", "", "长一些的文字", "d"};
+            newRow("the first cells, the rest kept")
+                << QStringList{"a", "b"} << QStringList{"a", "b", "old2", "old3"};
+            newRow("empty texts") << QStringList{"", "", "", ""} << QStringList{"", "", "", ""};
+            newRow("more cells than columns")
+                << QStringList{"a", "b", "c", "d", "e"} << QStringList{"a", "b", "c", "d"};
+            // Long cells need more than one byte for their length; the others must come back
+            // character for character.
+            const QStringList unusual = {QString(200, u'x'), QString(QChar(0xFEFF)) + "a",
+                                         QString("a") + QChar(0) + "b" + QString(20000, u'长'),
+                                         QString::fromUcs4(U"𠀀末")};
+            newRow("long and unusual texts") << unusual << unusual;
+        }
     }
 
     void writingARowAtOnce() {
+        QFETCH(bool, utf8);
         QFETCH(QStringList, cells);
         QFETCH(QStringList, expected);
         GridControl grid(4, 3);
@@ -163,8 +171,16 @@ private Q_SLOTS:
             grid.setCellText(1, column, QStringLiteral("old%1").arg(column));
         QSignalSpy changed(grid.model(), &QAbstractItemModel::dataChanged);
 
-        const QList<QStringView> views(cells.begin(), cells.end());
-        grid.setRowCells(1, views);
+        if (utf8) {
+            QList<QByteArray> texts;
+            for (const QString& cell : std::as_const(cells))
+                texts << cell.toUtf8();
+            const QList<QUtf8StringView> views(texts.begin(), texts.end());
+            grid.setRowCells(1, views);
+        } else {
+            const QList<QStringView> views(cells.begin(), cells.end());
+            grid.setRowCells(1, views);
+        }
         for (int column = 0; column < 4; ++column)
             QCOMPARE(grid.cellText(1, column), expected[column]);
         QCOMPARE(grid.cellText(2, 0), QString());

@@ -119,19 +119,20 @@ void CustomerGrid::resetRows()
 
 void CustomerGrid::writeRow(int row, const Recordset& customer, const ColumnPositions& positions)
 {
-    // The cells are collected back to back in one buffer that every row reuses, texts
-    // straight from the result, and handed to the grid as views: no string per cell.
-    m_rowText.truncate(0);
+    // The cells are collected back to back in one buffer that every row reuses, texts in
+    // UTF-8 straight from the result, and handed to the grid as views: no string per cell.
+    m_rowUtf8.truncate(0);
     std::array<qsizetype, columnCount + 1> bounds{};
     for (int column = 0; column < columnCount; ++column) {
         const bool isDate = column == purchaseColumn || column == expiryColumn;
-        if (isDate || !customer.appendText(positions[column], m_rowText))
-            m_rowText += cellText(column, customer.field(positions[column]));
-        bounds[column + 1] = m_rowText.size();
+        if (isDate || !customer.appendUtf8(positions[column], m_rowUtf8))
+            m_rowUtf8 += cellText(column, customer.field(positions[column])).toUtf8();
+        bounds[column + 1] = m_rowUtf8.size();
     }
-    std::array<QStringView, columnCount> cells;
+    std::array<QUtf8StringView, columnCount> cells;
     for (int column = 0; column < columnCount; ++column)
-        cells[column] = QStringView(m_rowText).sliced(bounds[column], bounds[column + 1] - bounds[column]);
+        cells[column] = QUtf8StringView(m_rowUtf8.constData() + bounds[column],
+                                        bounds[column + 1] - bounds[column]);
     m_form.主窗口高级表格->setRowCells(row, cells);
 }
 

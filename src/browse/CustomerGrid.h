@@ -2,6 +2,7 @@
 
 #include "db/CustomerFilter.h"
 
+#include <QByteArray>
 #include <QObject>
 
 #include <array>
@@ -47,5 +48,5 @@ private:
     Dialogs& m_dialogs;
     SearchProgress& m_progress;
     // Scratch space for the row being written; kept between rows so it is allocated once.
-    QString m_rowText;
+    QByteArray m_rowUtf8;
 };

@@ -20,10 +20,11 @@ public:
     virtual QString columnName(int column) const = 0;
     // The value of a 0-based column of the current row; NULL as a null Value.
     virtual Value value(int column) const = 0;
-    // When the column holds a text (or NULL) in the current row, appends that text to `out`
-    // and returns true; otherwise leaves `out` alone and returns false. An engine that can
-    // decode its text straight into `out` spares readers of many rows a string per field.
-    virtual bool appendText(int column, QString& out) const;
+    // When the column holds a text (or NULL) in the current row, appends that text in UTF-8 to
+    // `out` and returns true; otherwise leaves `out` alone and returns false. An engine that
+    // keeps its texts in UTF-8 hands them over as they are: a reader of many rows that stores
+    // UTF-8 itself then needs neither a string per field nor a conversion there and back.
+    virtual bool appendUtf8(int column, QByteArray& out) const;
 };
 
 // The engine side of the one database connection.

@@ -1,13 +1,13 @@
 #include "db/Recordset.h"
 
-bool Cursor::appendText(int column, QString& out) const
+bool Cursor::appendUtf8(int column, QByteArray& out) const
 {
     const Value read = value(column);
     if (read.isNull())
         return true;
     if (read.type() != Value::Type::Text)
         return false;
-    out += read.textValue();
+    out += read.textValue().toUtf8();
     return true;
 }
 
@@ -59,9 +59,9 @@ void Recordset::close()
     m_row = -1;
 }
 
-bool Recordset::appendText(int position, QString& out) const
+bool Recordset::appendUtf8(int position, QByteArray& out) const
 {
     if (atEnd() || position < 1 || position > m_cursor->columnCount())
         return true;
-    return m_cursor->appendText(position - 1, out);
+    return m_cursor->appendUtf8(position - 1, out);
 }

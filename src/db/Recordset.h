@@ -31,10 +31,10 @@ public:
     // The 1-based position of a column by name (any letter case), 0 when the result lacks it.
     // A reader of many rows looks its columns up once and then reads by position.
     int position(const QString& name) const;
-    // When field(position) is a text, appends it to `out` and returns true (a missing column,
-    // NULL and a read off the rows append nothing); otherwise returns false and field() gives
-    // the value. Lets a reader of many rows collect texts without a string per field.
-    bool appendText(int position, QString& out) const;
+    // When field(position) is a text, appends it in UTF-8 to `out` and returns true (a missing
+    // column, NULL and a read off the rows append nothing); otherwise returns false and field()
+    // gives the value. Lets a reader of many rows collect texts without a string per field.
+    bool appendUtf8(int position, QByteArray& out) const;
     void close();
 
 private:

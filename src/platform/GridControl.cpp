@@ -47,6 +47,10 @@ void GridControl::setRowCells(int row, std::span<const QStringView> cells) {
     m_model->setRowCells(row, cells);
 }
 
+void GridControl::setRowCells(int row, std::span<const QUtf8StringView> cells) {
+    m_model->setRowCells(row, cells);
+}
+
 void GridControl::clearCells() {
     m_model->clearCells();
 }

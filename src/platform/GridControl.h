@@ -2,6 +2,7 @@
 
 #include <QPair>
 #include <QTableView>
+#include <QUtf8StringView>
 
 #include <span>
 
@@ -26,8 +27,10 @@ public:
     QString cellText(int row, int column) const;
     void setCellText(int row, int column, const QString& text);
     // The first cells of a row in one go, as if written one by one from column 0; the row's
-    // other cells keep their text. Cells beyond the last column are ignored.
+    // other cells keep their text. Cells beyond the last column are ignored. Texts in UTF-8
+    // are kept as they come, which spares a reader of UTF-8 results two conversions a cell.
     void setRowCells(int row, std::span<const QStringView> cells);
+    void setRowCells(int row, std::span<const QUtf8StringView> cells);
     // Empties every data cell; the header stays.
     void clearCells();
     // Rows below move up; the cursor keeps its row number, steps up from a vanished last row,

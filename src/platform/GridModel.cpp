@@ -51,11 +51,19 @@ void GridModel::setCellText(int row, int column, const QString& text) {
     announceData(row, row, column, column, Qt::DisplayRole);
 }
 
-void GridModel::setRowCells(int row, std::span<const QStringView> cells) {
+template <typename View> void GridModel::writeRowCells(int row, std::span<const View> cells) {
     if (!contains(row, 0) || cells.empty())
         return;
     gridRow(row).cells.setCells(cells, m_columns);
     announceData(row, row, 0, std::min(int(cells.size()), m_columns) - 1, Qt::DisplayRole);
+}
+
+void GridModel::setRowCells(int row, std::span<const QStringView> cells) {
+    writeRowCells(row, cells);
+}
+
+void GridModel::setRowCells(int row, std::span<const QUtf8StringView> cells) {
+    writeRowCells(row, cells);
 }
 
 void GridModel::clearCells() {

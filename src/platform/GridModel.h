@@ -29,6 +29,7 @@ public:
     void setCellText(int row, int column, const QString& text);
     // Writes the first cells.size() cells of a row, the others keep their text.
     void setRowCells(int row, std::span<const QStringView> cells);
+    void setRowCells(int row, std::span<const QUtf8StringView> cells);
     void clearCells();
     void removeGridRow(int row);
 
@@ -55,6 +56,7 @@ private:
         quint32 centred = 0; // bit c: column c is centred
     };
 
+    template <typename View> void writeRowCells(int row, std::span<const View> cells);
     bool contains(int row, int column) const;
     Row& gridRow(int row);
     const Row& gridRow(int row) const;

@@ -64,35 +64,57 @@ QString PackedCells::cell(int column, int columns) const
     return QStringDecoder(QStringDecoder::Utf8, exactText).decode(utf8);
 }
 
-// The row is encoded into a scratch buffer and then stored at its exact length, in one
-// allocation.
 void PackedCells::setCells(std::span<const QStringView> values, int columns)
+{
+    // Encoded back to back into one scratch buffer, then packed like any UTF-8 row.
+    const int given = std::min(int(values.size()), columns);
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    QVarLengthArray<char, 512> utf8;
+    QVarLengthArray<qsizetype, 16> ends;
+    for (int column = 0; column < given; ++column) {
+        const QStringView value = values[size_t(column)];
+        const qsizetype start = utf8.size();
+        utf8.resize(start + encoder.requiredSpace(value.size()));
+        const char* end = encoder.appendToBuffer(utf8.data() + start, value);
+        utf8.resize(end - utf8.data());
+        ends.append(utf8.size());
+    }
+    QVarLengthArray<QUtf8StringView, 16> views;
+    qsizetype start = 0;
+    for (const qsizetype end : ends) {
+        views.append(QUtf8StringView(utf8.data() + start, end - start));
+        start = end;
+    }
+    setCells(views, columns);
+}
+
+// The lengths are worked out first, so that the row is stored at its exact size in one
+// allocation.
+void PackedCells::setCells(std::span<const QUtf8StringView> values, int columns)
 {
     const int given = std::min(int(values.size()), columns);
     const Layout old = layoutOf(m_bytes, columns);
-    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
-    QVarLengthArray<char, 512> texts;
+    const auto oldLength = [&](int column) { return old.starts[column + 1] - old.starts[column]; };
     QVarLengthArray<char, 32> prefix;
+    qsizetype textBytes = 0;
     for (int column = 0; column < columns; ++column) {
-        const qsizetype start = texts.size();
-        if (column < given) {
-            const QStringView value = values[size_t(column)];
-            texts.resize(start + encoder.requiredSpace(value.size()));
-            char* end = encoder.appendToBuffer(texts.data() + start, value);
-            texts.resize(end - texts.data());
-        } else {
-            const char* from = m_bytes.constData() + old.starts[column];
-            texts.append(from, old.starts[column + 1] - old.starts[column]);
-        }
-        appendLength(prefix, texts.size() - start);
+        const qsizetype length = column < given ? values[size_t(column)].size() : oldLength(column);
+        appendLength(prefix, length);
+        textBytes += length;
     }
-    if (texts.isEmpty()) {
+    if (textBytes == 0) {
         clear();
         return;
     }
-    QByteArray packed(prefix.size() + texts.size(), Qt::Uninitialized);
-    std::copy(prefix.begin(), prefix.end(), packed.data());
-    std::copy(texts.begin(), texts.end(), packed.data() + prefix.size());
+    QByteArray packed(prefix.size() + textBytes, Qt::Uninitialized);
+    char* out = std::copy(prefix.begin(), prefix.end(), packed.data());
+    for (int column = 0; column < columns; ++column) {
+        const char* from = column < given
+                               ? reinterpret_cast<const char*>(values[size_t(column)].data())
+                               : m_bytes.constData() + old.starts[column];
+        const qsizetype length = column < given ? values[size_t(column)].size() : oldLength(column);
+        out = std::copy(from, from + length, out);
+    }
     m_bytes = std::move(packed);
 }
 

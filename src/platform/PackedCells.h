@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUtf8StringView>
 
 #include <span>
 
@@ -12,8 +13,10 @@
 class PackedCells {
 public:
     QString cell(int column, int columns) const;
-    // Replaces the first values.size() cells; the others keep their text.
+    // Replace the first values.size() cells; the others keep their text. Texts that are in
+    // UTF-8 already are stored as they come.
     void setCells(std::span<const QStringView> values, int columns);
+    void setCells(std::span<const QUtf8StringView> values, int columns);
     void setCell(int column, QStringView value, int columns);
     void clear() { m_bytes = QByteArray(); }
 

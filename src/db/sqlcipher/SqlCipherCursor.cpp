@@ -63,7 +63,7 @@ Value SqlCipherCursor::value(int column) const
     }
 }
 
-bool SqlCipherCursor::appendText(int column, QString& out) const
+bool SqlCipherCursor::appendUtf8(int column, QByteArray& out) const
 {
     switch (sqlite3_column_type(m_statement, column)) {
     case SQLITE_NULL:
@@ -76,13 +76,8 @@ bool SqlCipherCursor::appendText(int column, QString& out) const
     default:
         return false;
     }
+    // SQLite keeps the texts in UTF-8 already: they are copied as they are.
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-    const QByteArrayView utf8(text, sqlite3_column_bytes(m_statement, column));
-    // UTF-8 never needs more UTF-16 units than it has bytes.
-    const qsizetype start = out.size();
-    out.resize(start + utf8.size());
-    QStringDecoder decoder(QStringDecoder::Utf8, exactText);
-    const QChar* end = decoder.appendToBuffer(out.data() + start, utf8);
-    out.truncate(end - out.constData());
+    out.append(text, sqlite3_column_bytes(m_statement, column));
     return true;
 }

@@ -19,7 +19,7 @@ public:
     int columnCount() const override { return static_cast<int>(m_names.size()); }
     QString columnName(int column) const override { return m_names[column]; }
     Value value(int column) const override;
-    bool appendText(int column, QString& out) const override;
+    bool appendUtf8(int column, QByteArray& out) const override;
 
 private:
     sqlite3_stmt* m_statement;
