@@ -19,6 +19,22 @@ public:
 
     void setPart(Part part, const QString& rules);
 
+    // Parts set while a Batch lives reach the widgets together when it ends: every change of
+    // the sheet restyles every widget there is, so two parts changed at once cost one restyle.
+    class Batch {
+    public:
+        explicit Batch(AppStyleSheet& sheet);
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        ~Batch();
+
+    private:
+        AppStyleSheet& m_sheet;
+    };
+
 private:
+    void apply();
+
     std::array<QString, 2> m_parts;
+    int m_batches = 0;
 };

@@ -15,6 +15,9 @@ public:
     // The index applied last, with or without a skin behind it.
     int index() const { return m_index; }
 
+    // The sheet the skin is a part of.
+    AppStyleSheet& styleSheet() { return m_styleSheet; }
+
     // The frame colour of a skin; invalid for an index without one.
     static QColor frameColour(int index);
 

@@ -1,6 +1,7 @@
 #include "settings/Appearance.h"
 
 #include "common/TextHelpers.h"
+#include "platform/AppStyleSheet.h"
 #include "platform/IniFile.h"
 #include "platform/MenuStyler.h"
 #include "platform/Skin.h"
@@ -52,15 +53,19 @@ void Appearance::applyAppearance()
         IniFile::write(m_settingsFile, kSection, kSkinKey, QString::number(skin));
         IniFile::write(m_settingsFile, kSection, kMenuKey, QString::number(menu));
     }
+    const AppStyleSheet::Batch together(m_skin.styleSheet());
     m_skin.applySkin(skin);
     m_menus.setStyle(menu + 1);
 }
 
 void Appearance::restoreAppearance()
 {
-    m_skin.applySkin(truncateToInt(readSetting(kSkinKey, kDefaultSkin)));
-    // One is added before the fraction is dropped: a stored -0.5 gives style 0, not 1.
-    m_menus.setStyle(truncateToInt(readSetting(kMenuKey, kDefaultMenu) + 1));
+    {
+        const AppStyleSheet::Batch together(m_skin.styleSheet());
+        m_skin.applySkin(truncateToInt(readSetting(kSkinKey, kDefaultSkin)));
+        // One is added before the fraction is dropped: a stored -0.5 gives style 0, not 1.
+        m_menus.setStyle(truncateToInt(readSetting(kMenuKey, kDefaultMenu) + 1));
+    }
     showItem(m_form.界面组合框, truncateToInt(readSetting(kSkinKey, kDefaultSkin)));
     showItem(m_form.菜单组合框, truncateToInt(readSetting(kMenuKey, kDefaultMenu)));
 }
