@@ -10,9 +10,15 @@
 
 GridReport::GridReport(const GridControl& grid, Dialogs& dialogs, Clock& clock,
                        PrinterChooser& chooser)
-    : m_grid(grid), m_dialogs(dialogs), m_clock(clock), m_chooser(chooser) {
-    // The report sets its own margins from the paper's edge.
-    m_printer.setFullPage(true);
+    : m_grid(grid), m_dialogs(dialogs), m_clock(clock), m_chooser(chooser) {}
+
+QPrinter& GridReport::printer() {
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // The report sets its own margins from the paper's edge.
+        m_printer->setFullPage(true);
+    }
+    return *m_printer;
 }
 
 void GridReport::print() {
@@ -20,7 +26,7 @@ void GridReport::print() {
 }
 
 void GridReport::preview(QWidget* parent) {
-    PrintPreviewWindow window(m_printer, m_margins, m_chooser, m_settings.showPreviewPrintButton,
+    PrintPreviewWindow window(printer(), m_margins, m_chooser, m_settings.showPreviewPrintButton,
                               parent);
     QObject::connect(&window, &PrintPreviewWindow::paintRequested,
                      [this](QPrinter* printer) { paintPreview(*printer); });
@@ -30,20 +36,21 @@ void GridReport::preview(QWidget* parent) {
 }
 
 void GridReport::printJob(bool askForPrinter) {
-    if (askForPrinter && !m_chooser.choosePrinter(m_printer))
+    QPrinter& target = printer();
+    if (askForPrinter && !m_chooser.choosePrinter(target))
         return;
-    m_printer.setDocName(m_settings.titleText);
+    target.setDocName(m_settings.titleText);
     QPainter painter;
-    if (!m_printer.isValid() || !painter.begin(&m_printer)) {
+    if (!target.isValid() || !painter.begin(&target)) {
         m_dialogs.error(QStringLiteral("打印机初始化出错,请检查打印设置!"));
         return;
     }
     // Printers that cannot repeat a job themselves get every copy sent.
-    const int copies = m_printer.supportsMultipleCopies() ? 1 : m_printer.copyCount();
+    const int copies = target.supportsMultipleCopies() ? 1 : target.copyCount();
     const ReportPainter report(m_grid, m_settings, m_margins, m_clock.now().date());
-    if (!report.paintPages(painter, m_printer, copies)) {
+    if (!report.paintPages(painter, target, copies)) {
         // Half a report is worse than none: the job is withdrawn.
-        m_printer.abort();
+        target.abort();
         painter.end();
         m_dialogs.error(QStringLiteral("打印表格出错,请检查打印设置或稍候重试!"));
         return;

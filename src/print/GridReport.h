@@ -4,6 +4,8 @@
 
 #include <QPrinter>
 
+#include <memory>
+
 class Clock;
 class Dialogs;
 class GridControl;
@@ -26,6 +28,9 @@ public:
 private:
     void printJob(bool askForPrinter);
     void paintPreview(QPrinter& printer);
+    // Made at the first print or preview: setting up a printer loads the print system, which
+    // the start of the program has no need to wait for.
+    QPrinter& printer();
 
     const GridControl& m_grid;
     Dialogs& m_dialogs;
@@ -33,5 +38,5 @@ private:
     PrinterChooser& m_chooser;
     PrintSettings m_settings;
     ReportMargins m_margins;
-    QPrinter m_printer{QPrinter::HighResolution};
+    std::unique_ptr<QPrinter> m_printer;
 };
