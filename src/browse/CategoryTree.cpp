@@ -124,7 +124,9 @@ bool CategoryTree::buildNodes(QTreeWidgetItem* top)
 {
     const Statements& statements = m_database.statements();
     // The node each customer goes under: the first category node named exactly as its fl.
-    QHash<QString, QTreeWidgetItem*> nodeByName;
+    // Names are compared in UTF-8, as the customers' rows bring them, so that finding the
+    // node costs no string per customer.
+    QHash<QByteArray, QTreeWidgetItem*> nodeByName;
     qint64 categories = 0;
     const auto categoriesRead = m_database.readCounted(
         statements.countCategories(), statements.selectCategories(),
@@ -132,8 +134,9 @@ bool CategoryTree::buildNodes(QTreeWidgetItem* top)
         [&](const Recordset& row, qint64) {
             const QString name = row.field(QStringLiteral("fl")).textValue();
             QTreeWidgetItem* node = addNode(top, name, categoryImage, row.field(QStringLiteral("bh")).toCount());
-            if (!nodeByName.contains(name))
-                nodeByName.insert(name, node);
+            const QByteArray key = name.toUtf8();
+            if (!nodeByName.contains(key))
+                nodeByName.insert(key, node);
         });
     if (!categoriesRead)
         return false;
@@ -141,6 +144,7 @@ bool CategoryTree::buildNodes(QTreeWidgetItem* top)
         return true;
 
     qint64 total = 0;
+    QByteArray category;
     const auto customersRead = m_database.readCounted(
         statements.countCustomers(), statements.selectCustomers(),
         [&](qint64 count) { total = count; },
@@ -150,7 +154,10 @@ bool CategoryTree::buildNodes(QTreeWidgetItem* top)
                 xm = row.position(QStringLiteral("xm"));
                 bh = row.position(QStringLiteral("bh"));
             }
-            if (QTreeWidgetItem* node = nodeByName.value(row.field(fl).textValue()))
+            category.truncate(0);
+            if (!row.appendUtf8(fl, category))
+                category = row.field(fl).textValue().toUtf8();
+            if (QTreeWidgetItem* node = nodeByName.value(category))
                 node->addChild(new CustomerNode(row.field(xm).textValue(), m_images[customerImage],
                                                 row.field(bh).toCount()));
         });
