@@ -73,6 +73,9 @@ void TestIniFile::write_data()
     QTest::newRow("missing section appended after an unended last line")
         << "[" + kAbout + "]\r\n" + kAuthor + "=x" << kSkinKey << "2"
         << "[" + kAbout + "]\r\n" + kAuthor + "=x\r\n" + basic + "\r\n" + kSkin + "=2\r\n";
+    QTest::newRow("lone CR ending the only line becomes CR LF")
+        << "[" + kAbout + "]\r" << kSkinKey << "2"
+        << "[" + kAbout + "]\r\n" + basic + "\r\n" + kSkin + "=2\r\n";
     QTest::newRow("LF file gets LF lines")
         << "[" + kAbout + "]\n" << kSkinKey << "2" << "[" + kAbout + "]\n" + basic + "\n" + kSkin
                                                         + "=2\n";
@@ -96,6 +99,10 @@ void TestIniFile::write_data()
         << "\xEF\xBB\xBF" + QStringLiteral("[关于]\n作者=某人\n[基本信息]\n界面外观=2\n").toUtf8();
     QTest::newRow("UTF-16 with BOM stays UTF-16")
         << "\xFF\xFE" + utf16(QStringLiteral("[关于]\r\n作者=某人\r\n")) << kMenuKey << "4"
+        << "\xFF\xFE"
+               + utf16(QStringLiteral("[关于]\r\n作者=某人\r\n[基本信息]\r\n菜单外观=4\r\n"));
+    QTest::newRow("UTF-16 cut inside a character drops the stray byte")
+        << "\xFF\xFE" + utf16(QStringLiteral("[关于]\r\n作者=某人")) + "\x4E" << kMenuKey << "4"
         << "\xFF\xFE"
                + utf16(QStringLiteral("[关于]\r\n作者=某人\r\n[基本信息]\r\n菜单外观=4\r\n"));
 }

@@ -132,7 +132,7 @@ QString unquote(QStringView value) {
 struct Line {
     QByteArray bytes;
     QString text;
-    QString lineBreak; // "\r\n", "\n" or, on a last line without one, empty
+    QString lineBreak; // "\r\n", "\n" or, on a last line without an LF, "\r" or empty
 
     enum class Kind { Other, Section, Key };
     Kind kind() const { return kindAndName().first; }
@@ -209,7 +209,7 @@ public:
 
     // New lines end the way the file's first line does, CR LF in a new file.
     QString lineBreak() const {
-        if (m_lines.isEmpty() || m_lines.first().lineBreak.isEmpty())
+        if (m_lines.isEmpty() || !m_lines.first().lineBreak.endsWith(u'\n'))
             return QStringLiteral("\r\n");
         return m_lines.first().lineBreak;
     }
@@ -223,15 +223,22 @@ public:
     }
 
     // Inserts after the line at `index` (-1: at the start), giving that line a break first
-    // when it is the last line and lacks one.
+    // when it is the last line and lacks one. Only LF ends a line, so a last line ending in a
+    // lone CR gets the LF that makes it CR LF.
     bool insertAfter(qsizetype index, const QString& text) {
         const QString lineBreak = this->lineBreak();
-        if (index >= 0 && m_lines[index].lineBreak.isEmpty()) {
-            const std::optional<QByteArray> ending = encode(lineBreak, m_encoding);
+        if (index >= 0 && !m_lines[index].lineBreak.endsWith(u'\n')) {
+            Line& last = m_lines[index];
+            const QString missing = last.lineBreak.isEmpty() ? lineBreak : QStringLiteral("\n");
+            const std::optional<QByteArray> ending = encode(missing, m_encoding);
             if (!ending)
                 return false;
-            m_lines[index].bytes += *ending;
-            m_lines[index].lineBreak = lineBreak;
+            // A UTF-16 file cut off inside a code unit ends in a byte that is no character;
+            // left in place, it would shift every line written after it by one byte.
+            if (m_encoding == Encoding::Utf16Le && last.bytes.size() % 2 != 0)
+                last.bytes.chop(1);
+            last.bytes += *ending;
+            last.lineBreak += missing;
         }
         const std::optional<Line> line = makeLine(text, lineBreak);
         if (!line)
