@@ -132,7 +132,7 @@ void TestBadInput::inputs()
     QTest::newRow("100,000 characters") << repeated("客户 abc 123 ", 100000);
     QTest::newRow("100,000 characters outside the BMP") << repeated("😀𠀋", 100000);
     QTest::newRow("NUL and control characters")
-        << QString::fromUtf16(u"a\0b\tc\x01\x1b[31m\x7f\x85\u200b end", 20);
+        << QString::fromUtf16(u"a\0b\tc\x01\x1b[31m\x7f\x85\u200b end", 18);
     QTest::newRow("emoji and other astral characters") << "😀🐉 𝄞𠀋 🇨🇳 👩‍💻";
     QTest::newRow("right-to-left text") << "مرحبا بالعالم \u202Eabc\u202C עברית 12";
     QTest::newRow("SQL-looking text") << "'; drop table khxx; -- \" or 1=1 /*";
