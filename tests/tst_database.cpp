@@ -157,6 +157,10 @@ void TestDatabaseCases::textsAppendedAsRead_data()
 void TestDatabaseCases::textsAppendedAsRead()
 {
     QFETCH(QString, text);
+    QFETCH_GLOBAL(QString, engine);
+    // PostgreSQL cannot hold a NUL in a text at all: there the text ends before it.
+    if (engine == "postgresql" && text.contains(QChar(0)))
+        text.truncate(text.indexOf(QChar(0)));
     const qint64 bh = add(customer(text));
     QVERIFY(db().execute({"insert into khxx (xm) values (?)", {Value()}}));
     Recordset rows = db().query(db().statements().selectCustomers());
