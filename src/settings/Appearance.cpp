@@ -5,11 +5,11 @@
 #include "platform/IniFile.h"
 #include "platform/MenuStyler.h"
 #include "platform/Skin.h"
+#include "settings/Configuration.h"
 #include "shell/MainForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QPushButton>
 
 #include <algorithm>
@@ -34,7 +34,7 @@ void showItem(QComboBox* list, int index)
 Appearance::Appearance(const MainForm& form, Skin& skin, MenuStyler& menus,
                        const QString& programFolder)
     : m_form(form), m_skin(skin), m_menus(menus),
-      m_settingsFile(QDir(programFolder).filePath(QStringLiteral("set.ini")))
+      m_settingsFile(Configuration::settingsFile(programFolder))
 {
     connect(m_form.外观设置确定按钮, &QPushButton::clicked, this, &Appearance::applyAppearance);
 }

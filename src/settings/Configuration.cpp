@@ -41,8 +41,13 @@ QString normalizedEngine(const QString& written) {
 
 } // namespace
 
+QString Configuration::settingsFile(const QString& programFolder)
+{
+    return QDir(programFolder).filePath(kFileName);
+}
+
 Configuration Configuration::load(const QString& programFolder) {
-    const QString path = QDir(programFolder).filePath(kFileName);
+    const QString path = settingsFile(programFolder);
     auto read = [&](const QString& section, const QString& key, const QString& defaultValue) {
         return IniFile::read(path, section, key, defaultValue);
     };

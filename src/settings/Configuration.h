@@ -15,4 +15,6 @@ struct Configuration {
     QString author;
 
     static Configuration load(const QString& programFolder);
+    // The settings file of the program in that folder.
+    static QString settingsFile(const QString& programFolder);
 };

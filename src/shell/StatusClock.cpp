@@ -14,9 +14,12 @@ constexpr int kWidePart = 1;
 constexpr int kClockPart = 3;
 constexpr int kTicksPerText = 11;
 
-const QString kHint = QStringLiteral("如未设置类别，请先点击[基本设置]进行类别设置。");
-
 } // namespace
+
+QString StatusClock::hint()
+{
+    return QStringLiteral("如未设置类别，请先点击[基本设置]进行类别设置。");
+}
 
 StatusClock::StatusClock(const MainForm& form, const Clock& clock) : m_form(form), m_clock(clock)
 {
@@ -40,10 +43,10 @@ void StatusClock::onClockTick()
     // Anything but the hint, the count line or a text someone else put there, gives way to
     // the hint. The count is the total the category tree left in the timer's tag last time.
     StatusBar* bar = m_form.状态条1;
-    if (bar->partText(kWidePart) == kHint)
+    if (bar->partText(kWidePart) == hint())
         bar->setPartText(kWidePart, QStringLiteral("共有记录：") + tag(m_form.时钟1).toString()
                                         + QStringLiteral("条！"));
     else
-        bar->setPartText(kWidePart, kHint);
+        bar->setPartText(kWidePart, hint());
     m_hintCounter = 0;
 }

@@ -1,6 +1,7 @@
 #include "settings/Configuration.h"
 #include "shell/FormBuilding.h"
 #include "shell/MainFormBuilder.h"
+#include "shell/StatusClock.h"
 #include "platform/StatusBar.h"
 
 #include <QMenu>
@@ -99,8 +100,7 @@ void buildStatusBar(MainForm& f, const Configuration& configuration)
         return asset(QStringLiteral("icons/statusbar/%1.png").arg(index));
     };
     f.状态条1->addPart(85, icon(2), QStringLiteral("当前信息："));
-    f.状态条1->addPart(315, QPixmap(),
-                     QStringLiteral("如未设置类别，请先点击[基本设置]进行类别设置。"));
+    f.状态条1->addPart(315, QPixmap(), StatusClock::hint());
     f.状态条1->addPart(65, icon(1), QStringLiteral("时间："));
     f.状态条1->addPart(175, QPixmap(), QString());
     f.状态条1->addPart(180, icon(3), QStringLiteral("作者：") + configuration.author);
