@@ -37,6 +37,7 @@ private Q_SLOTS:
     void write_data();
     void write();
     void writtenValueReadsBack();
+    void lastLineCutInsideACharacterReadsTheSameAfterAWrite();
     void failedWriteLeavesTheFileAlone_data();
     void failedWriteLeavesTheFileAlone();
 
@@ -133,6 +134,20 @@ void TestIniFile::writtenValueReadsBack()
 
     QCOMPARE(IniFile::read(setIni(), kBasicSection, kSkinKey, "x"), QString("0"));
     QCOMPARE(IniFile::read(setIni(), kBasicSection, kMenuKey, "x"), QString("-1"));
+}
+
+void TestIniFile::lastLineCutInsideACharacterReadsTheSameAfterAWrite()
+{
+    // 作者=某 followed by the first byte of another character: the write gives the line its
+    // break, which must not change what the line reads as.
+    QVERIFY(writeFileBytes(setIni(), "[" + kAbout + "]\r\n" + kAuthor + "=\xC4\xB3\xD6"));
+    const QString author = QStringLiteral("作者");
+    const QString before = IniFile::read(setIni(), QStringLiteral("关于"), author, "x");
+    QVERIFY(before.startsWith(QStringLiteral("某")));
+
+    QVERIFY(IniFile::write(setIni(), kBasicSection, kSkinKey, "2"));
+
+    QCOMPARE(IniFile::read(setIni(), QStringLiteral("关于"), author, "x"), before);
 }
 
 void TestIniFile::failedWriteLeavesTheFileAlone_data()

@@ -65,7 +65,7 @@ QString decode(QByteArrayView bytes, Encoding encoding) {
     case Encoding::Ansi:
         break;
     }
-    QStringDecoder gbk(kAnsiCodePage);
+    QStringDecoder gbk(kAnsiCodePage, QStringDecoder::Flag::Stateless);
     if (gbk.isValid())
         return gbk.decode(bytes);
     const char16_t replacement = QChar::ReplacementCharacter;
@@ -277,14 +277,22 @@ private:
             append(body.sliced(start));
     }
 
+    // The break is cut off before decoding, so a line reads the same whether or not a break
+    // follows it: a character cut short at the end of the file decodes as a replacement either
+    // way instead of eating the break written after it later.
     void append(QByteArrayView bytes) {
-        Line line{bytes.toByteArray(), decode(bytes, m_encoding), QString()};
-        for (const QChar end : {u'\n', u'\r'}) {
-            if (line.text.endsWith(end)) {
-                line.text.chop(1);
-                line.lineBreak.prepend(end);
+        const qsizetype unit = m_encoding == Encoding::Utf16Le ? 2 : 1;
+        Line line{bytes.toByteArray(), QString(), QString()};
+        QByteArrayView content = bytes;
+        for (const char end : {'\n', '\r'}) {
+            // A UTF-16 line cut off inside a code unit ends in its stray byte, not a break.
+            if (content.size() >= unit && content.size() % unit == 0 &&
+                content[content.size() - unit] == end && (unit == 1 || content.back() == '\0')) {
+                content.chop(unit);
+                line.lineBreak.prepend(QChar::fromLatin1(end));
             }
         }
+        line.text = decode(content, m_encoding);
         m_lines.append(line);
     }
 
