@@ -117,12 +117,22 @@ void TestCategoryTree::rebuildShowsCategoriesAndCustomers()
     QCOMPARE(root->text(0), QString("全部-[5]"));
     QVERIFY(root->isExpanded());
     QCOMPARE(nodeTexts(root), (QStringList{"虚拟主机-[2]", "a-b-[1]", "a-[0]"}));
-    QCOMPARE(nodeTexts(root->child(0)), (QStringList{"same", "same"}));
-    QCOMPARE(CategoryTree::itemValue(root->child(0)->child(0)), first);
-    QCOMPARE(CategoryTree::itemValue(root->child(0)->child(1)), second);
-    QVERIFY(!root->child(0)->isExpanded());
-    QCOMPARE(root->child(2)->childCount(), 0);
     QVERIFY(CategoryTree::itemValue(root->child(1)) > 0);
+    // Closed, a category offers to open exactly when it has customers; opened, it shows them.
+    QTreeWidgetItem* hosting = root->child(0);
+    QVERIFY(!hosting->isExpanded());
+    QCOMPARE(hosting->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    QCOMPARE(root->child(2)->childIndicatorPolicy(),
+             QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    hosting->setExpanded(true);
+    QCOMPARE(nodeTexts(hosting), (QStringList{"same", "same"}));
+    QCOMPARE(CategoryTree::itemValue(hosting->child(0)), first);
+    QCOMPARE(CategoryTree::itemValue(hosting->child(1)), second);
+    // Closing and opening again shows them once.
+    hosting->setExpanded(false);
+    hosting->setExpanded(true);
+    QCOMPARE(hosting->childCount(), 2);
+    QCOMPARE(root->child(2)->childCount(), 0);
     QCOMPARE(tag(window.form().时钟1).toString(), QString("5"));
 }
 

@@ -59,6 +59,65 @@ private:
     qint64 m_bh;
 };
 
+// A category node. Its customers' nodes are made when it is first opened: a long list would
+// otherwise make one item per customer at every rebuild, most of them under categories
+// nobody opens. Until then it keeps their names back to back in one block.
+class CategoryNode : public QTreeWidgetItem {
+public:
+    static constexpr int Type = QTreeWidgetItem::UserType;
+
+    CategoryNode() : QTreeWidgetItem(Type) {}
+
+    // Appends the next customer: `appendName` adds its host name to the block in UTF-8.
+    template <typename AppendName>
+    void addCustomer(qint64 bh, AppendName appendName)
+    {
+        appendName(m_names);
+        m_customers.push_back({bh, m_names.size()});
+        setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    }
+
+    void makeCustomerNodes(const QIcon& image)
+    {
+        if (m_customers.empty())
+            return;
+        QList<QTreeWidgetItem*> nodes;
+        nodes.reserve(qsizetype(m_customers.size()));
+        qsizetype start = 0;
+        for (const PendingCustomer& customer : m_customers) {
+            nodes << new CustomerNode(QString::fromUtf8(m_names.constData() + start,
+                                                        customer.nameEnd - start),
+                                      image, customer.bh);
+            start = customer.nameEnd;
+        }
+        m_customers = {};
+        m_names = {};
+        setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+        addChildren(nodes);
+    }
+
+private:
+    struct PendingCustomer {
+        qint64 bh;
+        qsizetype nameEnd;
+    };
+    QByteArray m_names;
+    std::vector<PendingCustomer> m_customers;
+};
+
+// A node with its text, picture and item value, under `parent` (none: outside the tree).
+template <typename Node>
+Node* makeNode(QTreeWidgetItem* parent, const QString& text, const QIcon& image, qint64 value)
+{
+    auto* node = new Node;
+    node->setText(0, text);
+    node->setIcon(0, image);
+    node->setData(0, Qt::UserRole, value);
+    if (parent)
+        parent->addChild(node);
+    return node;
+}
+
 } // namespace
 
 CategoryTree::CategoryTree(MainForm& form, Database& database, CustomerGrid& grid,
@@ -73,6 +132,10 @@ CategoryTree::CategoryTree(MainForm& form, Database& database, CustomerGrid& gri
     tree->installEventFilter(this);
     connect(tree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current) { onSelectionChanged(current); });
+    connect(tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+        if (item->type() == CategoryNode::Type)
+            static_cast<CategoryNode*>(item)->makeCustomerNodes(m_images[customerImage]);
+    });
 }
 
 qint64 CategoryTree::itemValue(const QTreeWidgetItem* item)
@@ -81,15 +144,6 @@ qint64 CategoryTree::itemValue(const QTreeWidgetItem* item)
 }
 
 QTreeWidgetItem* CategoryTree::root() const { return m_form.主窗口树型框->topLevelItem(0); }
-
-QTreeWidgetItem* CategoryTree::addNode(QTreeWidgetItem* parent, const QString& text, int image,
-                                       qint64 value)
-{
-    auto* item = new QTreeWidgetItem(parent, QStringList{text});
-    item->setIcon(0, m_images[image]);
-    item->setData(0, Qt::UserRole, value);
-    return item;
-}
 
 CategoryTree::NodeText CategoryTree::parseCategoryNodeText(const QString& text)
 {
@@ -110,7 +164,7 @@ void CategoryTree::rebuildCategoryTree()
     tree->clear();
     // The nodes are made while the root stands outside the tree and join it in one step:
     // a node added inside the tree is announced to the view one by one.
-    auto* top = addNode(nullptr, QStringLiteral("全部"), rootImage, 0);
+    auto* top = makeNode<QTreeWidgetItem>(nullptr, QStringLiteral("全部"), m_images[rootImage], 0);
     // Whatever cannot be read leaves the root alone: half a tree would show wrong counts.
     if (!buildNodes(top)) {
         qDeleteAll(top->takeChildren());
@@ -126,14 +180,15 @@ bool CategoryTree::buildNodes(QTreeWidgetItem* top)
     // The node each customer goes under: the first category node named exactly as its fl.
     // Names are compared in UTF-8, as the customers' rows bring them, so that finding the
     // node costs no string per customer.
-    QHash<QByteArray, QTreeWidgetItem*> nodeByName;
+    QHash<QByteArray, CategoryNode*> nodeByName;
     qint64 categories = 0;
     const auto categoriesRead = m_database.readCounted(
         statements.countCategories(), statements.selectCategories(),
         [&](qint64 count) { categories = count; },
         [&](const Recordset& row, qint64) {
             const QString name = row.field(QStringLiteral("fl")).textValue();
-            QTreeWidgetItem* node = addNode(top, name, categoryImage, row.field(QStringLiteral("bh")).toCount());
+            auto* node = makeNode<CategoryNode>(top, name, m_images[categoryImage],
+                                                row.field(QStringLiteral("bh")).toCount());
             const QByteArray key = name.toUtf8();
             if (!nodeByName.contains(key))
                 nodeByName.insert(key, node);
@@ -157,9 +212,11 @@ bool CategoryTree::buildNodes(QTreeWidgetItem* top)
             category.truncate(0);
             if (!row.appendUtf8(fl, category))
                 category = row.field(fl).textValue().toUtf8();
-            if (QTreeWidgetItem* node = nodeByName.value(category))
-                node->addChild(new CustomerNode(row.field(xm).textValue(), m_images[customerImage],
-                                                row.field(bh).toCount()));
+            if (CategoryNode* node = nodeByName.value(category))
+                node->addCustomer(row.field(bh).toCount(), [&](QByteArray& names) {
+                    if (!row.appendUtf8(xm, names))
+                        names += row.field(xm).textValue().toUtf8();
+                });
         });
     if (!customersRead)
         return false;
@@ -179,7 +236,7 @@ bool CategoryTree::buildNodes(QTreeWidgetItem* top)
 
 void CategoryTree::appendCategoryNode(const QString& name, qint64 bh)
 {
-    addNode(root(), withCount(name, 0), categoryImage, bh);
+    makeNode<CategoryNode>(root(), withCount(name, 0), m_images[categoryImage], bh);
 }
 
 QTreeWidgetItem* CategoryTree::categoryNode(qint64 bh) const

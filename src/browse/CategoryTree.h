@@ -13,7 +13,8 @@ struct MainForm;
 
 // The tree of space types beside the customer grid: the root "全部-[N]", one node per
 // category "name-[count]" with its bh as item value, and under each category its customers'
-// host names. Clicking narrows the grid or shows a customer's balloon.
+// host names, made when the category is first opened. Clicking narrows the grid or shows a
+// customer's balloon.
 class CategoryTree : public QObject {
     Q_OBJECT
 
@@ -50,7 +51,6 @@ private:
     enum class Cause { Program, Mouse, Keyboard };
 
     QTreeWidgetItem* root() const;
-    QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const QString& text, int image, qint64 value);
     bool buildNodes(QTreeWidgetItem* top);
     void onSelectionChanged(QTreeWidgetItem* selected);
 
