@@ -74,6 +74,7 @@ void CustomerGrid::loadCustomerGrid(const CustomerFilter& filter)
 
     GridControl* grid = m_form.主窗口高级表格;
     qint64 total = 0;
+    m_shownDates.clear();
     grid->beginBulkUpdate();
     const std::optional<qint64> read = m_database.readCounted(
         statements.countCustomers(filter), data,
@@ -124,8 +125,9 @@ void CustomerGrid::writeRow(int row, const Recordset& customer, const ColumnPosi
     m_rowUtf8.truncate(0);
     std::array<qsizetype, columnCount + 1> bounds{};
     for (int column = 0; column < columnCount; ++column) {
-        const bool isDate = column == purchaseColumn || column == expiryColumn;
-        if (isDate || !customer.appendUtf8(positions[column], m_rowUtf8))
+        if (column == purchaseColumn || column == expiryColumn)
+            appendDateCell(column, customer, positions[column]);
+        else if (!customer.appendUtf8(positions[column], m_rowUtf8))
             m_rowUtf8 += cellText(column, customer.field(positions[column])).toUtf8();
         bounds[column + 1] = m_rowUtf8.size();
     }
@@ -134,6 +136,22 @@ void CustomerGrid::writeRow(int row, const Recordset& customer, const ColumnPosi
         cells[column] = QUtf8StringView(m_rowUtf8.constData() + bounds[column],
                                         bounds[column + 1] - bounds[column]);
     m_form.主窗口高级表格->setRowCells(row, cells);
+}
+
+void CustomerGrid::appendDateCell(int column, const Recordset& customer, int position)
+{
+    const std::optional<QByteArrayView> stored = customer.storedUtf8(position);
+    if (!stored) {
+        m_rowUtf8 += cellText(column, customer.field(position)).toUtf8();
+        return;
+    }
+    // The key borrows the row's bytes for the lookup; only a new day is copied.
+    const QByteArray key = QByteArray::fromRawData(stored->data(), stored->size());
+    auto shown = m_shownDates.constFind(key);
+    if (shown == m_shownDates.cend())
+        shown = m_shownDates.insert(stored->toByteArray(),
+                                    cellText(column, customer.field(position)).toUtf8());
+    m_rowUtf8 += *shown;
 }
 
 void CustomerGrid::onRightButtonPressed(const QPoint& globalPosition)

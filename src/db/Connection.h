@@ -5,6 +5,7 @@
 #include "db/Value.h"
 
 #include <memory>
+#include <optional>
 
 // The engine side of a result: a forward cursor over the rows of one executed statement.
 class Cursor {
@@ -25,6 +26,10 @@ public:
     // keeps its texts in UTF-8 hands them over as they are: a reader of many rows that stores
     // UTF-8 itself then needs neither a string per field nor a conversion there and back.
     virtual bool appendUtf8(int column, QByteArray& out) const;
+    // When the engine keeps its texts in UTF-8 and the column holds a text in the current row:
+    // that text exactly as stored, date columns included, valid until the cursor moves. The
+    // column's value is then a function of these bytes alone.
+    virtual std::optional<QByteArrayView> storedUtf8(int column) const;
 };
 
 // The engine side of the one database connection.

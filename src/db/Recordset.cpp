@@ -59,6 +59,15 @@ void Recordset::close()
     m_row = -1;
 }
 
+std::optional<QByteArrayView> Cursor::storedUtf8(int) const { return std::nullopt; }
+
+std::optional<QByteArrayView> Recordset::storedUtf8(int position) const
+{
+    if (atEnd() || position < 1 || position > m_cursor->columnCount())
+        return std::nullopt;
+    return m_cursor->storedUtf8(position - 1);
+}
+
 bool Recordset::appendUtf8(int position, QByteArray& out) const
 {
     if (atEnd() || position < 1 || position > m_cursor->columnCount())

@@ -35,6 +35,9 @@ public:
     // column, NULL and a read off the rows append nothing); otherwise returns false and field()
     // gives the value. Lets a reader of many rows collect texts without a string per field.
     bool appendUtf8(int position, QByteArray& out) const;
+    // The text of field(position) exactly as the engine stores it, where it keeps UTF-8 (see
+    // Cursor::storedUtf8); valid until the next move.
+    std::optional<QByteArrayView> storedUtf8(int position) const;
     void close();
 
 private:

@@ -46,8 +46,7 @@ Value SqlCipherCursor::value(int column) const
     case SQLITE_FLOAT:
         return Value::real(sqlite3_column_double(m_statement, column));
     case SQLITE_TEXT: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-        const QByteArrayView utf8(text, sqlite3_column_bytes(m_statement, column));
+        const QByteArrayView utf8 = storedText(column);
         if (m_isDate[column]) {
             if (const auto date = Value::parseDateUtf8(utf8))
                 return Value::date(*date);
@@ -72,12 +71,23 @@ bool SqlCipherCursor::appendUtf8(int column, QByteArray& out) const
         // A date column's text may read as a date, which only value() can tell.
         if (m_isDate[column])
             return false;
-        break;
+        out.append(storedText(column));
+        return true;
     default:
         return false;
     }
-    // SQLite keeps the texts in UTF-8 already: they are copied as they are.
+}
+
+std::optional<QByteArrayView> SqlCipherCursor::storedUtf8(int column) const
+{
+    if (sqlite3_column_type(m_statement, column) != SQLITE_TEXT)
+        return std::nullopt;
+    return storedText(column);
+}
+
+QByteArrayView SqlCipherCursor::storedText(int column) const
+{
+    // SQLite keeps the texts in UTF-8 already: they are handed over as they are.
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-    out.append(text, sqlite3_column_bytes(m_statement, column));
-    return true;
+    return QByteArrayView(text, sqlite3_column_bytes(m_statement, column));
 }

@@ -20,8 +20,12 @@ public:
     QString columnName(int column) const override { return m_names[column]; }
     Value value(int column) const override;
     bool appendUtf8(int column, QByteArray& out) const override;
+    std::optional<QByteArrayView> storedUtf8(int column) const override;
 
 private:
+    // The current row's text in a column that holds one.
+    QByteArrayView storedText(int column) const;
+
     sqlite3_stmt* m_statement;
     std::vector<QString> m_names;
     std::vector<bool> m_isDate;
