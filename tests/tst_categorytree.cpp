@@ -106,7 +106,8 @@ void TestCategoryTree::rebuildShowsCategoriesAndCustomers()
     addCategory("a");
     const qint64 first = m_fixture->addCustomer(WindowFixture::customer("same", "虚拟主机"));
     const qint64 second = m_fixture->addCustomer(WindowFixture::customer("same", "虚拟主机"));
-    m_fixture->addCustomer(WindowFixture::customer("ab", "a-b"));
+    // A leading U+FEFF is part of the name, not a byte order mark.
+    m_fixture->addCustomer(WindowFixture::customer(QStringLiteral("\uFEFFab"), "a-b"));
     m_fixture->addCustomer(WindowFixture::customer("lost", "不存在"));
     // Names match exactly: a different case is another category.
     m_fixture->addCustomer(WindowFixture::customer("upper", "A"));
@@ -132,6 +133,8 @@ void TestCategoryTree::rebuildShowsCategoriesAndCustomers()
     hosting->setExpanded(false);
     hosting->setExpanded(true);
     QCOMPARE(hosting->childCount(), 2);
+    root->child(1)->setExpanded(true);
+    QCOMPARE(nodeTexts(root->child(1)), QStringList{QStringLiteral("\uFEFFab")});
     QCOMPARE(root->child(2)->childCount(), 0);
     QCOMPARE(tag(window.form().时钟1).toString(), QString("5"));
 }

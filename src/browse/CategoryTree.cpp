@@ -2,6 +2,7 @@
 
 #include "browse/CustomerGrid.h"
 #include "browse/DetailBalloon.h"
+#include "common/TextHelpers.h"
 #include "db/Database.h"
 #include "platform/Tags.h"
 #include "search/SearchPanel.h"
@@ -85,9 +86,9 @@ public:
         nodes.reserve(qsizetype(m_customers.size()));
         qsizetype start = 0;
         for (const PendingCustomer& customer : m_customers) {
-            nodes << new CustomerNode(QString::fromUtf8(m_names.constData() + start,
-                                                        customer.nameEnd - start),
-                                      image, customer.bh);
+            nodes << new CustomerNode(
+                exactTextFromUtf8(QByteArrayView(m_names).sliced(start, customer.nameEnd - start)),
+                image, customer.bh);
             start = customer.nameEnd;
         }
         m_customers = {};

@@ -1,5 +1,6 @@
 #include "TextHelpers.h"
 
+#include <QStringDecoder>
 #include <QTime>
 
 #include <charconv>
@@ -7,6 +8,13 @@
 #include <limits>
 #include <string>
 #include <system_error>
+
+QString exactTextFromUtf8(QByteArrayView utf8)
+{
+    return QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless
+                                                    | QStringDecoder::Flag::ConvertInitialBom)
+        .decode(utf8);
+}
 
 QString removeAllSpaces(const QString& text)
 {

@@ -13,6 +13,10 @@
 // whitespace such as tabs or no-break spaces is kept.
 QString removeAllSpaces(const QString& text);
 
+// UTF-8 decoded exactly as stored: a leading U+FEFF is a character of the text, not a byte
+// order mark to drop (QString::fromUtf8 would drop it).
+QString exactTextFromUtf8(QByteArrayView utf8);
+
 // Reads the leading decimal number the way C strtod does (leading C-locale
 // blanks, sign, digits, optional point and fraction, optional exponent), after
 // folding full-width ASCII forms and U+3000 to ASCII. Anything after the number

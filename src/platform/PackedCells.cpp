@@ -1,15 +1,13 @@
 #include "platform/PackedCells.h"
 
-#include <QStringDecoder>
+#include "common/TextHelpers.h"
+
 #include <QStringEncoder>
 #include <QVarLengthArray>
 
 #include <algorithm>
 
 namespace {
-
-// Texts come back exactly as written: a leading U+FEFF is a character, not a byte order mark.
-constexpr auto exactText = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
 
 // Where each cell's bytes lie in a packed row.
 struct Layout {
@@ -61,7 +59,7 @@ QString PackedCells::cell(int column, int columns) const
     const Layout layout = layoutOf(m_bytes, columns);
     const QByteArrayView utf8 = QByteArrayView(m_bytes).sliced(
         layout.starts[column], layout.starts[column + 1] - layout.starts[column]);
-    return QStringDecoder(QStringDecoder::Utf8, exactText).decode(utf8);
+    return exactTextFromUtf8(utf8);
 }
 
 void PackedCells::setCells(std::span<const QStringView> values, int columns)

@@ -1,16 +1,8 @@
 #include "db/sqlcipher/SqlCipherCursor.h"
 
-#include <QStringDecoder>
+#include "common/TextHelpers.h"
 
 #include <sqlcipher/sqlite3.h>
-
-namespace {
-
-// Texts come back exactly as stored: a leading U+FEFF is part of the text, not a byte order
-// mark to drop (QString::fromUtf8 would drop it).
-constexpr auto exactText = QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
-
-} // namespace
 
 SqlCipherCursor::SqlCipherCursor(sqlite3_stmt* statement) : m_statement(statement)
 {
@@ -51,7 +43,7 @@ Value SqlCipherCursor::value(int column) const
             if (const auto date = Value::parseDateUtf8(utf8))
                 return Value::date(*date);
         }
-        return Value::text(QStringDecoder(QStringDecoder::Utf8, exactText).decode(utf8));
+        return Value::text(exactTextFromUtf8(utf8));
     }
     case SQLITE_BLOB: {
         const auto* bytes = static_cast<const char*>(sqlite3_column_blob(m_statement, column));
