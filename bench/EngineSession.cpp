@@ -1,5 +1,7 @@
 #include "EngineSession.h"
 
+#include "db/sqlcipher/SqliteBinding.h"
+
 #include <QFile>
 
 #include <sqlcipher/sqlite3.h>
@@ -8,25 +10,6 @@ namespace {
 
 // Keeps the compiler from dropping reads whose results nobody looks at.
 volatile quint64 sink = 0;
-
-bool bind(sqlite3_stmt* statement, int index, const Value& value)
-{
-    switch (value.type()) {
-    case Value::Type::Integer:
-        return sqlite3_bind_int64(statement, index, value.integerValue()) == SQLITE_OK;
-    case Value::Type::Date: {
-        // Days are stored and compared as zero-padded ISO text.
-        const QByteArray day = value.dateValue().date().toString(u"yyyy-MM-dd").toLatin1();
-        return sqlite3_bind_text(statement, index, day.constData(), int(day.size()),
-                                 SQLITE_TRANSIENT) == SQLITE_OK;
-    }
-    default: {
-        const QByteArray text = value.textValue().toUtf8();
-        return sqlite3_bind_text(statement, index, text.constData(), int(text.size()),
-                                 SQLITE_TRANSIENT) == SQLITE_OK;
-    }
-    }
-}
 
 void readRow(sqlite3_stmt* statement)
 {
@@ -71,19 +54,8 @@ EngineSession::~EngineSession() { sqlite3_close(m_db); }
 
 sqlite3_stmt* EngineSession::prepare(const Statement& statement)
 {
-    if (!m_db)
-        return nullptr;
-    const QByteArray sql = statement.sql.toUtf8();
-    sqlite3_stmt* prepared = nullptr;
-    if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &prepared, nullptr) != SQLITE_OK)
-        return nullptr;
-    for (int i = 0; i < statement.binds.size(); ++i) {
-        if (!bind(prepared, i + 1, statement.binds[i])) {
-            sqlite3_finalize(prepared);
-            return nullptr;
-        }
-    }
-    return prepared;
+    // The values are bound exactly as the program binds them.
+    return prepareBound(m_db, statement.sql, statement.binds);
 }
 
 qint64 EngineSession::run(const Statement& statement)

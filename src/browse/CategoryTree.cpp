@@ -8,7 +8,6 @@
 #include "search/SearchPanel.h"
 #include "shell/MainForm.h"
 
-#include <QFrame>
 #include <QHash>
 #include <QMouseEvent>
 #include <QTimer>
@@ -73,9 +72,10 @@ public:
     template <typename AppendName>
     void addCustomer(qint64 bh, AppendName appendName)
     {
+        if (m_customers.empty())
+            setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
         appendName(m_names);
         m_customers.push_back({bh, m_names.size()});
-        setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     }
 
     void makeCustomerNodes(const QIcon& image)
@@ -288,8 +288,7 @@ bool CategoryTree::eventFilter(QObject* watched, QEvent* event)
 
 void CategoryTree::onSelectionChanged(QTreeWidgetItem* selected)
 {
-    if (m_form.查找外形框->isVisible())
-        m_search.closeSearchPanel();
+    m_search.closeSearchPanel();
     if (m_cause != Cause::Mouse || !selected)
         return;
     QTreeWidgetItem* parent = selected->parent();

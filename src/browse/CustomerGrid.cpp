@@ -166,10 +166,15 @@ void CustomerGrid::onLeftButtonReleased()
     m_form.主窗口高级表格->keepLastSelectedRow();
 }
 
+bool CustomerGrid::cursorOnCustomer() const
+{
+    const GridControl* grid = m_form.主窗口高级表格;
+    const int row = grid->cursorRow();
+    return row >= 1 && !grid->cellText(row, 0).isEmpty();
+}
+
 void CustomerGrid::onDoubleClicked()
 {
-    GridControl* grid = m_form.主窗口高级表格;
-    const int row = grid->cursorRow();
-    if (row >= 1 && !grid->cellText(row, 0).isEmpty())
+    if (cursorOnCustomer())
         Q_EMIT openCustomerRequested();
 }

@@ -30,6 +30,8 @@ public:
     // When a statement fails the grid keeps what it showed.
     void loadCustomerGrid(const CustomerFilter& filter = {});
     void emptyCustomerGrid();
+    // Whether the grid's cursor stands on a row that shows a customer.
+    bool cursorOnCustomer() const;
 
 Q_SIGNALS:
     // A double-click on a customer row: open it for viewing and modifying.

@@ -56,7 +56,7 @@ QString containsPattern(Dialect dialect, const QString& text)
     return u'%' + escaped + u'%';
 }
 
-// The column compared by LIKE; the number column is compared by its decimal text.
+// The column a contains-match searches; the number column is searched in its decimal text.
 QString likeOperand(Dialect dialect, CustomerFilter::Field field)
 {
     if (field != CustomerFilter::Field::Bh)
@@ -70,16 +70,24 @@ QString likeOperand(Dialect dialect, CustomerFilter::Field field)
     return QString();
 }
 
-// Contains-matches ignore letter case on every engine, as the Access driver always did.
-QString likeOperator(Dialect dialect)
+// The condition that the field contains the user's text, taken literally. Contains-matches
+// ignore ASCII letter case on every engine, as the Access driver always did.
+QString containsCondition(Dialect dialect, CustomerFilter::Field field, const QString& text,
+                          QList<Value>& binds)
 {
-    switch (dialect) {
-    case Dialect::PostgreSql: return QStringLiteral(" ILIKE ? ESCAPE '\\'");
-    case Dialect::Access: return QStringLiteral(" LIKE ?");
-    case Dialect::Sqlite:
-    case Dialect::Standard: return QStringLiteral(" LIKE ? ESCAPE '\\'");
+    const QString operand = likeOperand(dialect, field);
+    if (dialect == Dialect::Sqlite) {
+        // The engine's LIKE reads its pattern only up to a NUL character, so a search for a
+        // text holding one would match every row; instr() compares the whole texts, and
+        // lower() folds the same ASCII letters as LIKE does.
+        binds.append(Value::text(text));
+        return QStringLiteral("instr(lower(%1), lower(?)) > 0").arg(operand);
     }
-    return QString();
+    binds.append(Value::text(containsPattern(dialect, text)));
+    const char* like = dialect == Dialect::PostgreSql ? " ILIKE ? ESCAPE '\\'"
+                       : dialect == Dialect::Access   ? " LIKE ?"
+                                                      : " LIKE ? ESCAPE '\\'";
+    return operand + QLatin1StringView(like);
 }
 
 } // namespace
@@ -123,18 +131,8 @@ bool CustomerFilter::isEmpty() const
 QString CustomerFilter::fieldCondition(Dialect dialect, QList<Value>& binds) const
 {
     const FieldCondition& condition = *m_field;
-    if (condition.match == Match::Contains && dialect == Dialect::Sqlite) {
-        // The engine's LIKE reads its pattern only up to a NUL character, so a search for a
-        // text holding one would match every row; instr() compares the whole texts, and lower()
-        // folds the same ASCII letters as LIKE does.
-        binds.append(Value::text(condition.text));
-        return QStringLiteral("instr(lower(%1), lower(?)) > 0")
-            .arg(likeOperand(dialect, condition.field));
-    }
-    if (condition.match == Match::Contains) {
-        binds.append(Value::text(containsPattern(dialect, condition.text)));
-        return likeOperand(dialect, condition.field) + likeOperator(dialect);
-    }
+    if (condition.match == Match::Contains)
+        return containsCondition(dialect, condition.field, condition.text, binds);
     if (condition.field == Field::Bh) {
         const std::optional<qint64> number = numberFromDigits(condition.text);
         if (!number)

@@ -17,7 +17,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,9 +33,6 @@ const QString addHint = QStringLiteral("欢迎使用本软件！如果要连续�
                                        "查看相关信息请点击左侧按钮！");
 const QString modifyHint =
     QStringLiteral("欢迎使用本软件！修改完毕后记得保存噢！\r\n查看相关信息请点击左侧按钮！");
-
-constexpr int mainPage = 0;
-constexpr int editPage = 3;
 
 } // namespace
 
@@ -90,12 +86,11 @@ void CustomerForm::reloadSpaceTypeCombo()
 
 void CustomerForm::beginAddCustomer()
 {
-    if (m_form.查找外形框->isVisible())
-        m_search.closeSearchPanel();
+    m_search.closeSearchPanel();
     clearCustomerFields();
     m_form.新增标签->setText(addHeading);
     reloadSpaceTypeCombo();
-    m_form.选择夹1->setCurrentIndex(editPage);
+    m_form.选择夹1->setCurrentWidget(m_form.增修界面);
     m_form.姓名编辑框->setFocus();
 }
 
@@ -139,7 +134,7 @@ void CustomerForm::beginViewModifyCustomer()
     m_form.新增标签->setText(modifyHeading);
     m_form.连续添加客户信息选择框->setEnabled(false);
     m_form.保存客户信息按钮->setText(modifyCaption);
-    m_form.选择夹1->setCurrentIndex(editPage);
+    m_form.选择夹1->setCurrentWidget(m_form.增修界面);
     m_form.姓名编辑框->setFocus();
 }
 
@@ -200,7 +195,7 @@ void CustomerForm::addCustomer(const CustomerRecord& customer)
     if (m_form.连续添加客户信息选择框->isChecked())
         m_form.姓名编辑框->setFocus();
     else
-        m_form.选择夹1->setCurrentIndex(mainPage);
+        m_form.选择夹1->setCurrentWidget(m_form.主界面);
 }
 
 bool CustomerForm::customerExists(qint64 bh)
@@ -246,7 +241,7 @@ void CustomerForm::showModifiedRow(const CustomerRecord& customer)
 
 void CustomerForm::returnToMainPage()
 {
-    m_form.选择夹1->setCurrentIndex(mainPage);
+    m_form.选择夹1->setCurrentWidget(m_form.主界面);
     if (!inModifyMode())
         return;
     m_form.连续添加客户信息选择框->setEnabled(true);

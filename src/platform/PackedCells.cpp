@@ -86,19 +86,24 @@ void PackedCells::setCells(std::span<const QStringView> values, int columns)
     setCells(views, columns);
 }
 
-// The lengths are worked out first, so that the row is stored at its exact size in one
-// allocation.
+// Each cell's bytes, new or kept, are found first, so that the row is stored at its exact size
+// in one allocation.
 void PackedCells::setCells(std::span<const QUtf8StringView> values, int columns)
 {
     const int given = std::min(int(values.size()), columns);
     const Layout old = layoutOf(m_bytes, columns);
-    const auto oldLength = [&](int column) { return old.starts[column + 1] - old.starts[column]; };
+    QVarLengthArray<QByteArrayView, 16> texts;
     QVarLengthArray<char, 32> prefix;
     qsizetype textBytes = 0;
     for (int column = 0; column < columns; ++column) {
-        const qsizetype length = column < given ? values[size_t(column)].size() : oldLength(column);
-        appendLength(prefix, length);
-        textBytes += length;
+        const QByteArrayView text =
+            column < given
+                ? QByteArrayView(values[size_t(column)].data(), values[size_t(column)].size())
+                : QByteArrayView(m_bytes).sliced(old.starts[column],
+                                                 old.starts[column + 1] - old.starts[column]);
+        texts.append(text);
+        appendLength(prefix, text.size());
+        textBytes += text.size();
     }
     if (textBytes == 0) {
         clear();
@@ -106,13 +111,8 @@ void PackedCells::setCells(std::span<const QUtf8StringView> values, int columns)
     }
     QByteArray packed(prefix.size() + textBytes, Qt::Uninitialized);
     char* out = std::copy(prefix.begin(), prefix.end(), packed.data());
-    for (int column = 0; column < columns; ++column) {
-        const char* from = column < given
-                               ? reinterpret_cast<const char*>(values[size_t(column)].data())
-                               : m_bytes.constData() + old.starts[column];
-        const qsizetype length = column < given ? values[size_t(column)].size() : oldLength(column);
-        out = std::copy(from, from + length, out);
-    }
+    for (const QByteArrayView text : texts)
+        out = std::copy(text.begin(), text.end(), out);
     m_bytes = std::move(packed);
 }
 

@@ -51,7 +51,7 @@ void SearchPanel::installSearchTextFilter()
 
 void SearchPanel::toggleSearchPanel()
 {
-    m_form.选择夹1->setCurrentIndex(0);
+    m_form.选择夹1->setCurrentWidget(m_form.主界面);
     if (m_form.查找外形框->isVisible()) {
         closeSearchPanel();
         return;
@@ -62,6 +62,10 @@ void SearchPanel::toggleSearchPanel()
 
 void SearchPanel::closeSearchPanel()
 {
+    // The commands that close the panel before they act do so only when it is shown; the
+    // panel's own buttons can only be clicked then.
+    if (!m_form.查找外形框->isVisible())
+        return;
     m_sounds.play(Sound::Panel);
     m_form.查找外形框->hide();
     m_form.查找编辑框->clear();

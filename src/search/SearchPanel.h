@@ -25,6 +25,7 @@ public:
     void installSearchTextFilter();
 
     void toggleSearchPanel();
+    // Hides and resets the panel, with its sound; nothing when it is not shown.
     void closeSearchPanel();
     void runSearch();
     void onSearchFieldChanged();

@@ -1,5 +1,6 @@
 #include "shell/Commands.h"
 
+#include "browse/CustomerGrid.h"
 #include "common/Dialogs.h"
 #include "edit/CustomerDeletion.h"
 #include "edit/CustomerForm.h"
@@ -10,7 +11,6 @@
 #include "shell/MainWindow.h"
 
 #include <QAction>
-#include <QFrame>
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -18,10 +18,6 @@
 #include <utility>
 
 namespace {
-
-constexpr int mainPage = 0;
-constexpr int settingsPage = 2;
-constexpr int editPage = 3;
 
 const QString customerOnView = QStringLiteral("您现在正在进行查看/修改操作！");
 // The settings page says the same as add: leaving an open customer is what both refuse.
@@ -31,10 +27,10 @@ const QString mainPageFirst = QStringLiteral("请返回到主界面选择项目�
 
 } // namespace
 
-Commands::Commands(MainForm& form, Dialogs& dialogs, SearchPanel& search,
+Commands::Commands(MainForm& form, Dialogs& dialogs, CustomerGrid& grid, SearchPanel& search,
                    CustomerForm& customerForm, CustomerDeletion& deletion, GridPrinting& printing,
                    MainWindow& window)
-    : m_form(form), m_dialogs(dialogs), m_search(search),
+    : m_form(form), m_dialogs(dialogs), m_grid(grid), m_search(search),
       m_customerForm(customerForm), m_deletion(deletion), m_printing(printing), m_window(window)
 {
     for (int index = 0; index < m_form.工具条1项目.size(); ++index)
@@ -99,32 +95,32 @@ void Commands::addCustomer()
 
 void Commands::viewModifyCustomer()
 {
-    closePanel();
+    m_search.closeSearchPanel();
     if (modifyModeOnEditPage())
         return refuse(customerOnView);
     if (!onMainPage())
         return refuse(mainPageFirst);
-    if (!usableCurrentRow())
+    if (!m_grid.cursorOnCustomer())
         return refuse(QStringLiteral("请选择您要查看/修改的项目！"));
     m_customerForm.beginViewModifyCustomer();
 }
 
 void Commands::deleteCustomer()
 {
-    closePanel();
+    m_search.closeSearchPanel();
     // Deleting the customer on view is the one command the modify page lets through.
     if (modifyModeOnEditPage())
         return m_deletion.deleteViewedCustomer();
     if (!onMainPage())
         return refuse(mainPageFirst);
-    if (!usableCurrentRow())
+    if (!m_grid.cursorOnCustomer())
         return refuse(QStringLiteral("请选择您要删除的项目！"));
     m_deletion.deleteCustomerAt(m_form.主窗口高级表格->cursorRow());
 }
 
 void Commands::find()
 {
-    if (m_form.选择夹1->currentIndex() == editPage) {
+    if (m_form.选择夹1->currentWidget() == m_form.增修界面) {
         if (m_customerForm.inModifyMode())
             return refuse(
                 QStringLiteral("您现在正在查看/修改增客户信息，请返回主界面再执行本操作！"));
@@ -135,7 +131,7 @@ void Commands::find()
 
 void Commands::print()
 {
-    closePanel();
+    m_search.closeSearchPanel();
     if (!onMainPage())
         return refuse(mainPageFirst);
     m_printing.printCustomerList();
@@ -143,7 +139,7 @@ void Commands::print()
 
 void Commands::preview()
 {
-    closePanel();
+    m_search.closeSearchPanel();
     if (!onMainPage())
         return refuse(mainPageFirst);
     m_printing.previewCustomerList();
@@ -151,35 +147,22 @@ void Commands::preview()
 
 void Commands::openSettingsPage()
 {
-    closePanel();
+    m_search.closeSearchPanel();
     if (modifyModeOnEditPage())
         return refuse(saveOrReturnFirst);
     // Nothing on the page is refreshed, and an add page left behind keeps what was typed.
-    m_form.选择夹1->setCurrentIndex(settingsPage);
+    m_form.选择夹1->setCurrentWidget(m_form.基本设置);
 }
 
-void Commands::leaveSettingsPage() { m_form.选择夹1->setCurrentIndex(mainPage); }
+void Commands::leaveSettingsPage() { m_form.选择夹1->setCurrentWidget(m_form.主界面); }
 
 void Commands::showAbout() { m_dialogs.information(QStringLiteral("欢迎使用墨鸢！"), QStringLiteral("关于")); }
 
-void Commands::closePanel()
-{
-    if (m_form.查找外形框->isVisible())
-        m_search.closeSearchPanel();
-}
-
 bool Commands::modifyModeOnEditPage() const
 {
-    return m_form.选择夹1->currentIndex() == editPage && m_customerForm.inModifyMode();
+    return m_form.选择夹1->currentWidget() == m_form.增修界面 && m_customerForm.inModifyMode();
 }
 
-bool Commands::onMainPage() const { return m_form.选择夹1->currentIndex() == mainPage; }
-
-bool Commands::usableCurrentRow() const
-{
-    const GridControl* grid = m_form.主窗口高级表格;
-    const int row = grid->cursorRow();
-    return row >= 1 && !grid->cellText(row, 0).isEmpty();
-}
+bool Commands::onMainPage() const { return m_form.选择夹1->currentWidget() == m_form.主界面; }
 
 void Commands::refuse(const QString& message) { m_dialogs.information(message); }

@@ -3,6 +3,7 @@
 #include <QObject>
 
 class CustomerDeletion;
+class CustomerGrid;
 class CustomerForm;
 class Dialogs;
 class GridPrinting;
@@ -19,8 +20,9 @@ class Commands : public QObject {
     Q_OBJECT
 
 public:
-    Commands(MainForm& form, Dialogs& dialogs, SearchPanel& search, CustomerForm& customerForm,
-             CustomerDeletion& deletion, GridPrinting& printing, MainWindow& window);
+    Commands(MainForm& form, Dialogs& dialogs, CustomerGrid& grid, SearchPanel& search,
+             CustomerForm& customerForm, CustomerDeletion& deletion, GridPrinting& printing,
+             MainWindow& window);
 
     // The toolbar entry at a 0-based position was clicked.
     void onToolbarClick(int index);
@@ -37,14 +39,13 @@ public:
 
 private:
     void connectMenu(const QList<QAction*>& items);
-    void closePanel();
     bool modifyModeOnEditPage() const;
     bool onMainPage() const;
-    bool usableCurrentRow() const;
     void refuse(const QString& message);
 
     MainForm& m_form;
     Dialogs& m_dialogs;
+    CustomerGrid& m_grid;
     SearchPanel& m_search;
     CustomerForm& m_customerForm;
     CustomerDeletion& m_deletion;

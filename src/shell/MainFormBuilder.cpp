@@ -34,7 +34,7 @@ MainForm buildMainForm(QWidget* window, const Configuration& configuration)
     f.查找界面->setObjectName("查找界面");
     f.基本设置->setObjectName("基本设置");
     f.增修界面->setObjectName("增修界面");
-    f.选择夹1->setCurrentIndex(0);
+    f.选择夹1->setCurrentWidget(f.主界面);
 
     buildMainPage(f);
     buildSettingsPage(f);

@@ -99,8 +99,9 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
     m_appearance = std::make_unique<Appearance>(m_form, *m_skin, *m_menuStyler, m_programFolder);
     m_statusClock = std::make_unique<StatusClock>(m_form, m_clock);
     m_banners = std::make_unique<Banners>(m_form, m_desktop, m_dialogs, m_configuration.homePage);
-    m_commands = std::make_unique<Commands>(m_form, m_dialogs, *m_searchPanel, *m_customerForm,
-                                            *m_customerDeletion, *m_gridPrinting, *this);
+    m_commands = std::make_unique<Commands>(m_form, m_dialogs, *m_customerGrid, *m_searchPanel,
+                                            *m_customerForm, *m_customerDeletion,
+                                            *m_gridPrinting, *this);
     connect(m_customerGrid.get(), &CustomerGrid::openCustomerRequested, m_commands.get(),
             &Commands::viewModifyCustomer);
     startUp();
