@@ -2,7 +2,7 @@
 
 #include "common/TextHelpers.h"
 #include "db/Database.h"
-#include "settings/Configuration.h"
+#include "os/Configuration.h"
 
 #include <QDir>
 #include <QFileInfo>

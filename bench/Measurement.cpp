@@ -4,7 +4,7 @@
 #include "EngineBench.h"
 #include "ProgramBench.h"
 
-#include "settings/Configuration.h"
+#include "os/Configuration.h"
 
 #include <QApplication>
 #include <QDir>

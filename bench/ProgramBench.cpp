@@ -3,7 +3,7 @@
 #include "Stopwatch.h"
 
 #include "browse/CategoryTree.h"
-#include "platform/GridControl.h"
+#include "widgets/GridControl.h"
 #include "search/SearchPanel.h"
 #include "shell/MainWindow.h"
 

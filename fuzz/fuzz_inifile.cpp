@@ -2,7 +2,7 @@
 // Properties: neither crashes; after writing a key, reading it gives the value back; every other
 // line keeps its bytes and every other key reads as before; the file keeps its byte order mark.
 
-#include "platform/IniFile.h"
+#include "os/IniFile.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -3,10 +3,10 @@
 #include "FileBytes.h"
 #include "WindowFixture.h"
 
-#include "platform/IniFile.h"
-#include "platform/MenuStyler.h"
-#include "platform/Skin.h"
-#include "settings/Configuration.h"
+#include "os/IniFile.h"
+#include "style/MenuStyler.h"
+#include "style/Skin.h"
+#include "os/Configuration.h"
 
 #include <QCheckBox>
 #include <QComboBox>

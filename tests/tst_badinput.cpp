@@ -9,7 +9,7 @@
 
 #include "browse/CustomerGrid.h"
 #include "common/TextHelpers.h"
-#include "platform/GridControl.h"
+#include "widgets/GridControl.h"
 #include "search/SearchPanel.h"
 
 #include <QClipboard>

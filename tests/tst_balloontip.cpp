@@ -1,4 +1,4 @@
-#include "platform/BalloonTip.h"
+#include "widgets/BalloonTip.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 #include "FileBytes.h"
 #include "WindowFixture.h"
 
-#include "platform/PictureBox.h"
+#include "widgets/PictureBox.h"
 
 #include <QStackedWidget>
 #include <QtTest>

@@ -3,7 +3,7 @@
 #include "WindowFixture.h"
 
 #include "browse/CategoryTree.h"
-#include "platform/GridControl.h"
+#include "widgets/GridControl.h"
 #include "settings/CategoryManager.h"
 
 #include <QComboBox>

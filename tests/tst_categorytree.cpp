@@ -3,9 +3,9 @@
 #include "WindowFixture.h"
 
 #include "browse/CategoryTree.h"
-#include "platform/BalloonTip.h"
-#include "platform/GridControl.h"
-#include "platform/Tags.h"
+#include "widgets/BalloonTip.h"
+#include "widgets/GridControl.h"
+#include "form/Tags.h"
 #include "search/SearchPanel.h"
 
 #include <QFrame>

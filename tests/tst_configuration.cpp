@@ -1,5 +1,5 @@
-#include "platform/IniFile.h"
-#include "settings/Configuration.h"
+#include "os/IniFile.h"
+#include "os/Configuration.h"
 
 #include <QFile>
 #include <QTemporaryDir>

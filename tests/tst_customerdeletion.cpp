@@ -4,7 +4,7 @@
 #include "UserInput.h"
 #include "WindowFixture.h"
 
-#include "platform/GridControl.h"
+#include "widgets/GridControl.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -5,8 +5,8 @@
 #include "WindowFixture.h"
 
 #include "browse/CustomerGrid.h"
-#include "platform/GridControl.h"
-#include "platform/Tags.h"
+#include "widgets/GridControl.h"
+#include "form/Tags.h"
 #include "search/SearchPanel.h"
 
 #include <QCheckBox>

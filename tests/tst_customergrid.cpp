@@ -3,8 +3,8 @@
 #include "WindowFixture.h"
 
 #include "browse/CustomerGrid.h"
-#include "platform/GridControl.h"
-#include "platform/Tags.h"
+#include "widgets/GridControl.h"
+#include "form/Tags.h"
 
 #include <QAbstractItemModelTester>
 #include <QMenu>

@@ -3,8 +3,8 @@
 
 #include "browse/CustomerGrid.h"
 #include "browse/DetailBalloon.h"
-#include "platform/BalloonTip.h"
-#include "platform/GridControl.h"
+#include "widgets/BalloonTip.h"
+#include "widgets/GridControl.h"
 
 #include <QHeaderView>
 #include <QScrollBar>

@@ -1,5 +1,5 @@
 #include "FakeDialogs.h"
-#include "common/QtDialogs.h"
+#include "widgets/QtDialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -9,8 +9,8 @@
 #include "UserInput.h"
 #include "WindowFixture.h"
 
-#include "platform/GridControl.h"
-#include "platform/Skin.h"
+#include "widgets/GridControl.h"
+#include "style/Skin.h"
 
 #include <QCheckBox>
 #include <QClipboard>

@@ -1,4 +1,4 @@
-#include "platform/GridControl.h"
+#include "widgets/GridControl.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>

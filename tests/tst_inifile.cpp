@@ -2,7 +2,7 @@
 // encoding, and a write that cannot be done leaves the old file alone.
 #include "FileBytes.h"
 
-#include "platform/IniFile.h"
+#include "os/IniFile.h"
 
 #include <QDir>
 #include <QFile>

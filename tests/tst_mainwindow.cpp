@@ -3,8 +3,8 @@
 #include "DatabaseDamage.h"
 #include "WindowFixture.h"
 
-#include "platform/GridControl.h"
-#include "platform/StatusBar.h"
+#include "widgets/GridControl.h"
+#include "widgets/StatusBar.h"
 
 #include <QAction>
 #include <QCheckBox>

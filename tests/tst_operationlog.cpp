@@ -3,8 +3,8 @@
 #include "WindowFixture.h"
 
 #include "edit/OperationLog.h"
-#include "platform/PictureButton.h"
-#include "platform/Tags.h"
+#include "widgets/PictureButton.h"
+#include "form/Tags.h"
 
 #include <QFrame>
 #include <QStackedWidget>

@@ -3,7 +3,7 @@
 #include "WindowFixture.h"
 
 #include "browse/CustomerGrid.h"
-#include "platform/GridControl.h"
+#include "widgets/GridControl.h"
 #include "print/GridPrinting.h"
 #include "print/MarginsDialog.h"
 #include "print/PageJumpDialog.h"

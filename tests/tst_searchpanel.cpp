@@ -4,10 +4,10 @@
 #include "WindowFixture.h"
 
 #include "browse/CustomerGrid.h"
-#include "platform/GridControl.h"
-#include "platform/Tags.h"
+#include "widgets/GridControl.h"
+#include "form/Tags.h"
 #include "search/SearchPanel.h"
-#include "search/SearchProgress.h"
+#include "form/SearchProgress.h"
 #include "search/SearchTextFilter.h"
 
 #include <QCheckBox>

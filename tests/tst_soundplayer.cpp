@@ -1,5 +1,5 @@
-#include "platform/AudioSoundPlayer.h"
-#include "platform/PcmConverter.h"
+#include "sound/AudioSoundPlayer.h"
+#include "sound/PcmConverter.h"
 
 #include <QAudioDevice>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 #include "WindowFixture.h"
 
 #include "browse/CategoryTree.h"
-#include "platform/StatusBar.h"
+#include "widgets/StatusBar.h"
 #include "shell/StatusClock.h"
 
 #include <QTimer>

@@ -4,9 +4,9 @@
 #include "browse/DetailBalloon.h"
 #include "common/TextHelpers.h"
 #include "db/Database.h"
-#include "platform/Tags.h"
+#include "form/Tags.h"
 #include "search/SearchPanel.h"
-#include "shell/MainForm.h"
+#include "form/MainForm.h"
 
 #include <QHash>
 #include <QMouseEvent>

@@ -3,10 +3,10 @@
 #include "common/Dialogs.h"
 #include "common/TextHelpers.h"
 #include "db/Database.h"
-#include "platform/GridControl.h"
-#include "platform/Tags.h"
-#include "search/SearchProgress.h"
-#include "shell/MainForm.h"
+#include "widgets/GridControl.h"
+#include "form/Tags.h"
+#include "form/SearchProgress.h"
+#include "form/MainForm.h"
 
 #include <QMenu>
 #include <QPushButton>

@@ -3,9 +3,9 @@
 #include "common/Dialogs.h"
 #include "common/TextHelpers.h"
 #include "db/Database.h"
-#include "platform/BalloonTip.h"
-#include "platform/GridControl.h"
-#include "shell/MainForm.h"
+#include "widgets/BalloonTip.h"
+#include "widgets/GridControl.h"
+#include "form/MainForm.h"
 
 #include <QHeaderView>
 

@@ -3,7 +3,7 @@
 #include "db/odbc/OdbcConnection.h"
 #include "db/odbc/OdbcConnectionString.h"
 #include "db/sqlcipher/SqlCipherConnection.h"
-#include "settings/Configuration.h"
+#include "os/Configuration.h"
 
 #include <QDir>
 

@@ -6,10 +6,10 @@
 #include "db/Database.h"
 #include "edit/CustomerForm.h"
 #include "edit/OperationLog.h"
-#include "platform/GridControl.h"
-#include "platform/SoundPlayer.h"
-#include "platform/Tags.h"
-#include "shell/MainForm.h"
+#include "widgets/GridControl.h"
+#include "sound/SoundPlayer.h"
+#include "form/Tags.h"
+#include "form/MainForm.h"
 
 #include <QPushButton>
 

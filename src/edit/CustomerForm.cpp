@@ -7,12 +7,12 @@
 #include "db/Database.h"
 #include "edit/OperationLog.h"
 #include "edit/PriceCharFilter.h"
-#include "platform/Clock.h"
-#include "platform/GridControl.h"
-#include "platform/SoundPlayer.h"
-#include "platform/Tags.h"
+#include "os/Clock.h"
+#include "widgets/GridControl.h"
+#include "sound/SoundPlayer.h"
+#include "form/Tags.h"
 #include "search/SearchPanel.h"
-#include "shell/MainForm.h"
+#include "form/MainForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 #include "edit/OperationLog.h"
 
 #include "common/TextHelpers.h"
-#include "platform/Clock.h"
-#include "platform/PictureButton.h"
-#include "platform/SoundPlayer.h"
-#include "platform/Tags.h"
-#include "shell/MainForm.h"
+#include "os/Clock.h"
+#include "widgets/PictureButton.h"
+#include "sound/SoundPlayer.h"
+#include "form/Tags.h"
+#include "form/MainForm.h"
 
 #include <QFrame>
 #include <QHeaderView>

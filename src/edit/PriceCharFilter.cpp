@@ -1,6 +1,6 @@
 #include "edit/PriceCharFilter.h"
 
-#include "platform/EditContextMenu.h"
+#include "widgets/EditContextMenu.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #include "print/GridPrinting.h"
 
-#include "shell/MainForm.h"
+#include "form/MainForm.h"
 
 GridPrinting::GridPrinting(MainForm& form, Dialogs& dialogs, Clock& clock, PrinterChooser& chooser)
     : m_form(form), m_report(*form.主窗口高级表格, dialogs, clock, chooser) {

@@ -1,7 +1,7 @@
 #include "print/GridReport.h"
 
 #include "common/Dialogs.h"
-#include "platform/Clock.h"
+#include "os/Clock.h"
 #include "print/PrintPreviewWindow.h"
 #include "print/PrinterChooser.h"
 #include "print/ReportPainter.h"

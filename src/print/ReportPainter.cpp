@@ -1,7 +1,7 @@
 #include "print/ReportPainter.h"
 
-#include "platform/GridControl.h"
-#include "platform/GridModel.h"
+#include "widgets/GridControl.h"
+#include "widgets/GridModel.h"
 
 #include <QFontMetricsF>
 #include <QHeaderView>

@@ -3,12 +3,12 @@
 #include "browse/CustomerGrid.h"
 #include "common/Dialogs.h"
 #include "db/Database.h"
-#include "platform/PictureButton.h"
-#include "platform/SoundPlayer.h"
-#include "platform/Tags.h"
-#include "search/SearchProgress.h"
+#include "widgets/PictureButton.h"
+#include "sound/SoundPlayer.h"
+#include "form/Tags.h"
+#include "form/SearchProgress.h"
 #include "search/SearchTextFilter.h"
-#include "shell/MainForm.h"
+#include "form/MainForm.h"
 
 #include <QApplication>
 #include <QCheckBox>

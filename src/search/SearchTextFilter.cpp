@@ -1,6 +1,6 @@
 #include "search/SearchTextFilter.h"
 
-#include "platform/EditContextMenu.h"
+#include "widgets/EditContextMenu.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>

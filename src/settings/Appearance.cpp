@@ -1,12 +1,12 @@
 #include "settings/Appearance.h"
 
 #include "common/TextHelpers.h"
-#include "platform/AppStyleSheet.h"
-#include "platform/IniFile.h"
-#include "platform/MenuStyler.h"
-#include "platform/Skin.h"
-#include "settings/Configuration.h"
-#include "shell/MainForm.h"
+#include "style/AppStyleSheet.h"
+#include "os/IniFile.h"
+#include "style/MenuStyler.h"
+#include "style/Skin.h"
+#include "os/Configuration.h"
+#include "form/MainForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>

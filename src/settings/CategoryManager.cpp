@@ -4,8 +4,8 @@
 #include "common/Dialogs.h"
 #include "common/TextHelpers.h"
 #include "db/Database.h"
-#include "platform/GridControl.h"
-#include "shell/MainForm.h"
+#include "widgets/GridControl.h"
+#include "form/MainForm.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "shell/Banners.h"
 
 #include "common/Dialogs.h"
-#include "platform/Desktop.h"
-#include "platform/PictureBox.h"
-#include "shell/MainForm.h"
+#include "os/Desktop.h"
+#include "widgets/PictureBox.h"
+#include "form/MainForm.h"
 
 Banners::Banners(const MainForm& form, Desktop& desktop, Dialogs& dialogs, const QString& homePage)
     : m_desktop(desktop), m_dialogs(dialogs), m_homePage(homePage)

@@ -4,10 +4,10 @@
 #include "common/Dialogs.h"
 #include "edit/CustomerDeletion.h"
 #include "edit/CustomerForm.h"
-#include "platform/GridControl.h"
+#include "widgets/GridControl.h"
 #include "print/GridPrinting.h"
 #include "search/SearchPanel.h"
-#include "shell/MainForm.h"
+#include "form/MainForm.h"
 #include "shell/MainWindow.h"
 
 #include <QAction>

@@ -1,10 +1,12 @@
 #include "shell/StatusClock.h"
 
+#include "form/MainFormBuilder.h"
+
 #include "common/TextHelpers.h"
-#include "platform/Clock.h"
-#include "platform/StatusBar.h"
-#include "platform/Tags.h"
-#include "shell/MainForm.h"
+#include "os/Clock.h"
+#include "widgets/StatusBar.h"
+#include "form/Tags.h"
+#include "form/MainForm.h"
 
 #include <QTimer>
 
@@ -15,11 +17,6 @@ constexpr int kClockPart = 3;
 constexpr int kTicksPerText = 11;
 
 } // namespace
-
-QString StatusClock::hint()
-{
-    return QStringLiteral("如未设置类别，请先点击[基本设置]进行类别设置。");
-}
 
 StatusClock::StatusClock(const MainForm& form, const Clock& clock) : m_form(form), m_clock(clock)
 {
@@ -43,10 +40,10 @@ void StatusClock::onClockTick()
     // Anything but the hint, the count line or a text someone else put there, gives way to
     // the hint. The count is the total the category tree left in the timer's tag last time.
     StatusBar* bar = m_form.状态条1;
-    if (bar->partText(kWidePart) == hint())
+    if (bar->partText(kWidePart) == statusBarHint())
         bar->setPartText(kWidePart, QStringLiteral("共有记录：") + tag(m_form.时钟1).toString()
                                         + QStringLiteral("条！"));
     else
-        bar->setPartText(kWidePart, hint());
+        bar->setPartText(kWidePart, statusBarHint());
     m_hintCounter = 0;
 }

@@ -11,9 +11,6 @@ class StatusClock : public QObject {
     Q_OBJECT
 
 public:
-    // The hint the wide part starts with and returns to.
-    static QString hint();
-
     // Ticks with the window's timer 时钟1 from now on.
     StatusClock(const MainForm& form, const Clock& clock);
 

@@ -1,5 +1,5 @@
 #include "shell/MainWindow.h"
-#include "shell/ProgramFolder.h"
+#include "os/ProgramFolder.h"
 
 #include <QApplication>
 

@@ -12,8 +12,8 @@
 #include "FakeSoundPlayer.h"
 #include "UserInput.h"
 
-#include "platform/Clock.h"
-#include "platform/GridControl.h"
+#include "os/Clock.h"
+#include "widgets/GridControl.h"
 #include "shell/MainWindow.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 
 #include "db/Database.h"
 #include "db/Records.h"
-#include "settings/Configuration.h"
+#include "os/Configuration.h"
 
 #include <QDir>
 

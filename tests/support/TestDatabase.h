@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/Database.h"
-#include "settings/Configuration.h"
+#include "os/Configuration.h"
 
 #include <QString>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "UserInput.h"
 
-#include "platform/EditContextMenu.h"
-#include "platform/GridControl.h"
+#include "widgets/EditContextMenu.h"
+#include "widgets/GridControl.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "WindowFixture.h"
 
-#include "settings/Configuration.h"
+#include "os/Configuration.h"
 
 #include <QDir>
 #include <QTest>

@@ -5,7 +5,7 @@
 #include "FakePrinterChooser.h"
 #include "FakeSoundPlayer.h"
 
-#include "platform/Clock.h"
+#include "os/Clock.h"
 
 #include "db/Database.h"
 #include "db/Records.h"

@@ -1,0 +1,111 @@
+#include "os/Configuration.h"
+#include "form/FormBuilding.h"
+#include "form/MainFormBuilder.h"
+#include "widgets/StatusBar.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+
+using namespace form;
+
+namespace {
+
+QIcon toolbarIcon(int index)
+{
+    return QIcon(asset(QStringLiteral("icons/toolbar/%1.png").arg(index)));
+}
+
+QIcon menuIcon(int index) { return QIcon(asset(QStringLiteral("icons/menu/%1.png").arg(index))); }
+
+// One menu item per pair of text and icon index; an empty text is a separator.
+void addItems(QMenu* menu, const QList<QPair<QString, int>>& items)
+{
+    for (const auto& [text, icon] : items) {
+        if (text == QLatin1String("-"))
+            menu->addSeparator();
+        else
+            menu->addAction(menuIcon(icon), text);
+    }
+}
+
+} // namespace
+
+void buildToolbarAndMenus(MainForm& f)
+{
+    // The menus exist for their items; none of them shows in a menu bar.
+    f.菜单栏 = new QMenuBar(f.window);
+    f.菜单栏->setObjectName("菜单栏");
+    f.菜单栏->hide();
+    f.操作菜单 = f.菜单栏->addMenu(QStringLiteral("   &A.操作"));
+    f.操作菜单->setObjectName("操作菜单");
+    f.操作菜单->menuAction()->setVisible(false);
+    addItems(f.操作菜单, {{"新增客户", 3}, {"修改客户", 6}, {"删除客户", 4}, {"查找客户", 1},
+                          {"-", -1},      {"打印", 4},     {"打印预览", 8}, {"-", -1},
+                          {"基本配置", 5}, {"-", -1},     {"退出", 7}});
+    f.弹出打印 = new QMenu(f.window);
+    f.弹出打印->setObjectName("弹出打印");
+    addItems(f.弹出打印, {{"打印", 4}, {"打印预览", 8}});
+    f.主窗口弹出窗口 = new QMenu(f.window);
+    f.主窗口弹出窗口->setObjectName("主窗口弹出窗口");
+    addItems(f.主窗口弹出窗口, {{"新增", 3}, {"查看/修改", 2}, {"删除", 4}});
+
+    // Text under the icon needs more than the design's 28 pixels of height; 36 still ends
+    // above the page container.
+    f.工具条1 = make<QToolBar>(f.window, "工具条1", 0, 0, 755, 36);
+    f.工具条1->setStyleSheet(QStringLiteral("QToolBar { padding: 0px; spacing: 1px; }"
+                                           "QToolButton { padding: 0px 2px; margin: 0px; }"));
+    f.工具条1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    f.工具条1->setIconSize(QSize(16, 16));
+    f.工具条1->setMovable(false);
+    f.工具条1->setFloatable(false);
+    f.工具条1->setCursor(Qt::PointingHandCursor);
+    struct Entry {
+        int icon; // -1 for a separator
+        const char* text;
+        const char* tip;
+    };
+    const Entry entries[] = {{-1, "", ""},
+                             {0, "新增客户", "增加新的客户信息"},
+                             {3, "修改客户", "对已有客户信息进行修改"},
+                             {4, "删除客户", "删除已有客户信息"},
+                             {6, "查找客户", "按条件查找相关信息"},
+                             {-1, "", ""},
+                             {9, "打印/预览", "对表格中内容进行打印/预览"},
+                             {10, "基本设置", "包括类别设置及外观等"},
+                             {-1, "", ""},
+                             {12, "退出软件", "退出"}};
+    for (const Entry& entry : entries) {
+        QAction* action = entry.icon < 0
+                              ? f.工具条1->addSeparator()
+                              : f.工具条1->addAction(toolbarIcon(entry.icon), QString::fromUtf8(entry.text));
+        action->setToolTip(QString::fromUtf8(entry.tip));
+        f.工具条1项目.append(action);
+    }
+    // Entry 6 carries the drop-down arrow of the print menu.
+    QAction* print = f.工具条1项目[6];
+    print->setMenu(f.弹出打印);
+    if (auto* button = qobject_cast<QToolButton*>(f.工具条1->widgetForAction(print)))
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+    // Hidden entries take no room and cannot be clicked.
+    f.工具条1项目[9]->setVisible(false);
+}
+
+QString statusBarHint()
+{
+    return QStringLiteral("如未设置类别，请先点击[基本设置]进行类别设置。");
+}
+
+void buildStatusBar(MainForm& f, const Configuration& configuration)
+{
+    f.状态条1 = make<StatusBar>(f.window, "状态条1", 0, 453, 755, 20);
+    const auto icon = [](int index) {
+        return asset(QStringLiteral("icons/statusbar/%1.png").arg(index));
+    };
+    f.状态条1->addPart(85, icon(2), QStringLiteral("当前信息："));
+    f.状态条1->addPart(315, QPixmap(), statusBarHint());
+    f.状态条1->addPart(65, icon(1), QStringLiteral("时间："));
+    f.状态条1->addPart(175, QPixmap(), QString());
+    f.状态条1->addPart(180, icon(3), QStringLiteral("作者：") + configuration.author);
+}

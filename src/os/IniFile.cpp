@@ -1,0 +1,356 @@
+#include "os/IniFile.h"
+
+#include <QFile>
+#include <QList>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+
+namespace {
+
+// Windows' ANSI code page for Simplified Chinese; a file without a BOM is in it.
+constexpr const char* kAnsiCodePage = "GBK";
+
+enum class Encoding { Ansi, Utf8, Utf16Le };
+
+const QByteArray kUtf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
+const QByteArray kUtf16LeBom = QByteArrayLiteral("\xFF\xFE");
+
+// Qt only knows GBK when it was built with ICU; glibc's iconv always does. Without a
+// replacement, a sequence that does not convert fails the whole conversion; with one, each
+// such byte becomes the replacement so the rest still converts.
+std::optional<QByteArray> convertWithIconv(const char* to, const char* from, QByteArrayView input,
+                                           std::optional<QByteArrayView> replacement) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return std::nullopt;
+
+    std::optional<QByteArray> result = QByteArray();
+    QByteArray out(4096, Qt::Uninitialized);
+    char* in = const_cast<char*>(input.data());
+    size_t inLeft = size_t(input.size());
+    while (inLeft > 0) {
+        char* outPtr = out.data();
+        size_t outLeft = size_t(out.size());
+        const size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+        result->append(out.constData(), out.size() - qsizetype(outLeft));
+        if (rc != size_t(-1) || errno == E2BIG)
+            continue;
+        if ((errno == EILSEQ || errno == EINVAL) && replacement) {
+            result->append(*replacement);
+            ++in;
+            --inLeft;
+            continue;
+        }
+        result.reset();
+        break;
+    }
+    iconv_close(cd);
+    return result;
+}
+
+QString decode(QByteArrayView bytes, Encoding encoding) {
+    switch (encoding) {
+    case Encoding::Utf8:
+        return QString::fromUtf8(bytes);
+    case Encoding::Utf16Le:
+        return QStringDecoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless)
+            .decode(bytes);
+    case Encoding::Ansi:
+        break;
+    }
+    QStringDecoder gbk(kAnsiCodePage, QStringDecoder::Flag::Stateless);
+    if (gbk.isValid())
+        return gbk.decode(bytes);
+    const char16_t replacement = QChar::ReplacementCharacter;
+    const std::optional<QByteArray> utf16 =
+        convertWithIconv("UTF-16LE", kAnsiCodePage, bytes,
+                         QByteArrayView(reinterpret_cast<const char*>(&replacement), 2));
+    if (!utf16)
+        return QString::fromLatin1(bytes);
+    return QString(reinterpret_cast<const QChar*>(utf16->constData()), utf16->size() / 2);
+}
+
+// Nothing when the text holds a character the encoding cannot store: writing a '?' in its
+// place would change the file behind the user's back.
+std::optional<QByteArray> encode(const QString& text, Encoding encoding) {
+    switch (encoding) {
+    case Encoding::Utf8:
+        return text.toUtf8();
+    case Encoding::Utf16Le:
+        return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    case Encoding::Ansi:
+        break;
+    }
+    QStringEncoder gbk(kAnsiCodePage);
+    if (gbk.isValid()) {
+        QByteArray bytes = gbk.encode(text);
+        if (gbk.hasError())
+            return std::nullopt;
+        return bytes;
+    }
+    return convertWithIconv(kAnsiCodePage, "UTF-16LE",
+                            QByteArrayView(reinterpret_cast<const char*>(text.utf16()),
+                                           text.size() * 2),
+                            std::nullopt);
+}
+
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\t';
+}
+
+QStringView trimBlanks(QStringView text) {
+    while (!text.isEmpty() && isBlank(text.front()))
+        text = text.mid(1);
+    while (!text.isEmpty() && isBlank(text.back()))
+        text.chop(1);
+    return text;
+}
+
+// Only ASCII letters fold, as in the profile functions; Chinese names have no case anyway.
+bool sameName(QStringView a, QStringView b) {
+    auto fold = [](QChar c) { return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](QChar x, QChar y) { return fold(x) == fold(y); });
+}
+
+QString unquote(QStringView value) {
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
+        value.back() == value.front())
+        value = value.mid(1, value.size() - 2);
+    return value.toString();
+}
+
+// One line of the file: its bytes as stored, line break included, and its text without the
+// break.
+struct Line {
+    QByteArray bytes;
+    QString text;
+    QString lineBreak; // "\r\n", "\n" or, on a last line without an LF, "\r" or empty
+
+    enum class Kind { Other, Section, Key };
+    Kind kind() const { return kindAndName().first; }
+    // The section's name for a section line, the key's name for a key line.
+    QStringView name() const { return kindAndName().second; }
+    QStringView value() const { return trimBlanks(content().mid(content().indexOf(u'=') + 1)); }
+
+private:
+    QStringView content() const { return trimBlanks(text); }
+    std::pair<Kind, QStringView> kindAndName() const {
+        const QStringView line = content();
+        if (line.startsWith(u';'))
+            return {Kind::Other, {}};
+        if (line.startsWith(u'[')) {
+            // A '[' without its ']' makes a line that counts as nothing.
+            const qsizetype close = line.lastIndexOf(u']');
+            if (close < 0)
+                return {Kind::Other, {}};
+            return {Kind::Section, trimBlanks(line.mid(1, close - 1))};
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals < 0)
+            return {Kind::Other, {}};
+        return {Kind::Key, trimBlanks(line.first(equals))};
+    }
+};
+
+// The file as lines, in the encoding it came in.
+class Document {
+public:
+    explicit Document(const QByteArray& bytes) {
+        if (bytes.startsWith(kUtf8Bom)) {
+            m_encoding = Encoding::Utf8;
+            m_bom = kUtf8Bom;
+        } else if (bytes.startsWith(kUtf16LeBom)) {
+            m_encoding = Encoding::Utf16Le;
+            m_bom = kUtf16LeBom;
+        }
+        split(QByteArrayView(bytes).sliced(m_bom.size()));
+    }
+
+    const QList<Line>& lines() const { return m_lines; }
+
+    // Where `key` of the first `[section]` stands. Only the first section of a name counts:
+    // a repeated one is not merged into it.
+    struct Place {
+        qsizetype section = -1; // its header line, -1 when there is none
+        qsizetype key = -1;     // its line, -1 when the section lacks it
+        qsizetype lastUsed = -1; // the section's last line that is not blank
+    };
+    Place find(QStringView section, QStringView key) const {
+        Place place;
+        const QStringView wantedSection = trimBlanks(section);
+        const QStringView wantedKey = trimBlanks(key);
+        for (qsizetype i = 0; i < m_lines.size(); ++i) {
+            const Line& line = m_lines[i];
+            if (line.kind() == Line::Kind::Section) {
+                if (place.section >= 0)
+                    break;
+                if (sameName(line.name(), wantedSection))
+                    place.section = place.lastUsed = i;
+                continue;
+            }
+            if (place.section < 0)
+                continue;
+            if (!trimBlanks(line.text).isEmpty())
+                place.lastUsed = i;
+            if (place.key < 0 && line.kind() == Line::Kind::Key &&
+                sameName(line.name(), wantedKey))
+                place.key = i;
+        }
+        return place;
+    }
+
+    // New lines end the way the file's first line does, CR LF in a new file.
+    QString lineBreak() const {
+        if (m_lines.isEmpty() || !m_lines.first().lineBreak.endsWith(u'\n'))
+            return QStringLiteral("\r\n");
+        return m_lines.first().lineBreak;
+    }
+
+    bool replace(qsizetype index, const QString& text) {
+        const std::optional<Line> line = makeLine(text, m_lines[index].lineBreak);
+        if (!line)
+            return false;
+        m_lines[index] = *line;
+        return true;
+    }
+
+    // Inserts after the line at `index` (-1: at the start), giving that line a break first
+    // when it is the last line and lacks one. Only LF ends a line, so a last line ending in a
+    // lone CR gets the LF that makes it CR LF.
+    bool insertAfter(qsizetype index, const QString& text) {
+        const QString lineBreak = this->lineBreak();
+        if (index >= 0 && !m_lines[index].lineBreak.endsWith(u'\n')) {
+            Line& last = m_lines[index];
+            const QString missing = last.lineBreak.isEmpty() ? lineBreak : QStringLiteral("\n");
+            const std::optional<QByteArray> ending = encode(missing, m_encoding);
+            if (!ending)
+                return false;
+            // A UTF-16 file cut off inside a code unit ends in a byte that is no character;
+            // left in place, it would shift every line written after it by one byte.
+            if (m_encoding == Encoding::Utf16Le && last.bytes.size() % 2 != 0)
+                last.bytes.chop(1);
+            last.bytes += *ending;
+            last.lineBreak += missing;
+        }
+        const std::optional<Line> line = makeLine(text, lineBreak);
+        if (!line)
+            return false;
+        m_lines.insert(index + 1, *line);
+        return true;
+    }
+
+    QByteArray bytes() const {
+        QByteArray result = m_bom;
+        for (const Line& line : m_lines)
+            result += line.bytes;
+        return result;
+    }
+
+private:
+    std::optional<Line> makeLine(const QString& text, const QString& lineBreak) const {
+        const std::optional<QByteArray> bytes = encode(text + lineBreak, m_encoding);
+        if (!bytes)
+            return std::nullopt;
+        return Line{*bytes, text, lineBreak};
+    }
+
+    // A line ends after each LF. In UTF-16 that is an LF unit; in GBK and UTF-8 an LF byte never
+    // occurs inside a character, so the lines are cut from the bytes without decoding first.
+    void split(QByteArrayView body) {
+        const qsizetype unit = m_encoding == Encoding::Utf16Le ? 2 : 1;
+        qsizetype start = 0;
+        for (qsizetype i = 0; i + unit <= body.size(); i += unit) {
+            if (body[i] == '\n' && (unit == 1 || body[i + 1] == '\0')) {
+                append(body.sliced(start, i + unit - start));
+                start = i + unit;
+            }
+        }
+        if (start < body.size())
+            append(body.sliced(start));
+    }
+
+    // The break is cut off before decoding, so a line reads the same whether or not a break
+    // follows it: a character cut short at the end of the file decodes as a replacement either
+    // way instead of eating the break written after it later.
+    void append(QByteArrayView bytes) {
+        const qsizetype unit = m_encoding == Encoding::Utf16Le ? 2 : 1;
+        Line line{bytes.toByteArray(), QString(), QString()};
+        QByteArrayView content = bytes;
+        for (const char end : {'\n', '\r'}) {
+            // A UTF-16 line cut off inside a code unit ends in its stray byte, not a break.
+            if (content.size() >= unit && content.size() % unit == 0 &&
+                content[content.size() - unit] == end && (unit == 1 || content.back() == '\0')) {
+                content.chop(unit);
+                line.lineBreak.prepend(QChar::fromLatin1(end));
+            }
+        }
+        line.text = decode(content, m_encoding);
+        m_lines.append(line);
+    }
+
+    Encoding m_encoding = Encoding::Ansi;
+    QByteArray m_bom;
+    QList<Line> m_lines;
+};
+
+} // namespace
+
+QString IniFile::read(const QString& path, const QString& section, const QString& key,
+                      const QString& defaultValue) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return defaultValue;
+    const Document document(file.readAll());
+    const Document::Place place = document.find(section, key);
+    if (place.key < 0)
+        return defaultValue;
+    return unquote(document.lines()[place.key].value());
+}
+
+bool IniFile::write(const QString& path, const QString& section, const QString& key,
+                    const QString& value) {
+    QByteArray old;
+    QFile existing(path);
+    if (existing.exists()) {
+        // A file we cannot read would be replaced by one that lost everything else it held.
+        if (!existing.open(QIODevice::ReadOnly))
+            return false;
+        old = existing.readAll();
+        existing.close();
+    }
+
+    Document document(old);
+    const Document::Place place = document.find(section, key);
+    const QString entry = trimBlanks(key).toString() + u'=' + value;
+    bool changed = false;
+    if (place.key >= 0)
+        changed = document.replace(place.key, entry);
+    else if (place.section >= 0)
+        changed = document.insertAfter(place.lastUsed, entry);
+    else
+        changed = document.insertAfter(document.lines().size() - 1,
+                                        u'[' + trimBlanks(section).toString() + u']') &&
+                  document.insertAfter(document.lines().size() - 1, entry);
+    if (!changed)
+        return false;
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    // commit() does not see a failure of the final flush of its buffer and would then put a
+    // short or empty file in place of the old one: every failed write cancels here.
+    const QByteArray bytes = document.bytes();
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}

@@ -1,0 +1,214 @@
+#include "widgets/GridModel.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kCentredColumns = 32;
+
+quint32 columnMask(int firstColumn, int lastColumn) {
+    quint32 mask = 0;
+    for (int column = firstColumn; column <= lastColumn && column < kCentredColumns; ++column)
+        mask |= quint32(1) << column;
+    return mask;
+}
+
+} // namespace
+
+GridModel::GridModel(int columns, int rows, QObject* parent)
+    : QAbstractTableModel(parent), m_columns(std::max(columns, 0)), m_rows(std::max(rows, 1) - 1) {}
+
+int GridModel::gridRowCount() const {
+    return int(m_rows.size()) + 1;
+}
+
+void GridModel::setGridRowCount(int rows) {
+    const int wanted = std::max(rows, 1) - 1;
+    const int current = int(m_rows.size());
+    if (wanted > current) {
+        if (!m_bulk)
+            beginInsertRows(QModelIndex(), current, wanted - 1);
+        m_rows.resize(wanted);
+        if (!m_bulk)
+            endInsertRows();
+    } else if (wanted < current) {
+        if (!m_bulk)
+            beginRemoveRows(QModelIndex(), wanted, current - 1);
+        m_rows.resize(wanted);
+        if (!m_bulk)
+            endRemoveRows();
+    }
+}
+
+QString GridModel::cellText(int row, int column) const {
+    return contains(row, column) ? gridRow(row).cells.cell(column, m_columns) : QString();
+}
+
+void GridModel::setCellText(int row, int column, const QString& text) {
+    if (!contains(row, column))
+        return;
+    gridRow(row).cells.setCell(column, text, m_columns);
+    announceData(row, row, column, column, Qt::DisplayRole);
+}
+
+template <typename View> void GridModel::writeRowCells(int row, std::span<const View> cells) {
+    if (!contains(row, 0) || cells.empty())
+        return;
+    gridRow(row).cells.setCells(cells, m_columns);
+    announceData(row, row, 0, std::min(int(cells.size()), m_columns) - 1, Qt::DisplayRole);
+}
+
+void GridModel::setRowCells(int row, std::span<const QStringView> cells) {
+    writeRowCells(row, cells);
+}
+
+void GridModel::setRowCells(int row, std::span<const QUtf8StringView> cells) {
+    writeRowCells(row, cells);
+}
+
+void GridModel::clearCells() {
+    for (Row& row : m_rows)
+        row.cells.clear();
+    announceData(1, gridRowCount() - 1, 0, m_columns - 1, Qt::DisplayRole);
+}
+
+void GridModel::removeGridRow(int row) {
+    if (row < 1 || row >= gridRowCount())
+        return;
+    if (!m_bulk)
+        beginRemoveRows(QModelIndex(), row - 1, row - 1);
+    m_rows.erase(m_rows.begin() + (row - 1));
+    if (!m_bulk)
+        endRemoveRows();
+    // The rows that moved up changed parity, and with it their stripe.
+    if (m_striped)
+        announceData(row, gridRowCount() - 1, 0, m_columns - 1, Qt::BackgroundRole);
+}
+
+void GridModel::setCentered(int firstRow, int lastRow, int firstColumn, int lastColumn) {
+    firstRow = std::max(firstRow, 0);
+    lastRow = std::min(lastRow, gridRowCount() - 1);
+    firstColumn = std::max(firstColumn, 0);
+    lastColumn = std::min(lastColumn, m_columns - 1);
+    if (firstRow > lastRow || firstColumn > lastColumn)
+        return;
+    const quint32 mask = columnMask(firstColumn, lastColumn);
+    for (int row = firstRow; row <= lastRow; ++row)
+        gridRow(row).centred |= mask;
+    announceData(firstRow, lastRow, firstColumn, lastColumn, Qt::TextAlignmentRole);
+}
+
+void GridModel::setRowStripes(const QColor& oddRows, const QColor& evenRows) {
+    m_striped = true;
+    m_oddRows = QBrush(oddRows);
+    m_evenRows = QBrush(evenRows);
+    announceData(1, gridRowCount() - 1, 0, m_columns - 1, Qt::BackgroundRole);
+}
+
+void GridModel::setFirstColumnHeaderColoured(bool coloured) {
+    if (coloured == m_firstColumnHeaderColoured)
+        return;
+    m_firstColumnHeaderColoured = coloured;
+    announceData(1, gridRowCount() - 1, 0, 0, Qt::BackgroundRole);
+}
+
+void GridModel::beginBulkUpdate() {
+    if (m_bulk)
+        return;
+    beginResetModel();
+    m_bulk = true;
+}
+
+void GridModel::endBulkUpdate() {
+    if (!m_bulk)
+        return;
+    m_bulk = false;
+    endResetModel();
+}
+
+bool GridModel::isBulkUpdating() const {
+    return m_bulk;
+}
+
+int GridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_columns;
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return QVariant();
+    const Row& row = m_rows[size_t(index.row())];
+    const int column = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+        return row.cells.cell(column, m_columns);
+    case Qt::TextAlignmentRole:
+        return alignment(row, column);
+    case Qt::BackgroundRole:
+        if (column == 0 && m_firstColumnHeaderColoured)
+            return m_headerBrush;
+        if (!m_striped)
+            return m_white;
+        // Model row 0 is grid row 1, the first odd row.
+        return index.row() % 2 == 0 ? m_oddRows : m_evenRows;
+    case Qt::ForegroundRole:
+        return m_black;
+    default:
+        return QVariant();
+    }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (role) {
+    case Qt::DisplayRole:
+        return m_header.cells.cell(section, m_columns);
+    case Qt::TextAlignmentRole:
+        return alignment(m_header, section);
+    default:
+        return QVariant();
+    }
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+bool GridModel::contains(int row, int column) const {
+    return row >= 0 && row < gridRowCount() && column >= 0 && column < m_columns;
+}
+
+GridModel::Row& GridModel::gridRow(int row) {
+    return row == 0 ? m_header : m_rows[size_t(row - 1)];
+}
+
+const GridModel::Row& GridModel::gridRow(int row) const {
+    return row == 0 ? m_header : m_rows[size_t(row - 1)];
+}
+
+// Plain ints, because that is what the views of Qt 6.4 read back from this role.
+QVariant GridModel::alignment(const Row& row, int column) const {
+    const bool centred = column < kCentredColumns && (row.centred >> column) & 1;
+    return int(centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+// Tells views about a block of grid rows, the header part as header data; silent during a
+// bulk update, whose reset covers everything.
+void GridModel::announceData(int firstRow, int lastRow, int firstColumn, int lastColumn, int role) {
+    if (m_bulk || lastColumn < firstColumn)
+        return;
+    if (firstRow == 0) {
+        Q_EMIT headerDataChanged(Qt::Horizontal, firstColumn, lastColumn);
+        firstRow = 1;
+    }
+    if (firstRow > lastRow)
+        return;
+    Q_EMIT dataChanged(index(firstRow - 1, firstColumn), index(lastRow - 1, lastColumn), {role});
+}

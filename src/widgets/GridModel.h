@@ -1,0 +1,77 @@
+#pragma once
+
+#include "widgets/PackedCells.h"
+
+#include <QAbstractTableModel>
+#include <QBrush>
+#include <QString>
+
+#include <span>
+#include <vector>
+
+// The cells behind GridControl. The grid talks like a spreadsheet: grid row 0 is the header
+// (served as horizontal header data), grid rows 1.. are model rows 0.. .
+//
+// The customer grid holds 100,000+ rows, so a row keeps all its cells in one packed allocation
+// and never one object per cell: an empty row owns no heap memory at all.
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    static constexpr QRgb kHeaderColour = qRgb(236, 233, 216);
+
+    GridModel(int columns, int rows, QObject* parent = nullptr);
+
+    // Grid addressing; rows count the header, so there is always at least one.
+    int gridRowCount() const;
+    void setGridRowCount(int rows);
+    QString cellText(int row, int column) const;
+    void setCellText(int row, int column, const QString& text);
+    // Writes the first cells.size() cells of a row, the others keep their text.
+    void setRowCells(int row, std::span<const QStringView> cells);
+    void setRowCells(int row, std::span<const QUtf8StringView> cells);
+    void clearCells();
+    void removeGridRow(int row);
+
+    // Centring is added to whatever is centred already; it covers the first 32 columns.
+    void setCentered(int firstRow, int lastRow, int firstColumn, int lastColumn);
+    void setRowStripes(const QColor& oddRows, const QColor& evenRows);
+    void setFirstColumnHeaderColoured(bool coloured);
+
+    // Between these, changes go to storage only; the end tells views with a single reset.
+    void beginBulkUpdate();
+    void endBulkUpdate();
+    bool isBulkUpdating() const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    struct Row {
+        PackedCells cells;
+        quint32 centred = 0; // bit c: column c is centred
+    };
+
+    template <typename View> void writeRowCells(int row, std::span<const View> cells);
+    bool contains(int row, int column) const;
+    Row& gridRow(int row);
+    const Row& gridRow(int row) const;
+    QVariant alignment(const Row& row, int column) const;
+    void announceData(int firstRow, int lastRow, int firstColumn, int lastColumn, int role);
+
+    int m_columns;
+    Row m_header;
+    std::vector<Row> m_rows;
+    bool m_bulk = false;
+    bool m_striped = false;
+    bool m_firstColumnHeaderColoured = false;
+    QBrush m_oddRows;
+    QBrush m_evenRows;
+    QBrush m_white{Qt::white};
+    QBrush m_headerBrush{QColor(kHeaderColour)};
+    QBrush m_black{Qt::black};
+};

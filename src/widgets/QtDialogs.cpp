@@ -1,0 +1,75 @@
+#include "widgets/QtDialogs.h"
+
+#include <QAbstractButton>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+
+QString buttonText(QMessageBox::StandardButton button) {
+    switch (button) {
+    case QMessageBox::Ok:
+        return QStringLiteral("确定");
+    case QMessageBox::Cancel:
+        return QStringLiteral("取消");
+    case QMessageBox::Yes:
+        return QStringLiteral("是(&Y)");
+    case QMessageBox::No:
+        return QStringLiteral("否(&N)");
+    default:
+        return QString();
+    }
+}
+
+// Shows one box and says which button closed it. Escape and the window's close button count as
+// `escape`, so a dismissed Yes/No or OK/Cancel box never reads as consent.
+QMessageBox::StandardButton run(QMessageBox::Icon icon, const QString& title, const QString& text,
+                                QMessageBox::StandardButtons buttons,
+                                QMessageBox::StandardButton escape) {
+    QMessageBox box(icon, title, text, buttons);
+    box.setWindowModality(Qt::ApplicationModal);
+    for (QAbstractButton* button : box.buttons())
+        button->setText(buttonText(box.standardButton(button)));
+    box.setEscapeButton(escape);
+    box.exec();
+    return box.standardButton(box.clickedButton());
+}
+
+} // namespace
+
+void QtDialogs::showInformation(const QString& title, const QString& text) {
+    run(QMessageBox::Information, title, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+bool QtDialogs::askQuestion(const QString& title, const QString& text) {
+    return run(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
+               QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool QtDialogs::askConfirm(const QString& title, const QString& text) {
+    return run(QMessageBox::Question, title, text, QMessageBox::Ok | QMessageBox::Cancel,
+               QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+void QtDialogs::showError(const QString& title, const QString& text) {
+    run(QMessageBox::Critical, title, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void QtDialogs::showPlain(const QString& title, const QString& text) {
+    run(QMessageBox::NoIcon, title, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+std::optional<QString> QtDialogs::askInput(const QString& title, const QString& prompt,
+                                           const QString& initialText) {
+    QInputDialog dialog;
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(initialText);
+    dialog.setOkButtonText(QStringLiteral("确认输入(&O)"));
+    dialog.setCancelButtonText(QStringLiteral("取消(&C)"));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}
