@@ -10,9 +10,9 @@
 namespace {
 
 const QStringList categoryPool = {
-    "虚拟主机", "ASP空间",  "PHP空间",  "ASP.NET空间", "双线主机", "香港主机", "美国主机",
-    "企业邮箱", "数据库空间", "VPS主机", "云主机",     "独立服务器", "服务器托管", "免备案空间",
-    "外贸主机", "JSP空间",  "论坛空间", "视频空间",   "CDN加速",  "独立IP主机"};
+    "虚拟主机", "ASP空间",    "PHP空间",  "ASP.NET空间", "双线主机",   "香港主机",   "美国主机",
+    "企业邮箱", "数据库空间", "VPS主机",  "云主机",      "独立服务器", "服务器托管", "免备案空间",
+    "外贸主机", "JSP空间",    "论坛空间", "视频空间",    "CDN加速",    "独立IP主机"};
 
 // A space type that no category carries any more: such customers count in the total only.
 const QString retiredCategory = QStringLiteral("试用空间");
@@ -33,21 +33,21 @@ const QStringList cities = {"北京", "上海", "广州", "深圳", "杭州", "�
 const QStringList trades = {"云帆", "星辰", "蓝海", "易通", "鼎盛", "创想", "联创", "恒信",
                             "金桥", "天成", "新锐", "博远", "宏图", "瑞丰", "嘉禾", "优品"};
 
-const QStringList businessSuffixes = {"网络", "科技", "设计", "工作室", "商贸", "传媒",
-                                      "网络科技有限公司", "信息技术有限公司"};
+const QStringList businessSuffixes = {
+    "网络", "科技", "设计", "工作室", "商贸", "传媒", "网络科技有限公司", "信息技术有限公司"};
 
-const QStringList asciiWords = {"zhang", "wang",  "li",    "liu",   "chen",  "yang",  "huang",
-                                "zhao",  "zhou",  "xu",    "sun",   "lin",   "luo",   "tech",
+const QStringList asciiWords = {"zhang", "wang",   "li",     "liu",  "chen",  "yang",  "huang",
+                                "zhao",  "zhou",   "xu",     "sun",  "lin",   "luo",   "tech",
                                 "web",   "studio", "design", "net",  "soft",  "cloud", "shop",
-                                "art",   "media", "info",  "data",  "king",  "star",  "sky",
-                                "blue",  "dragon", "happy", "home", "music", "photo", "game"};
+                                "art",   "media",  "info",   "data", "king",  "star",  "sky",
+                                "blue",  "dragon", "happy",  "home", "music", "photo", "game"};
 
-const QStringList mailHosts = {"163.com", "126.com", "sina.com", "sohu.com", "gmail.com",
+const QStringList mailHosts = {"163.com",     "126.com",     "sina.com", "sohu.com", "gmail.com",
                                "hotmail.com", "foxmail.com", "yeah.net", "139.com"};
 
 const QStringList topLevelDomains = {".com", ".cn", ".net", ".com.cn", ".org", ".cc", ".net.cn"};
 
-const int prices[] = {50, 80, 100, 120, 150, 180, 200, 260, 300, 380,
+const int prices[] = {50,  80,  100, 120, 150,  180,  200,  260,  300,  380,
                       450, 500, 600, 800, 1000, 1200, 1500, 2000, 2800, 3600};
 
 } // namespace
@@ -135,8 +135,8 @@ CustomerRecord CustomerGenerator::next()
     c.gmrq = c.bz.addYears(uniform(1, 5));
 
     const int price = prices[uniform(0, int(std::size(prices)) - 1)];
-    const double cost = chance(10) ? price * uniform(35, 75) / 100.0 + 0.5
-                                   : double(price * uniform(35, 75) / 100);
+    const double cost =
+        chance(10) ? price * uniform(35, 75) / 100.0 + 0.5 : double(price * uniform(35, 75) / 100);
     c.dd = chance(10) ? QString::number(price - 1) + QStringLiteral(".50") : QString::number(price);
     c.cb = formatNumberText(cost);
     c.lr = formatNumberText(parseNumberText(c.dd) - cost);

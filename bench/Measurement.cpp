@@ -77,8 +77,12 @@ std::optional<Measurement> Measurement::fromLine(const QString& line)
     const QStringList fields = line.split(u'\t');
     if (fields.size() != 7)
         return std::nullopt;
-    return Measurement{fields[0],          fields[1].toLongLong(), fields[2].toLongLong(),
-                       fields[3].toDouble(), fields[4].toDouble(), fields[5].toInt(),
+    return Measurement{fields[0],
+                       fields[1].toLongLong(),
+                       fields[2].toLongLong(),
+                       fields[3].toDouble(),
+                       fields[4].toDouble(),
+                       fields[5].toInt(),
                        fields[6].toLongLong()};
 }
 
@@ -101,7 +105,8 @@ int measureStartUp(const QString& programFolder, const QString& workingFolder)
     const double engineMs = engine.startUp();
     const double programMs = program.startUp();
     const Measurement measurement{startUpOperation, engine.rowsRead(), engine.rowsRead(),
-                                  programMs, engineMs, -1, peakResidentKiB()};
+                                  programMs,        engineMs,          -1,
+                                  peakResidentKiB()};
     std::printf("%s\n", measurement.toLine().toUtf8().constData());
     return 0;
 }
@@ -118,18 +123,21 @@ int measureFolder(const QString& programFolder, const QString& workingFolder, in
     const qint64 customers = engine.rowsRead();
     const QString total = QStringLiteral("全部-[%1]").arg(customers);
     require(program.customersShown() == customers, QStringLiteral("the grid misses customers"));
-    require(program.rootText() == total, QStringLiteral("the tree root reads ") + program.rootText());
+    require(program.rootText() == total,
+            QStringLiteral("the tree root reads ") + program.rootText());
 
     Runs tree(QStringLiteral("tree rebuild"), runs);
     tree.run([&](int) { return program.rebuildTree(); }, [&](int) { return engine.rebuildTree(); });
-    require(program.rootText() == total, QStringLiteral("the rebuilt root reads ") + program.rootText());
+    require(program.rootText() == total,
+            QStringLiteral("the rebuilt root reads ") + program.rootText());
     results << tree.result(customers, engine.rowsRead());
 
     const QString category = CustomerGenerator().categories().first();
     Runs click(QStringLiteral("category node click (") + category + u')', runs);
     click.run([&](int) { return program.clickCategory(0); },
               [&](int) { return engine.loadCategory(category); });
-    require(program.customersShown() == engine.rowsRead(), QStringLiteral("the category load differs"));
+    require(program.customersShown() == engine.rowsRead(),
+            QStringLiteral("the category load differs"));
     results << click.result(customers, engine.rowsRead());
 
     struct Search {
@@ -147,13 +155,17 @@ int measureFolder(const QString& programFolder, const QString& workingFolder, in
     const QDate early(2000, 1, 1);
     const CustomerFilter everyone = CustomerFilter().expiringOnOrAfter(early);
     const QList<Search> searches = {
-        {QStringLiteral("search 主机名 ≈ ") + common, {1, true, common, {}, {}, false}, contains,
+        {QStringLiteral("search 主机名 ≈ ") + common,
+         {1, true, common, {}, {}, false},
+         contains,
          contains},
         {QStringLiteral("search expiry 2019-1-1..2020-12-31, descending"),
-         {1, false, QString(), from, to, true}, range,
+         {1, false, QString(), from, to, true},
+         range,
          CustomerFilter(range).orderedBy(CustomerFilter::Order::ExpiryDescending)},
         {QStringLiteral("search expiry ≥ 2000-1-1 (every customer)"),
-         {1, false, QString(), early, {}, false}, everyone,
+         {1, false, QString(), early, {}, false},
+         everyone,
          CustomerFilter(everyone).orderedBy(CustomerFilter::Order::ExpiryAscending)},
     };
     for (const Search& search : searches) {

@@ -9,11 +9,11 @@
 struct Measurement {
     QString operation;
     qint64 customers = 0;
-    qint64 rows = 0;         // data rows the operation read
+    qint64 rows = 0; // data rows the operation read
     double programMs = 0;
     double engineMs = 0;
-    int repaints = -1;       // progress bar repaints of a search; -1 where there is no bar
-    qint64 peakKiB = 0;      // peak resident memory of the process that ran the program
+    int repaints = -1;  // progress bar repaints of a search; -1 where there is no bar
+    qint64 peakKiB = 0; // peak resident memory of the process that ran the program
 
     // The line a measuring process hands to the one that prints the table, and back.
     QString toLine() const;

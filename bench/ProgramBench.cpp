@@ -3,9 +3,9 @@
 #include "Stopwatch.h"
 
 #include "browse/CategoryTree.h"
-#include "widgets/GridControl.h"
 #include "search/SearchPanel.h"
 #include "shell/MainWindow.h"
+#include "widgets/GridControl.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -78,7 +78,8 @@ double ProgramBench::clickCategory(int category)
     tree->scrollToItem(node);
     const QPoint centre = tree->visualItemRect(node).center();
     QCoreApplication::processEvents();
-    return timed([&] { QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, centre); });
+    return timed(
+        [&] { QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, centre); });
 }
 
 double ProgramBench::search(const SearchSettings& settings)

@@ -14,8 +14,8 @@ int main(int argc, char* argv[])
     bool countOk = false;
     bool seedOk = true;
     const qint64 customers = arguments.value(2).toLongLong(&countOk);
-    const quint32 seed = arguments.size() > 3 ? arguments[3].toUInt(&seedOk)
-                                              : CustomerGenerator::defaultSeed;
+    const quint32 seed =
+        arguments.size() > 3 ? arguments[3].toUInt(&seedOk) : CustomerGenerator::defaultSeed;
     if (arguments.size() < 3 || arguments.size() > 4 || !countOk || customers < 0 || !seedOk) {
         std::fprintf(stderr, "usage: moyuan_generate <program folder> <customers> [seed]\n");
         return 2;

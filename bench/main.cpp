@@ -68,11 +68,11 @@ QList<Measurement> measureSize(qint64 customers, int runs)
     const QString workingFolder = QDir(base.path()).filePath(QStringLiteral("dtcser"));
     QList<Measurement> startUps;
     for (int run = 0; run < runs; ++run)
-        startUps << readMeasurements(runHelper(
-            self, {QString::fromLatin1(startUpOption), programFolder, workingFolder}));
-    QList<Measurement> results = readMeasurements(runHelper(
-        self, {QString::fromLatin1(measureOption), programFolder, workingFolder,
-               QString::number(runs)}));
+        startUps << readMeasurements(
+            runHelper(self, {QString::fromLatin1(startUpOption), programFolder, workingFolder}));
+    QList<Measurement> results =
+        readMeasurements(runHelper(self, {QString::fromLatin1(measureOption), programFolder,
+                                          workingFolder, QString::number(runs)}));
     std::fprintf(stderr, "%.1f s\n", double(timer.elapsed()) / 1000);
 
     // One start-up line from its runs; the peak is the highest any process of this size saw.
@@ -130,8 +130,10 @@ int main(int argc, char* argv[])
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
 
-    const bool measuring = arguments.value(1) == QLatin1String(measureOption) && arguments.size() == 5;
-    const bool startingUp = arguments.value(1) == QLatin1String(startUpOption) && arguments.size() == 4;
+    const bool measuring =
+        arguments.value(1) == QLatin1String(measureOption) && arguments.size() == 5;
+    const bool startingUp =
+        arguments.value(1) == QLatin1String(startUpOption) && arguments.size() == 4;
     if (measuring || startingUp) {
         // The program's window needs a screen; measuring runs without one.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

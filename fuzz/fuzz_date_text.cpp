@@ -15,12 +15,14 @@
 
 namespace {
 
-[[noreturn]] void fail(const char* what, const QString& text) {
+[[noreturn]] void fail(const char* what, const QString& text)
+{
     std::fprintf(stderr, "fuzz_date_text: %s for \"%s\"\n", what, text.toUtf8().constData());
     std::abort();
 }
 
-void check(const QString& text) {
+void check(const QString& text)
+{
     const std::optional<QDateTime> parsed = Value::parseDateText(text);
     if (Value::text(text).toDate() != parsed.value_or(Value::earliestDate()))
         fail("a text value's date is not the parsed one", text);
@@ -41,7 +43,8 @@ void check(const QString& text) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     const QByteArrayView utf8(data, qsizetype(size));
     const QString text = QString::fromUtf8(utf8);
     if (Value::parseDateUtf8(utf8) != Value::parseDateText(text))

@@ -27,7 +27,8 @@ constexpr QStringView kNameLetters = u"aAb1_中";
 // blanks at either end, no line break).
 constexpr QStringView kValueLetters = u"aZ9中=;[]#\" ";
 
-QString pick(FuzzedDataProvider& input, QStringView letters, qsizetype maxLength) {
+QString pick(FuzzedDataProvider& input, QStringView letters, qsizetype maxLength)
+{
     QString text;
     const qsizetype length = input.ConsumeIntegralInRange<qsizetype>(1, maxLength);
     for (qsizetype i = 0; i < length; ++i)
@@ -35,14 +36,16 @@ QString pick(FuzzedDataProvider& input, QStringView letters, qsizetype maxLength
     return text;
 }
 
-QString valueFrom(FuzzedDataProvider& input) {
+QString valueFrom(FuzzedDataProvider& input)
+{
     QString value = pick(input, kValueLetters, 8).trimmed();
     if (value.startsWith(u'"'))
         value[0] = u'a'; // a value quoted at both ends reads back without its quotes
     return value;
 }
 
-QByteArray byteOrderMark(const QByteArray& file) {
+QByteArray byteOrderMark(const QByteArray& file)
+{
     for (const QByteArray& bom : {QByteArray("\xEF\xBB\xBF"), QByteArray("\xFF\xFE")}) {
         if (file.startsWith(bom))
             return bom;
@@ -51,7 +54,8 @@ QByteArray byteOrderMark(const QByteArray& file) {
 }
 
 // Lines as stored, each with its LF; UTF-16 files are cut at LF code units.
-QList<QByteArray> linesOf(const QByteArray& file) {
+QList<QByteArray> linesOf(const QByteArray& file)
+{
     const qsizetype unit = byteOrderMark(file) == "\xFF\xFE" ? 2 : 1;
     QList<QByteArray> lines;
     qsizetype start = 0;
@@ -66,7 +70,8 @@ QList<QByteArray> linesOf(const QByteArray& file) {
     return lines;
 }
 
-QByteArray contents(const QString& path) {
+QByteArray contents(const QString& path)
+{
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -76,7 +81,8 @@ struct Case {
     QByteArray before;
 };
 
-[[noreturn]] void fail(const char* what, const Case& c, const QByteArray& after = {}) {
+[[noreturn]] void fail(const char* what, const Case& c, const QByteArray& after = {})
+{
     std::fprintf(
         stderr, "fuzz_inifile: %s\n  write [%s] %s=%s, other [%s] %s\n  before: %s\n  after:  %s\n",
         what, qPrintable(c.section), qPrintable(c.key), qPrintable(c.value),
@@ -85,13 +91,12 @@ struct Case {
     std::abort();
 }
 
-bool sameName(const QString& a, const QString& b) {
-    return a.toLower() == b.toLower();
-}
+bool sameName(const QString& a, const QString& b) { return a.toLower() == b.toLower(); }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     // In memory where there is such a folder: every write is synced to disk before it counts.
     static QTemporaryDir folder(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
                                     ? QStringLiteral("/dev/shm/fuzz_inifile-XXXXXX")

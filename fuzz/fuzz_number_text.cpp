@@ -17,18 +17,21 @@
 
 namespace {
 
-bool identical(double a, double b) {
+bool identical(double a, double b)
+{
     return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
 }
 
-[[noreturn]] void fail(const char* what, const QByteArray& text, double got, double expected) {
+[[noreturn]] void fail(const char* what, const QByteArray& text, double got, double expected)
+{
     std::fprintf(stderr, "fuzz_number_text: %s for \"%s\": %.17g, expected %.17g\n", what,
                  text.constData(), got, expected);
     std::abort();
 }
 
 // Text on which the program's rule and strtod's coincide.
-bool strtodAgrees(const QByteArray& bytes) {
+bool strtodAgrees(const QByteArray& bytes)
+{
     for (const char c : bytes) {
         if (static_cast<unsigned char>(c) >= 0x80 || std::strchr("xXiInN", c) != nullptr)
             return false;
@@ -36,7 +39,8 @@ bool strtodAgrees(const QByteArray& bytes) {
     return true;
 }
 
-void checkRoundTrip(double value, const QByteArray& source) {
+void checkRoundTrip(double value, const QByteArray& source)
+{
     if (!std::isfinite(value))
         return;
     const QString printed = formatFloatText(value, 17);
@@ -47,7 +51,8 @@ void checkRoundTrip(double value, const QByteArray& source) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
 
     const double value = parseNumberText(QString::fromUtf8(bytes));

@@ -19,19 +19,22 @@
 
 namespace {
 
-[[noreturn]] void fail(const char* what, const QString& shown) {
+[[noreturn]] void fail(const char* what, const QString& shown)
+{
     std::fprintf(stderr, "fuzz_value_display: %s (shown \"%s\")\n", what,
                  shown.toUtf8().constData());
     std::abort();
 }
 
-QString printfG(double number, int digits) {
+QString printfG(double number, int digits)
+{
     char text[512];
     std::snprintf(text, sizeof text, "%.*g", digits, number);
     return QString::fromLatin1(text);
 }
 
-void checkNumber(const Value& value, double number, int digits) {
+void checkNumber(const Value& value, double number, int digits)
+{
     const QString shown = value.toDisplayText();
     if (shown != printfG(number, digits))
         fail("differs from printf", shown);
@@ -40,7 +43,8 @@ void checkNumber(const Value& value, double number, int digits) {
     value.toCount();
 }
 
-QDateTime dateTimeFrom(FuzzedDataProvider& input) {
+QDateTime dateTimeFrom(FuzzedDataProvider& input)
+{
     // Julian days well past both ends of what QDate holds, and every time of day.
     const qint64 julianDay =
         input.ConsumeIntegralInRange<qint64>(-1'000'000'000'000LL, 1'000'000'000'000LL);
@@ -60,7 +64,8 @@ QDateTime dateTimeFrom(FuzzedDataProvider& input) {
     }
 }
 
-void checkDate(const QDateTime& dateTime) {
+void checkDate(const QDateTime& dateTime)
+{
     const Value value = Value::date(dateTime);
     const QString shown = value.toDisplayText();
     value.toCount();
@@ -84,7 +89,8 @@ void checkDate(const QDateTime& dateTime) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     FuzzedDataProvider input(data, size);
     switch (input.ConsumeIntegralInRange<int>(0, 6)) {
     case 0: {

@@ -3,10 +3,10 @@
 #include "FileBytes.h"
 #include "WindowFixture.h"
 
+#include "os/Configuration.h"
 #include "os/IniFile.h"
 #include "style/MenuStyler.h"
 #include "style/Skin.h"
-#include "os/Configuration.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -124,11 +124,10 @@ void TestAppearance::startUpRestoresTheSavedLook_data()
     QTest::addColumn<int>("menuItem");
 
     const QColor systemLook;
-    QTest::newRow("no set.ini")
-        << QByteArray() << 3 << kSilverFrame << 6 << kAntiqueMenus << 3 << 5;
-    QTest::newRow("section without the keys")
-        << utf8WithBom("[基本信息]\n[关于]\n作者=某人\n") << 3 << kSilverFrame << 6 << kAntiqueMenus
-        << 3 << 5;
+    QTest::newRow("no set.ini") << QByteArray() << 3 << kSilverFrame << 6 << kAntiqueMenus << 3
+                                << 5;
+    QTest::newRow("section without the keys") << utf8WithBom("[基本信息]\n[关于]\n作者=某人\n") << 3
+                                              << kSilverFrame << 6 << kAntiqueMenus << 3 << 5;
     QTest::newRow("skin past the list: no skin, last item")
         << utf8WithBom("[基本信息]\n界面外观=7\n") << 7 << systemLook << 6 << kAntiqueMenus << 3
         << 5;
@@ -196,13 +195,15 @@ void TestAppearance::applyUsesTheLists_data()
 
     const QColor systemLook;
     QTest::newRow("choice applied and saved")
-        << QByteArray() << 1 << 2 << true << 1 << kBlueFrame << kGreenMenus << "1" << "2";
+        << QByteArray() << 1 << 2 << true << 1 << kBlueFrame << kGreenMenus << "1"
+        << "2";
     QTest::newRow("skin 7 shown as silver, saved as 3")
         << utf8WithBom("[基本信息]\n界面外观=7\n") << -2 << -2 << true << 3 << kSilverFrame
-        << kAntiqueMenus << "3" << "5";
-    QTest::newRow("no item saved as -1")
-        << utf8WithBom("[基本信息]\n界面外观=-3\n") << -2 << -2 << true << -1 << systemLook
-        << kAntiqueMenus << "-1" << "5";
+        << kAntiqueMenus << "3"
+        << "5";
+    QTest::newRow("no item saved as -1") << utf8WithBom("[基本信息]\n界面外观=-3\n") << -2 << -2
+                                         << true << -1 << systemLook << kAntiqueMenus << "-1"
+                                         << "5";
     QTest::newRow("unticked: applied, no file made")
         << QByteArray() << 2 << 0 << false << 2 << kGreenFrame << kBlueMenus << QString()
         << QString();
@@ -252,20 +253,21 @@ void TestAppearance::applyUsesTheLists()
 // byte of them, nor turn the file from GBK into anything else.
 void TestAppearance::otherLinesSurviveASave()
 {
-    const QByteArray gbkConfiguration =
-        "; " + QByteArray::fromHex("c3dcc2eb") + "\r\n["         // ; 密码
-        + QByteArray::fromHex("b9d8d3da") + "]\r\n"               // [关于]
-        + QByteArray::fromHex("d7f7d5df") + " = "                 // 作者 =
-        + QByteArray::fromHex("c4b3b9a4d7f7cad2") + "\r\n\r\n";   // 某工作室
+    const QByteArray gbkConfiguration = "; " + QByteArray::fromHex("c3dcc2eb") + "\r\n[" // ; 密码
+                                        + QByteArray::fromHex("b9d8d3da") + "]\r\n"      // [关于]
+                                        + QByteArray::fromHex("d7f7d5df") + " = "        // 作者 =
+                                        + QByteArray::fromHex("c4b3b9a4d7f7cad2")
+                                        + "\r\n\r\n"; // 某工作室
     QVERIFY(writeFileBytes(setIni(), gbkConfiguration));
     openSettingsPage();
 
     pressApply();
 
-    QCOMPARE(readFileBytes(setIni()), gbkConfiguration
-                               + QByteArray::fromHex("5bbbf9b1bed0c5cfa25d0d0a"     // [基本信息]
-                                                     "bde7c3e6cde2b9db3d330d0a"     // 界面外观=3
-                                                     "b2cbb5a5cde2b9db3d350d0a"));  // 菜单外观=5
+    QCOMPARE(readFileBytes(setIni()),
+             gbkConfiguration
+                 + QByteArray::fromHex("5bbbf9b1bed0c5cfa25d0d0a"    // [基本信息]
+                                       "bde7c3e6cde2b9db3d330d0a"    // 界面外观=3
+                                       "b2cbb5a5cde2b9db3d350d0a")); // 菜单外观=5
     QCOMPARE(Configuration::load(m_fixture->programFolder()).author, QString("某工作室"));
 }
 

@@ -9,8 +9,8 @@
 
 #include "browse/CustomerGrid.h"
 #include "common/TextHelpers.h"
-#include "widgets/GridControl.h"
 #include "search/SearchPanel.h"
+#include "widgets/GridControl.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -93,7 +93,7 @@ void TestBadInput::cleanup()
 
 QList<QLineEdit*> TestBadInput::boxes()
 {
-    return {form().姓名编辑框, form().电话编辑框, form().QQ编辑框, form().邮箱编辑框,
+    return {form().姓名编辑框, form().电话编辑框, form().QQ编辑框,   form().邮箱编辑框,
             form().域名编辑框, form().价格编辑框, form().成本编辑框, form().利润编辑框};
 }
 
@@ -177,7 +177,7 @@ void TestBadInput::customerFormStoresAndShowsIt()
     QCOMPARE(after.mid(0, 1), before.mid(0, 1));
     QCOMPARE(after.mid(2), before.mid(1));
     const QStringList stored = after[1].split(QChar(0x1e));
-    const QStringList storedTexts = {stored[1], stored[2], stored[3], stored[4],
+    const QStringList storedTexts = {stored[1], stored[2], stored[3],  stored[4],
                                      stored[5], stored[9], stored[10], stored[11]};
     QCOMPARE(storedTexts, expected);
 
@@ -206,7 +206,8 @@ void TestBadInput::customerFormStoresAndShowsIt()
 void TestBadInput::categoryDialogsStoreAndShowIt()
 {
     QFETCH(QString, input);
-    m_kind = QStringLiteral("category dialogs: %1").arg(QString::fromLatin1(QTest::currentDataTag()));
+    m_kind =
+        QStringLiteral("category dialogs: %1").arg(QString::fromLatin1(QTest::currentDataTag()));
     const QStringList before = storedRows();
     form().工具条1项目[7]->trigger();
     const QString name = removeAllSpaces(input);
@@ -243,17 +244,37 @@ void TestBadInput::extremeStoredValuesShowAsDefined_data()
     QTest::addColumn<QString>("literal");
     QTest::addColumn<QString>("shown");
     // Numbers put in the text columns are kept as the engine spells them.
-    QTest::newRow("cost 1e400") << "cb" << "9e999" << "Inf";
-    QTest::newRow("cost -1e400") << "cb" << "-9e999" << "-Inf";
-    QTest::newRow("profit 1e308") << "lr" << "1e308" << "1.0e+308";
-    QTest::newRow("profit -0") << "lr" << "-0.0" << "0.0";
-    QTest::newRow("price as text 1e400") << "dd" << "'1e400'" << "1e400";
-    QTest::newRow("price in full-width signs") << "dd" << "'－１２．５'" << "－１２．５";
-    QTest::newRow("purchase in year 0") << "bz" << "'0000-01-01'" << "100年1月1日";
-    QTest::newRow("purchase before year 0") << "bz" << "'-0001-12-31'" << "100年1月1日";
+    QTest::newRow("cost 1e400") << "cb"
+                                << "9e999"
+                                << "Inf";
+    QTest::newRow("cost -1e400") << "cb"
+                                 << "-9e999"
+                                 << "-Inf";
+    QTest::newRow("profit 1e308") << "lr"
+                                  << "1e308"
+                                  << "1.0e+308";
+    QTest::newRow("profit -0") << "lr"
+                               << "-0.0"
+                               << "0.0";
+    QTest::newRow("price as text 1e400") << "dd"
+                                         << "'1e400'"
+                                         << "1e400";
+    QTest::newRow("price in full-width signs") << "dd"
+                                               << "'－１２．５'"
+                                               << "－１２．５";
+    QTest::newRow("purchase in year 0") << "bz"
+                                        << "'0000-01-01'"
+                                        << "100年1月1日";
+    QTest::newRow("purchase before year 0") << "bz"
+                                            << "'-0001-12-31'"
+                                            << "100年1月1日";
     // Four digits are a year; a longer number is no date at all.
-    QTest::newRow("expiry in year 10000") << "gmrq" << "'10000-01-01'" << "100年1月1日";
-    QTest::newRow("expiry as a number") << "gmrq" << "1e400" << "100年1月1日";
+    QTest::newRow("expiry in year 10000") << "gmrq"
+                                          << "'10000-01-01'"
+                                          << "100年1月1日";
+    QTest::newRow("expiry as a number") << "gmrq"
+                                        << "1e400"
+                                        << "100年1月1日";
 }
 
 void TestBadInput::extremeStoredValuesShowAsDefined()
@@ -266,8 +287,9 @@ void TestBadInput::extremeStoredValuesShowAsDefined()
     QVERIFY(db.execute({QString("update khxx set %1 = %2").arg(column, literal), {}}));
     const QStringList before = storedRows();
     m_fixture->window().customerGrid().loadCustomerGrid();
-    const int position = QStringList{"bh", "xm", "dh", "qq", "yx", "ym", "fl", "bz", "gmrq",
-                                     "dd", "cb", "lr"}.indexOf(column);
+    const int position =
+        QStringList{"bh", "xm", "dh", "qq", "yx", "ym", "fl", "bz", "gmrq", "dd", "cb", "lr"}
+            .indexOf(column);
     QCOMPARE(grid()->cellText(1, position), shown);
 
     // Opened and computed on: the boxes hold what the grid shows, and nothing is written.

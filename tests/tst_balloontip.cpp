@@ -21,18 +21,15 @@ struct ProviderCall {
 // What the provider does with the text it is handed.
 enum class Answer { Keep, RowText, Clear };
 
-const QString kTable = QStringLiteral(
-    "<table border=1 bordercolor=black cellspacing=0>"
-    "<tr bgcolor=lightblue><td colspan=2 align=center><b>客户资料</b></td></tr>"
-    "<tr bgcolor=lavender><td>主机名</td><td>www.example-host-name.com</td></tr>"
-    "<tr><td>到期日</td><td>2030-01-01</td></tr>"
-    "<tr><td>备注</td><td>一段足够长的备注文字，让气球明显更宽更高</td></tr>"
-    "</table>");
+const QString kTable =
+    QStringLiteral("<table border=1 bordercolor=black cellspacing=0>"
+                   "<tr bgcolor=lightblue><td colspan=2 align=center><b>客户资料</b></td></tr>"
+                   "<tr bgcolor=lavender><td>主机名</td><td>www.example-host-name.com</td></tr>"
+                   "<tr><td>到期日</td><td>2030-01-01</td></tr>"
+                   "<tr><td>备注</td><td>一段足够长的备注文字，让气球明显更宽更高</td></tr>"
+                   "</table>");
 
-QString rowText(int row)
-{
-    return QStringLiteral("<b>第%1行</b>").arg(row + 1);
-}
+QString rowText(int row) { return QStringLiteral("<b>第%1行</b>").arg(row + 1); }
 
 // A customer grid stand-in: ten named rows in a shown table view.
 class Grid {
@@ -119,7 +116,8 @@ private Q_SLOTS:
         QTest::newRow("provider writes the row's text")
             << QString() << Answer::RowText << rowText(2);
         QTest::newRow("attached text the provider keeps")
-            << QStringLiteral("<i>客户列表</i>") << Answer::Keep << QStringLiteral("<i>客户列表</i>");
+            << QStringLiteral("<i>客户列表</i>") << Answer::Keep
+            << QStringLiteral("<i>客户列表</i>");
         QTest::newRow("provider clears the attached text")
             << QStringLiteral("<i>客户列表</i>") << Answer::Clear << QString();
         QTest::newRow("nothing to say") << QString() << Answer::Keep << QString();

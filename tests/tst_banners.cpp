@@ -40,8 +40,8 @@ void TestBanners::cleanup()
 void TestBanners::open(const QString& homePage)
 {
     const QString setIni = QDir(m_fixture->programFolder()).filePath("set.ini");
-    QVERIFY(writeFileBytes(setIni, "\xEF\xBB\xBF"
-                                       + QStringLiteral("[关于]\r\n主页=%1\r\n").arg(homePage).toUtf8()));
+    QVERIFY(writeFileBytes(
+        setIni, "\xEF\xBB\xBF" + QStringLiteral("[关于]\r\n主页=%1\r\n").arg(homePage).toUtf8()));
     MainWindow& window = m_fixture->openShown();
 }
 
@@ -82,11 +82,16 @@ void TestBanners::onlyWebAddressesAreOpened_data()
 {
     QTest::addColumn<QString>("homePage");
     QTest::addColumn<QString>("opened"); // empty: refused with a message
-    QTest::newRow("https") << "https://kite.example/" << "https://kite.example/";
-    QTest::newRow("without scheme") << "www.kite.example" << "http://www.kite.example";
-    QTest::newRow("program on Windows") << "C:\\Windows\\notepad.exe" << "";
-    QTest::newRow("local file") << "file:///etc/passwd" << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("https") << "https://kite.example/"
+                           << "https://kite.example/";
+    QTest::newRow("without scheme") << "www.kite.example"
+                                    << "http://www.kite.example";
+    QTest::newRow("program on Windows") << "C:\\Windows\\notepad.exe"
+                                        << "";
+    QTest::newRow("local file") << "file:///etc/passwd"
+                                << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestBanners::onlyWebAddressesAreOpened()

@@ -3,8 +3,8 @@
 #include "WindowFixture.h"
 
 #include "browse/CategoryTree.h"
-#include "widgets/GridControl.h"
 #include "settings/CategoryManager.h"
+#include "widgets/GridControl.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -94,9 +94,12 @@ void TestCategoryManager::addStoresTheNameWithoutSpaces_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("spaces before, inside and after") << " 虚拟 主机\u3000" << "虚拟主机";
-    QTest::newRow("other blanks stay") << "a\tb" << "a\tb";
-    QTest::newRow("markup and quotes") << "<b>'x'</b>" << "<b>'x'</b>";
+    QTest::newRow("spaces before, inside and after") << " 虚拟 主机\u3000"
+                                                     << "虚拟主机";
+    QTest::newRow("other blanks stay") << "a\tb"
+                                       << "a\tb";
+    QTest::newRow("markup and quotes") << "<b>'x'</b>"
+                                       << "<b>'x'</b>";
 }
 
 void TestCategoryManager::addStoresTheNameWithoutSpaces()
@@ -123,7 +126,8 @@ void TestCategoryManager::addStoresTheNameWithoutSpaces()
 void TestCategoryManager::eleventhCategoryWidensTheGrid()
 {
     for (int i = 1; i <= 10; ++i)
-        QVERIFY(m_fixture->database().execute(m_fixture->database().statements().insertCategory(QString("类%1").arg(i))));
+        QVERIFY(m_fixture->database().execute(
+            m_fixture->database().statements().insertCategory(QString("类%1").arg(i))));
     m_fixture->open();
     showSettingsPage();
     QCOMPARE(grid()->rowCount(), 11);
@@ -151,7 +155,8 @@ void TestCategoryManager::eleventhCategoryWidensTheGrid()
 
 void TestCategoryManager::renameFollowsEverywhere()
 {
-    QVERIFY(m_fixture->database().execute(m_fixture->database().statements().insertCategory("旧名")));
+    QVERIFY(
+        m_fixture->database().execute(m_fixture->database().statements().insertCategory("旧名")));
     m_fixture->open();
     showSettingsPage();
     selectRow(1);
@@ -173,15 +178,24 @@ void TestCategoryManager::refusals_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
-    QTest::newRow("add spaces only") << "添加分类按钮" << 0 << " \u3000 " << "输入内容不可为空！";
-    QTest::newRow("add a duplicate") << "添加分类按钮" << 0 << "空闲" << "已存在该型号，请重新输入类别名称！";
-    QTest::newRow("rename to itself") << "修改分类按钮" << 2 << "空闲" << "已存在该类别，请重新输入类别名称！";
-    QTest::newRow("rename to spaces") << "修改分类按钮" << 2 << "  " << "输入内容不可为空！";
-    QTest::newRow("rename a used one") << "修改分类按钮" << 1 << "" << "该类别已存在客户信息，不可修改！";
-    QTest::newRow("delete a used one") << "删除分类按钮" << 1 << "" << "该类别已存在客户信息，不可删除！";
-    QTest::newRow("rename an empty row") << "修改分类按钮" << 5 << "" << "请选择您要修改的项目！";
-    QTest::newRow("delete an empty row") << "删除分类按钮" << 5 << "" << "请选择您要删除的项目！";
-    QTest::newRow("delete with nothing chosen") << "删除分类按钮" << 0 << "" << "请选择您要删除的项目！";
+    QTest::newRow("add spaces only") << "添加分类按钮" << 0 << " \u3000 "
+                                     << "输入内容不可为空！";
+    QTest::newRow("add a duplicate") << "添加分类按钮" << 0 << "空闲"
+                                     << "已存在该型号，请重新输入类别名称！";
+    QTest::newRow("rename to itself") << "修改分类按钮" << 2 << "空闲"
+                                      << "已存在该类别，请重新输入类别名称！";
+    QTest::newRow("rename to spaces") << "修改分类按钮" << 2 << "  "
+                                      << "输入内容不可为空！";
+    QTest::newRow("rename a used one") << "修改分类按钮" << 1 << ""
+                                       << "该类别已存在客户信息，不可修改！";
+    QTest::newRow("delete a used one") << "删除分类按钮" << 1 << ""
+                                       << "该类别已存在客户信息，不可删除！";
+    QTest::newRow("rename an empty row") << "修改分类按钮" << 5 << ""
+                                         << "请选择您要修改的项目！";
+    QTest::newRow("delete an empty row") << "删除分类按钮" << 5 << ""
+                                         << "请选择您要删除的项目！";
+    QTest::newRow("delete with nothing chosen") << "删除分类按钮" << 0 << ""
+                                                << "请选择您要删除的项目！";
 }
 
 void TestCategoryManager::refusals()
@@ -210,7 +224,8 @@ void TestCategoryManager::refusals()
 
 void TestCategoryManager::deleteTheLastCategory()
 {
-    QVERIFY(m_fixture->database().execute(m_fixture->database().statements().insertCategory("唯一")));
+    QVERIFY(
+        m_fixture->database().execute(m_fixture->database().statements().insertCategory("唯一")));
     m_fixture->open();
     showSettingsPage();
     selectRow(1);
@@ -229,14 +244,17 @@ void TestCategoryManager::deleteTheLastCategory()
 
 void TestCategoryManager::failedWriteChangesNothing()
 {
-    QVERIFY(m_fixture->database().execute(m_fixture->database().statements().insertCategory("原有")));
+    QVERIFY(
+        m_fixture->database().execute(m_fixture->database().statements().insertCategory("原有")));
     MainWindow& window = m_fixture->open();
     showSettingsPage();
     // A trigger makes the engine refuse every change to the table.
     for (const char* event : {"insert", "update", "delete"})
         QVERIFY(window.database().execute(
-            {QString("create trigger refuse_%1 before %1 on lb begin select raise(abort, 'no'); end")
-                 .arg(event), {}}));
+            {QString(
+                 "create trigger refuse_%1 before %1 on lb begin select raise(abort, 'no'); end")
+                 .arg(event),
+             {}}));
     const int listed = form().分类组合框->count();
 
     m_fixture->dialogs.expectInput("新增");
@@ -262,10 +280,13 @@ void TestCategoryManager::failedWriteChangesNothing()
 void TestCategoryManager::dragLeavesTheBottommostRow()
 {
     for (int i = 1; i <= 6; ++i)
-        QVERIFY(m_fixture->database().execute(m_fixture->database().statements().insertCategory(QString("类%1").arg(i))));
+        QVERIFY(m_fixture->database().execute(
+            m_fixture->database().statements().insertCategory(QString("类%1").arg(i))));
     m_fixture->open();
     showSettingsPage();
-    const auto centre = [&](int row) { return grid()->visualRect(grid()->model()->index(row - 1, 1)).center(); };
+    const auto centre = [&](int row) {
+        return grid()->visualRect(grid()->model()->index(row - 1, 1)).center();
+    };
     QTest::mousePress(grid()->viewport(), Qt::LeftButton, Qt::NoModifier, centre(2));
     QMouseEvent move(QEvent::MouseMove, centre(5), grid()->viewport()->mapToGlobal(centre(5)),
                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);

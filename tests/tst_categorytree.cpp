@@ -3,10 +3,10 @@
 #include "WindowFixture.h"
 
 #include "browse/CategoryTree.h"
-#include "widgets/BalloonTip.h"
-#include "widgets/GridControl.h"
 #include "form/Tags.h"
 #include "search/SearchPanel.h"
+#include "widgets/BalloonTip.h"
+#include "widgets/GridControl.h"
 
 #include <QFrame>
 #include <QTimer>
@@ -83,10 +83,18 @@ void TestCategoryTree::parseNodeText_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("count");
-    QTest::newRow("root") << "全部-[37]" << "全部" << "37";
-    QTest::newRow("dash in the name") << "a-b-[3]" << "a-b" << "3";
-    QTest::newRow("root without categories") << "全部" << "全部" << "";
-    QTest::newRow("bracket at the end") << "x-[" << "x" << "";
+    QTest::newRow("root") << "全部-[37]"
+                          << "全部"
+                          << "37";
+    QTest::newRow("dash in the name") << "a-b-[3]"
+                                      << "a-b"
+                                      << "3";
+    QTest::newRow("root without categories") << "全部"
+                                             << "全部"
+                                             << "";
+    QTest::newRow("bracket at the end") << "x-["
+                                        << "x"
+                                        << "";
 }
 
 void TestCategoryTree::parseNodeText()
@@ -155,7 +163,8 @@ void TestCategoryTree::emptyTables()
         addCategory("虚拟主机");
     MainWindow& window = m_fixture->open();
     QCOMPARE(tree()->topLevelItem(0)->text(0), rootText);
-    QCOMPARE(nodeTexts(tree()->topLevelItem(0)), withCategory ? QStringList{"虚拟主机-[0]"} : QStringList{});
+    QCOMPARE(nodeTexts(tree()->topLevelItem(0)),
+             withCategory ? QStringList{"虚拟主机-[0]"} : QStringList{});
     // Without categories the total is not written at all.
     QCOMPARE(tag(window.form().时钟1).isValid(), withCategory);
 }

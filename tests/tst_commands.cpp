@@ -4,8 +4,8 @@
 #include "UserInput.h"
 #include "WindowFixture.h"
 
-#include "widgets/GridControl.h"
 #include "shell/Commands.h"
+#include "widgets/GridControl.h"
 
 #include <QFrame>
 #include <QLineEdit>
@@ -75,10 +75,7 @@ void TestCommands::cleanup()
     m_fixture.reset();
 }
 
-void TestCommands::openWindow()
-{
-    m_fixture->openShown();
-}
+void TestCommands::openWindow() { m_fixture->openShown(); }
 
 void TestCommands::goTo(Place place)
 {
@@ -151,8 +148,10 @@ void TestCommands::refusedWithTheirMessage_data()
     QTest::newRow("add page: delete") << Place::AddPage << "toolbar 3" << mainPageFirst;
 
     const Place empty = Place::MainPageEmptyRow;
-    QTest::newRow("empty row: view/modify") << empty << "toolbar 2" << "请选择您要查看/修改的项目！";
-    QTest::newRow("empty row: delete") << empty << "menu 删除客户" << "请选择您要删除的项目！";
+    QTest::newRow("empty row: view/modify") << empty << "toolbar 2"
+                                            << "请选择您要查看/修改的项目！";
+    QTest::newRow("empty row: delete") << empty << "menu 删除客户"
+                                       << "请选择您要删除的项目！";
 }
 
 // A refused command shows its one box and changes neither the page, the mode, what was typed

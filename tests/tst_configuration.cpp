@@ -1,5 +1,5 @@
-#include "os/IniFile.h"
 #include "os/Configuration.h"
+#include "os/IniFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,19 +13,19 @@ const QString kDefaultHomePage = QStringLiteral("http://www.moyuan.example/");
 const QString kDefaultAuthor = QStringLiteral("墨鸢工作室");
 
 // A file saved by Notepad as "UTF-8" (with its BOM), the form most rows use for readability.
-QByteArray utf8WithBom(const QString& text) {
-    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-}
+QByteArray utf8WithBom(const QString& text) { return QByteArray("\xEF\xBB\xBF") + text.toUtf8(); }
 
 // A file saved by Notepad as "Unicode".
-QByteArray utf16WithBom(const QString& text) {
-    return QByteArray("\xFF\xFE") +
-           QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+QByteArray utf16WithBom(const QString& text)
+{
+    return QByteArray("\xFF\xFE")
+           + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
 }
 
 // A file saved in the Chinese ANSI code page, spelled out byte by byte so the test does not
 // depend on the decoder it checks.
-QByteArray gbkFile() {
+QByteArray gbkFile()
+{
     const QByteArray database = QByteArray::fromHex("cafdbeddbfe2");       // 数据库
     const QByteArray engine = QByteArray::fromHex("d2fdc7e6");             // 引擎
     const QByteArray connection = QByteArray::fromHex("c1acbdd3");         // 连接
@@ -34,9 +34,9 @@ QByteArray gbkFile() {
     const QByteArray about = QByteArray::fromHex("b9d8d3da");              // 关于
     const QByteArray author = QByteArray::fromHex("d7f7d5df");             // 作者
     const QByteArray someStudio = QByteArray::fromHex("c4b3b9a4d7f7cad2"); // 某工作室
-    return "[" + database + "]\r\n" + engine + "=ODBC\r\n" + connection + "=DSN=moyuan;UID=sa\r\n" +
-           password + "=" + secret + "\r\n\r\n[" + about + "]\r\n" + author + "=" + someStudio +
-           "\r\n";
+    return "[" + database + "]\r\n" + engine + "=ODBC\r\n" + connection + "=DSN=moyuan;UID=sa\r\n"
+           + password + "=" + secret + "\r\n\r\n[" + about + "]\r\n" + author + "=" + someStudio
+           + "\r\n";
 }
 
 } // namespace
@@ -45,7 +45,8 @@ class TestConfiguration : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void load_data() {
+    void load_data()
+    {
         QTest::addColumn<QByteArray>("setIni"); // null: no file at all
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("connection");
@@ -114,8 +115,7 @@ private Q_SLOTS:
         row("engine compared trimmed and ignoring case",
             utf8WithBom(QStringLiteral("[数据库]\n引擎=\" SQLCipher \"\n")))
             << kDefaultEngine << none << kDefaultPassword << kDefaultHomePage << kDefaultAuthor;
-        row("emptied engine means the default",
-            utf8WithBom(QStringLiteral("[数据库]\n引擎=\n")))
+        row("emptied engine means the default", utf8WithBom(QStringLiteral("[数据库]\n引擎=\n")))
             << kDefaultEngine << none << kDefaultPassword << kDefaultHomePage << kDefaultAuthor;
         row("unknown engine kept as written",
             utf8WithBom(QStringLiteral("[数据库]\n引擎= MySQL \n")))
@@ -123,7 +123,8 @@ private Q_SLOTS:
             << kDefaultAuthor;
     }
 
-    void load() {
+    void load()
+    {
         QFETCH(QByteArray, setIni);
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
@@ -143,7 +144,8 @@ private Q_SLOTS:
     }
 
     // The administrator edits set.ini while the program runs; the next load must see it.
-    void loadReadsTheFileAfresh() {
+    void loadReadsTheFileAfresh()
+    {
         QTemporaryDir folder;
         QFile file(folder.filePath(QStringLiteral("set.ini")));
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -158,7 +160,8 @@ private Q_SLOTS:
     }
 
     // Rules the Chinese names in set.ini cannot show.
-    void iniNames_data() {
+    void iniNames_data()
+    {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
@@ -182,7 +185,8 @@ private Q_SLOTS:
             << "default";
     }
 
-    void iniNames() {
+    void iniNames()
+    {
         QFETCH(QByteArray, content);
         QFETCH(QString, section);
         QFETCH(QString, key);

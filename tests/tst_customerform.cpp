@@ -5,9 +5,9 @@
 #include "WindowFixture.h"
 
 #include "browse/CustomerGrid.h"
-#include "widgets/GridControl.h"
 #include "form/Tags.h"
 #include "search/SearchPanel.h"
+#include "widgets/GridControl.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -29,7 +29,8 @@ namespace {
 
 const QString addHeading = " ◇新增客户信息（注：编号由系统自动生成，这里不用输入！）";
 const QString modifyHeading = " ◇查看/修改客户信息（注：编号由系统自动生成，这里不可修改！）";
-const QString addHint = "欢迎使用本软件！如果要连续添加请选择［连续添加］。\r\n查看相关信息请点击左侧按钮！";
+const QString addHint =
+    "欢迎使用本软件！如果要连续添加请选择［连续添加］。\r\n查看相关信息请点击左侧按钮！";
 const QString modifyHint = "欢迎使用本软件！修改完毕后记得保存噢！\r\n查看相关信息请点击左侧按钮！";
 const QStringList categories = {"虚拟主机", "独立主机", "VPS"};
 
@@ -94,14 +95,11 @@ void TestCustomerForm::cleanup()
     m_fixture.reset();
 }
 
-MainWindow& TestCustomerForm::openWindow()
-{
-    return m_fixture->openShown();
-}
+MainWindow& TestCustomerForm::openWindow() { return m_fixture->openShown(); }
 
 QList<QLineEdit*> TestCustomerForm::textBoxes()
 {
-    return {form().姓名编辑框, form().电话编辑框, form().QQ编辑框, form().邮箱编辑框,
+    return {form().姓名编辑框, form().电话编辑框, form().QQ编辑框,   form().邮箱编辑框,
             form().域名编辑框, form().价格编辑框, form().成本编辑框, form().利润编辑框};
 }
 
@@ -146,11 +144,16 @@ void TestCustomerForm::entryPointsOpenThePage_data()
 {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("toolbar 新增客户") << "toolbar 1" << "保存";
-    QTest::newRow("menu 新增") << "新增" << "保存";
-    QTest::newRow("toolbar 修改客户") << "toolbar 2" << "修改保存";
-    QTest::newRow("menu 查看/修改") << "查看/修改" << "修改保存";
-    QTest::newRow("double-click") << "double-click" << "修改保存";
+    QTest::newRow("toolbar 新增客户") << "toolbar 1"
+                                      << "保存";
+    QTest::newRow("menu 新增") << "新增"
+                               << "保存";
+    QTest::newRow("toolbar 修改客户") << "toolbar 2"
+                                      << "修改保存";
+    QTest::newRow("menu 查看/修改") << "查看/修改"
+                                    << "修改保存";
+    QTest::newRow("double-click") << "double-click"
+                                  << "修改保存";
 }
 
 void TestCustomerForm::entryPointsOpenThePage()
@@ -216,9 +219,9 @@ void TestCustomerForm::addsCustomers()
     QCOMPARE(customerCount(), 2);
     const QString bh = grid()->cellText(2, 0);
     Recordset stored = storedCustomer(bh.toLongLong());
-    const QStringList expected = {bh, "myhost墨鸢", " 138 0000 ", "10001", "主机@例子.cn",
-                                  "www.例子.cn ", "独立主机", "2024年5月6日", "2025年5月6日",
-                                  "100", "35", "65"};
+    const QStringList expected = {
+        bh,         "myhost墨鸢",   " 138 0000 ",   "10001", "主机@例子.cn", "www.例子.cn ",
+        "独立主机", "2024年5月6日", "2025年5月6日", "100",   "35",           "65"};
     for (int column = 0; column < expected.size(); ++column)
         QCOMPARE(stored.field(column + 1).toDisplayText(), expected[column]);
     QCOMPARE(gridRowTexts(grid(), 2), expected);
@@ -284,11 +287,21 @@ void TestCustomerForm::computesProfit_data()
     QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("cost");
     QTest::addColumn<QString>("profit");
-    QTest::newRow("price less cost") << "100" << "35" << "65";
-    QTest::newRow("no cost") << "100" << "" << "100";
-    QTest::newRow("nothing") << "" << "" << "0";
-    QTest::newRow("loss") << "-5" << "10" << "-15";
-    QTest::newRow("leading zeros") << "007" << "-" << "7";
+    QTest::newRow("price less cost") << "100"
+                                     << "35"
+                                     << "65";
+    QTest::newRow("no cost") << "100"
+                             << ""
+                             << "100";
+    QTest::newRow("nothing") << ""
+                             << ""
+                             << "0";
+    QTest::newRow("loss") << "-5"
+                          << "10"
+                          << "-15";
+    QTest::newRow("leading zeros") << "007"
+                                   << "-"
+                                   << "7";
 }
 
 void TestCustomerForm::computesProfit()
@@ -309,14 +322,30 @@ void TestCustomerForm::priceBoxesTakeDigitsAndMinusOnly_data()
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("typed") << "keys" << "1a2.5 -x" << "125-";
-    QTest::newRow("Ctrl+V") << "paste" << "12元 5.0" << "1250";
-    QTest::newRow("Shift+Insert") << "shift-insert" << "-3 abc" << "-3";
-    QTest::newRow("context menu") << "context menu" << "5,000 元" << "5000";
-    QTest::newRow("input method") << "input method" << "１２元4" << "4";
-    QTest::newRow("input method, all allowed") << "input method" << "-42" << "-42";
-    QTest::newRow("drop") << "drop" << "7 天" << "7";
-    QTest::newRow("drop, all allowed") << "drop" << "78" << "78";
+    QTest::newRow("typed") << "keys"
+                           << "1a2.5 -x"
+                           << "125-";
+    QTest::newRow("Ctrl+V") << "paste"
+                            << "12元 5.0"
+                            << "1250";
+    QTest::newRow("Shift+Insert") << "shift-insert"
+                                  << "-3 abc"
+                                  << "-3";
+    QTest::newRow("context menu") << "context menu"
+                                  << "5,000 元"
+                                  << "5000";
+    QTest::newRow("input method") << "input method"
+                                  << "１２元4"
+                                  << "4";
+    QTest::newRow("input method, all allowed") << "input method"
+                                               << "-42"
+                                               << "-42";
+    QTest::newRow("drop") << "drop"
+                          << "7 天"
+                          << "7";
+    QTest::newRow("drop, all allowed") << "drop"
+                                       << "78"
+                                       << "78";
 }
 
 void TestCustomerForm::priceBoxesTakeDigitsAndMinusOnly()
@@ -346,7 +375,8 @@ void TestCustomerForm::priceBoxesTakeDigitsAndMinusOnly()
         } else {
             QMimeData data;
             data.setText(text);
-            QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton,
+                                  Qt::NoModifier);
             QApplication::sendEvent(box, &enter);
             QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(box, &drop);
@@ -399,9 +429,9 @@ void TestCustomerForm::modifiesRowOfFilteredGrid()
     QTest::mouseClick(form().保存客户信息按钮, Qt::LeftButton);
 
     expectOneBox(FakeDialogs::Form::Information, "修改成功！点击确定后返回主界面！");
-    const QStringList expected = {number, "newc", "13800138000", "10001", "c@example.com",
-                                  "www.example.cn", "独立主机", "2012年1月2日", "2032年2月3日",
-                                  "12.503", "10", "2.5"};
+    const QStringList expected = {number,          "newc",           "13800138000", "10001",
+                                  "c@example.com", "www.example.cn", "独立主机",    "2012年1月2日",
+                                  "2032年2月3日",  "12.503",         "10",          "2.5"};
     // The row stays where it was, although it no longer belongs to the category shown.
     QCOMPARE(gridRowTexts(grid(), 2), expected);
     QCOMPARE(grid()->cellText(1, 1), QString("a"));
@@ -409,7 +439,8 @@ void TestCustomerForm::modifiesRowOfFilteredGrid()
     Recordset stored = storedCustomer(number.toLongLong());
     for (int column = 0; column < expected.size(); ++column)
         QCOMPARE(stored.field(column + 1).toDisplayText(), expected[column]);
-    QCOMPARE(rowTexts(form().超级列表框1, 0), QStringList({"1", "newc", "修改", "2009年6月1日8时"}));
+    QCOMPARE(rowTexts(form().超级列表框1, 0),
+             QStringList({"1", "newc", "修改", "2009年6月1日8时"}));
     QCOMPARE(form().主窗口树型框->topLevelItem(0)->child(0)->text(0), QString("虚拟主机-[1]"));
     QVERIFY(m_fixture->sounds.played().isEmpty());
 
@@ -501,8 +532,10 @@ void TestCustomerForm::failedSaveKeepsWhatWasTyped_data()
     QTest::addColumn<bool>("modify");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("add") << false << "添加错误！" << "保存";
-    QTest::newRow("modify") << true << "修改失败！请重新修改！" << "修改保存";
+    QTest::newRow("add") << false << "添加错误！"
+                         << "保存";
+    QTest::newRow("modify") << true << "修改失败！请重新修改！"
+                            << "修改保存";
 }
 
 void TestCustomerForm::failedSaveKeepsWhatWasTyped()

@@ -3,8 +3,8 @@
 #include "WindowFixture.h"
 
 #include "browse/CustomerGrid.h"
-#include "widgets/GridControl.h"
 #include "form/Tags.h"
+#include "widgets/GridControl.h"
 
 #include <QAbstractItemModelTester>
 #include <QMenu>
@@ -41,10 +41,7 @@ private:
     std::unique_ptr<QAbstractItemModelTester> m_modelTester;
 };
 
-void TestCustomerGrid::init()
-{
-    m_fixture = std::make_unique<WindowFixture>();
-}
+void TestCustomerGrid::init() { m_fixture = std::make_unique<WindowFixture>(); }
 
 void TestCustomerGrid::cleanup()
 {
@@ -90,7 +87,8 @@ void TestCustomerGrid::rowsAndWidthFollowTheCount()
     QCOMPARE(grid()->rowCount(), rows);
     QCOMPARE(grid()->columnWidth(0), firstColumnWidth);
     QCOMPARE(grid()->cellText(0, 1), QString("主机名"));
-    QCOMPARE(grid()->cellText(customers, 1), customers ? QString("host%1").arg(customers) : "主机名");
+    QCOMPARE(grid()->cellText(customers, 1),
+             customers ? QString("host%1").arg(customers) : "主机名");
     QCOMPARE(grid()->cellText(customers + 1, 1), QString());
     QCOMPARE(stripe(1), QColor(255, 255, 255));
     QCOMPARE(stripe(2), QColor(231, 239, 231));
@@ -119,13 +117,16 @@ void TestCustomerGrid::shrinkingLoadEmptiesTheRest()
 
 void TestCustomerGrid::cellsShowStoredValues()
 {
-    const qint64 bh = m_fixture->addCustomer(WindowFixture::customer("墨鸢", "独立主机", QDate(2014, 4, 7)));
+    const qint64 bh =
+        m_fixture->addCustomer(WindowFixture::customer("墨鸢", "独立主机", QDate(2014, 4, 7)));
     // A customer whose purchase date and texts were never written.
-    QVERIFY(m_fixture->database().execute({"insert into khxx (xm) values (?)", {Value::text("空")}}));
+    QVERIFY(
+        m_fixture->database().execute({"insert into khxx (xm) values (?)", {Value::text("空")}}));
     m_fixture->open();
-    const QStringList expected = {QString::number(bh), "墨鸢", "13800138000", "10001",
-                                  "墨鸢@example.com", "www.example.cn", "独立主机",
-                                  "2013年4月7日", "2014年4月7日", "12.50", "10", "2.5"};
+    const QStringList expected = {
+        QString::number(bh), "墨鸢",           "13800138000", "10001",
+        "墨鸢@example.com",  "www.example.cn", "独立主机",    "2013年4月7日",
+        "2014年4月7日",      "12.50",          "10",          "2.5"};
     for (int column = 0; column < 12; ++column)
         QCOMPARE(grid()->cellText(1, column), expected[column]);
     QCOMPARE(grid()->cellText(2, 1), QString("空"));
@@ -163,8 +164,8 @@ void TestCustomerGrid::pendingSearchServesOneLoad()
     m_fixture->addCustomer(WindowFixture::customer("middle", "虚拟主机", QDate(2022, 1, 1)));
     MainWindow& window = m_fixture->open();
     const CustomerFilter search = CustomerFilter().expiringOnOrAfter(QDate(2021, 1, 1));
-    setTag(window.form().查找按钮,
-           QVariant::fromValue(CustomerFilter(search).orderedBy(CustomerFilter::Order::ExpiryDescending)));
+    setTag(window.form().查找按钮, QVariant::fromValue(CustomerFilter(search).orderedBy(
+                                       CustomerFilter::Order::ExpiryDescending)));
     window.customerGrid().loadCustomerGrid(search);
     QCOMPARE(grid()->cellText(1, 1), QString("late"));
     QCOMPARE(grid()->cellText(2, 1), QString("middle"));
@@ -212,8 +213,9 @@ void TestCustomerGrid::dragLeavesTheBottommostRow()
     addCustomers(10);
     MainWindow& window = m_fixture->openShown();
     pressOnRow(Qt::LeftButton, from);
-    QMouseEvent move(QEvent::MouseMove, rowCentre(to), grid()->viewport()->mapToGlobal(rowCentre(to)),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, rowCentre(to),
+                     grid()->viewport()->mapToGlobal(rowCentre(to)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(grid()->viewport(), &move);
     QCOMPARE(grid()->selectedRowRange(), qMakePair(3, 7));
     QTest::mouseRelease(grid()->viewport(), Qt::LeftButton, Qt::NoModifier, rowCentre(to));

@@ -111,8 +111,8 @@ void TestDatabaseCases::customerRoundTrip()
     QVERIFY(!row.atEnd());
     // By position, in the column order the detail balloon relies on.
     const QStringList expected = {QString::number(bh), stored.xm, stored.dh, stored.qq,
-                                  stored.yx, stored.ym, stored.fl, "2013年4月7日", "2014年4月7日",
-                                  "12.50", "10", "2.5"};
+                                  stored.yx,           stored.ym, stored.fl, "2013年4月7日",
+                                  "2014年4月7日",      "12.50",   "10",      "2.5"};
     for (int position = 1; position <= expected.size(); ++position)
         QCOMPARE(row.field(position).toDisplayText(), expected[position - 1]);
     QCOMPARE(row.field(8).type(), Value::Type::Date);
@@ -195,31 +195,34 @@ void TestDatabaseCases::filters_data()
     // Fixture, in order of adding: a (bh 1st), b, c, 50%off, under_score, back\slash.
     QTest::newRow("category") << F::inCategory("独立主机") << QStringList{"b", "c"};
     QTest::newRow("category is exact") << F::inCategory("独立") << QStringList{};
-    QTest::newRow("exact host name") << where(F::Field::Xm, F::Match::Exact, "b") << QStringList{"b"};
+    QTest::newRow("exact host name")
+        << where(F::Field::Xm, F::Match::Exact, "b") << QStringList{"b"};
     QTest::newRow("exact price") << where(F::Field::Dd, F::Match::Exact, "99") << QStringList{"c"};
-    QTest::newRow("exact number, leading zeros") << where(F::Field::Bh, F::Match::Exact, "<b>")
-                                                 << QStringList{"b"};
+    QTest::newRow("exact number, leading zeros")
+        << where(F::Field::Bh, F::Match::Exact, "<b>") << QStringList{"b"};
     QTest::newRow("number beyond 64 bits")
         << where(F::Field::Bh, F::Match::Exact, "99999999999999999999999") << QStringList{};
-    QTest::newRow("number that is not digits") << where(F::Field::Bh, F::Match::Exact, "1 or 1=1")
-                                               << QStringList{};
+    QTest::newRow("number that is not digits")
+        << where(F::Field::Bh, F::Match::Exact, "1 or 1=1") << QStringList{};
     QTest::newRow("contains") << where(F::Field::Ym, F::Match::Contains, "w.c") << QStringList{"c"};
-    QTest::newRow("contains ignores ASCII case") << where(F::Field::Xm, F::Match::Contains, "OFF")
-                                                 << QStringList{"50%off"};
-    QTest::newRow("percent is literal") << where(F::Field::Xm, F::Match::Contains, "%")
-                                        << QStringList{"50%off"};
-    QTest::newRow("underscore is literal") << where(F::Field::Xm, F::Match::Contains, "_")
-                                           << QStringList{"under_score"};
-    QTest::newRow("backslash is literal") << where(F::Field::Xm, F::Match::Contains, "\\")
-                                          << QStringList{"back\\slash"};
-    QTest::newRow("contains on number text") << where(F::Field::Bh, F::Match::Contains, "<b>")
-                                             << QStringList{"b"};
+    QTest::newRow("contains ignores ASCII case")
+        << where(F::Field::Xm, F::Match::Contains, "OFF") << QStringList{"50%off"};
+    QTest::newRow("percent is literal")
+        << where(F::Field::Xm, F::Match::Contains, "%") << QStringList{"50%off"};
+    QTest::newRow("underscore is literal")
+        << where(F::Field::Xm, F::Match::Contains, "_") << QStringList{"under_score"};
+    QTest::newRow("backslash is literal")
+        << where(F::Field::Xm, F::Match::Contains, "\\") << QStringList{"back\\slash"};
+    QTest::newRow("contains on number text")
+        << where(F::Field::Bh, F::Match::Contains, "<b>") << QStringList{"b"};
     QTest::newRow("on or after, inclusive")
         << F().expiringOnOrAfter(QDate(2015, 1, 1)) << QStringList{"b", "c"};
     QTest::newRow("on or before, inclusive")
-        << F().expiringOnOrBefore(QDate(2015, 1, 1)) << QStringList{"a", "b", "50%off", "under_score", "back\\slash"};
+        << F().expiringOnOrBefore(QDate(2015, 1, 1))
+        << QStringList{"a", "b", "50%off", "under_score", "back\\slash"};
     QTest::newRow("range, ascending")
-        << F().expiringOnOrAfter(QDate(2014, 1, 1)).expiringOnOrBefore(QDate(2016, 12, 31))
+        << F().expiringOnOrAfter(QDate(2014, 1, 1))
+               .expiringOnOrBefore(QDate(2016, 12, 31))
                .orderedBy(F::Order::ExpiryAscending)
         << QStringList{"a", "50%off", "under_score", "back\\slash", "b", "c"};
     QTest::newRow("text and bound, descending")
@@ -342,16 +345,18 @@ void TestDatabaseCases::countedReadStopsAtTheEnd()
     const auto rowsRead = [&](const Statement& count, const Statement& data) {
         qint64 seen = 0;
         qint64 counted = -1;
-        const auto read = db().readCounted(count, data, [&](qint64 n) { counted = n; },
-                                           [&](const Recordset&, qint64) { ++seen; });
+        const auto read = db().readCounted(
+            count, data, [&](qint64 n) { counted = n; }, [&](const Recordset&, qint64) { ++seen; });
         return QList<qint64>{counted, read.value_or(-1), seen};
     };
     // Rows deleted between count and read: the read ends with the result.
-    QCOMPARE(rowsRead(st.countCustomers(), st.selectCustomers(CustomerFilter::inCategory("独立主机"))),
-             (QList<qint64>{3, 2, 2}));
+    QCOMPARE(
+        rowsRead(st.countCustomers(), st.selectCustomers(CustomerFilter::inCategory("独立主机"))),
+        (QList<qint64>{3, 2, 2}));
     // More rows than counted: never more than the count.
-    QCOMPARE(rowsRead(st.countCustomers(CustomerFilter::inCategory("虚拟主机")), st.selectCustomers()),
-             (QList<qint64>{1, 1, 1}));
+    QCOMPARE(
+        rowsRead(st.countCustomers(CustomerFilter::inCategory("虚拟主机")), st.selectCustomers()),
+        (QList<qint64>{1, 1, 1}));
     // A failed data statement is a failure, not an empty list, and reports no count.
     QCOMPARE(rowsRead(st.countCustomers(), {"select * from nosuchtable", {}}),
              (QList<qint64>{-1, -1, 0}));

@@ -83,7 +83,8 @@ pid_t TestDatabaseFile::lockInAnotherProcess() const
         sqlite3* db = nullptr;
         sqlite3_open(path.constData(), &db);
         sqlite3_key(db, TestDatabase::password, int(strlen(TestDatabase::password)));
-        const char locked = sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        const char locked =
+            sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
         (void)!write(ready[1], &locked, 1);
         for (;;)
             pause();
@@ -131,15 +132,23 @@ void TestDatabaseFile::unusableFileIsRefusedAndLeftAlone_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("wrong password") << "wrong password" << "密码错误";
-    QTest::newRow("random bytes") << "random bytes" << "不是有效的数据库文件";
-    QTest::newRow("unencrypted") << "unencrypted" << "没有加密";
-    QTest::newRow("missing table") << "missing table" << "缺少数据表 khxx";
-    QTest::newRow("empty file") << "empty file" << "缺少数据表 khxx";
-    QTest::newRow("truncated") << "truncated" << "已损坏";
-    QTest::newRow("first page overwritten") << "first page overwritten" << "不是有效的数据库文件";
+    QTest::newRow("wrong password") << "wrong password"
+                                    << "密码错误";
+    QTest::newRow("random bytes") << "random bytes"
+                                  << "不是有效的数据库文件";
+    QTest::newRow("unencrypted") << "unencrypted"
+                                 << "没有加密";
+    QTest::newRow("missing table") << "missing table"
+                                   << "缺少数据表 khxx";
+    QTest::newRow("empty file") << "empty file"
+                                << "缺少数据表 khxx";
+    QTest::newRow("truncated") << "truncated"
+                               << "已损坏";
+    QTest::newRow("first page overwritten") << "first page overwritten"
+                                            << "不是有效的数据库文件";
     // Longer than the 10 seconds a short lock is waited for.
-    QTest::newRow("locked by another process") << "locked" << "正被其他程序锁定";
+    QTest::newRow("locked by another process") << "locked"
+                                               << "正被其他程序锁定";
 }
 
 void TestDatabaseFile::unusableFileIsRefusedAndLeftAlone()

@@ -68,19 +68,23 @@ void TestDetailBalloon::textShowsEveryFieldEscaped()
     customer.yx = "";
     customer.cb = "<b>10</b>";
     const qint64 bh = m_fixture->addCustomer(customer);
-    QVERIFY(m_fixture->database().execute(
-        {"update khxx set bz = NULL, qq = ? where bh = ?", {Value::text("\"1\"'"), Value::integer(bh)}}));
+    QVERIFY(m_fixture->database().execute({"update khxx set bz = NULL, qq = ? where bh = ?",
+                                           {Value::text("\"1\"'"), Value::integer(bh)}}));
     MainWindow& window = m_fixture->open();
     const QString n = QString::number(bh);
-    QCOMPARE(window.detailBalloon().customerBalloonText(bh).value_or("<failed>"),
-             "<table  border=1 bordercolor=lightblue><tr bgcolor=lavender><td colspan=2 align=center>"
-             "<h7>信息显示[编号:" + n + "]</h7></td></tr><tr><td >主机名：A&amp;B &lt;VIP&gt;</td>"
-             "<td>手机：13800138000</td></tr></tr><tr><td >价格：12.50</td><td>类型：虚拟主机</td>"
-             "</tr><tr><td >成本&lt;b&gt;10&lt;/b&gt;</td><td>利润：2.5</td></tr><tr><td colspan=2 "
-             "align=left>QQ/MSN：&quot;1&quot;'</td></tr><tr><td colspan=2 align=left>客户邮箱："
-             "</td></tr><tr><td colspan=2 align=left>购买时间：100年1月1日</td></tr></tr><tr><td "
-             "colspan=2 align=left>到期时间：2030年1月1日</td></tr><tr><td colspan=2 align=left>"
-             "客户域名：www.example.cn</td></tr></table>");
+    QCOMPARE(
+        window.detailBalloon().customerBalloonText(bh).value_or("<failed>"),
+        "<table  border=1 bordercolor=lightblue><tr bgcolor=lavender><td colspan=2 align=center>"
+        "<h7>信息显示[编号:"
+            + n
+            + "]</h7></td></tr><tr><td >主机名：A&amp;B &lt;VIP&gt;</td>"
+              "<td>手机：13800138000</td></tr></tr><tr><td >价格：12.50</td><td>类型：虚拟主机</td>"
+              "</tr><tr><td >成本&lt;b&gt;10&lt;/b&gt;</td><td>利润：2.5</td></tr><tr><td "
+              "colspan=2 "
+              "align=left>QQ/MSN：&quot;1&quot;'</td></tr><tr><td colspan=2 align=left>客户邮箱："
+              "</td></tr><tr><td colspan=2 align=left>购买时间：100年1月1日</td></tr></tr><tr><td "
+              "colspan=2 align=left>到期时间：2030年1月1日</td></tr><tr><td colspan=2 align=left>"
+              "客户域名：www.example.cn</td></tr></table>");
 }
 
 void TestDetailBalloon::restOver(int row)
@@ -128,7 +132,8 @@ void TestDetailBalloon::hoverShowsTheRowsCustomer()
         return;
     }
     QTRY_VERIFY(balloon.isShown());
-    QVERIFY2(balloon.shownText().contains("主机名：" + host + "</td>"), qPrintable(balloon.shownText()));
+    QVERIFY2(balloon.shownText().contains("主机名：" + host + "</td>"),
+             qPrintable(balloon.shownText()));
 }
 
 void TestDetailBalloon::failedReadShowsNoBalloon()

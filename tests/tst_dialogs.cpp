@@ -32,7 +32,8 @@ struct Seen {
 };
 
 // Runs `handle` on the modal box once exec() has shown it.
-void whenModalShown(std::function<void(QWidget*)> handle, int triesLeft = 300) {
+void whenModalShown(std::function<void(QWidget*)> handle, int triesLeft = 300)
+{
     QTimer::singleShot(10, [handle, triesLeft] {
         QWidget* modal = QApplication::activeModalWidget();
         if (modal && modal->isVisible())
@@ -42,7 +43,8 @@ void whenModalShown(std::function<void(QWidget*)> handle, int triesLeft = 300) {
     });
 }
 
-void observe(QWidget* box, Seen& seen) {
+void observe(QWidget* box, Seen& seen)
+{
     seen.shown = true;
     seen.owned = box->parentWidget() != nullptr;
     seen.modality = box->windowModality();
@@ -55,7 +57,8 @@ void observe(QWidget* box, Seen& seen) {
 // Clicks the button with exactly this text, or presses Escape when `text` is "Esc". Whatever
 // does not close the box is followed by a plain reject(), so a wrong button text or an ignored
 // Escape fails the test instead of hanging it in exec().
-bool press(QWidget* box, const QString& text) {
+bool press(QWidget* box, const QString& text)
+{
     if (text == QLatin1String("Esc")) {
         QTest::keyClick(box, Qt::Key_Escape);
     } else {
@@ -83,12 +86,14 @@ private:
 private Q_SLOTS:
     // The intended use in every test that drives code showing boxes: a box the test did not
     // expect, or an expected one that never came, fails the test here.
-    void cleanup() {
+    void cleanup()
+    {
         QVERIFY2(m_dialogs.allAnswered(), qPrintable(m_dialogs.failureReport()));
         m_dialogs.clear();
     }
 
-    void fakeRecordsEveryBoxWithItsShownTitle() {
+    void fakeRecordsEveryBoxWithItsShownTitle()
+    {
         m_dialogs.expectQuestion(true);
         m_dialogs.expectConfirm(false);
         m_dialogs.expectInput(QStringLiteral("新名字"));
@@ -128,7 +133,8 @@ private Q_SLOTS:
         QCOMPARE(boxes[6].initialText, QStringLiteral("旧名字"));
     }
 
-    void fakeAnswersInQueuedOrder() {
+    void fakeAnswersInQueuedOrder()
+    {
         m_dialogs.expectConfirm(true);
         m_dialogs.expectConfirm(false);
         m_dialogs.expectQuestion(false);
@@ -141,7 +147,8 @@ private Q_SLOTS:
         QCOMPARE(m_dialogs.question(QString(), QStringLiteral("四")), true);
     }
 
-    void fakeGivesUnexpectedBoxesTheHarmlessAnswer() {
+    void fakeGivesUnexpectedBoxesTheHarmlessAnswer()
+    {
         QCOMPARE(m_dialogs.question(QStringLiteral("退出"), QStringLiteral("退出？")), false);
         QCOMPARE(m_dialogs.confirm(QStringLiteral("删除？")), false);
         QCOMPARE(m_dialogs.input(QStringLiteral("改名"), QString(), QStringLiteral("旧")),
@@ -149,8 +156,8 @@ private Q_SLOTS:
 
         const QStringList failures = m_dialogs.failures();
         QCOMPARE(failures.size(), 3);
-        QVERIFY2(failures[0].contains(QLatin1String("Question")) &&
-                     failures[0].contains(QStringLiteral("退出？")),
+        QVERIFY2(failures[0].contains(QLatin1String("Question"))
+                     && failures[0].contains(QStringLiteral("退出？")),
                  qPrintable(failures[0]));
         QVERIFY2(failures[1].contains(QLatin1String("Confirm")), qPrintable(failures[1]));
         QVERIFY2(failures[2].contains(QLatin1String("Input")), qPrintable(failures[2]));
@@ -160,7 +167,8 @@ private Q_SLOTS:
 
     // A Yes queued for an exit question must not approve a delete confirmation shown first;
     // the answer waits for the box it was meant for.
-    void fakeKeepsAnswerOfAnotherFormQueued() {
+    void fakeKeepsAnswerOfAnotherFormQueued()
+    {
         m_dialogs.expectQuestion(true);
 
         QCOMPARE(m_dialogs.confirm(QStringLiteral("删除？")), false);
@@ -168,13 +176,14 @@ private Q_SLOTS:
 
         const QStringList failures = m_dialogs.failures();
         QCOMPARE(failures.size(), 1);
-        QVERIFY2(failures[0].contains(QLatin1String("Confirm")) &&
-                     failures[0].contains(QStringLiteral("删除？")),
+        QVERIFY2(failures[0].contains(QLatin1String("Confirm"))
+                     && failures[0].contains(QStringLiteral("删除？")),
                  qPrintable(failures[0]));
         m_dialogs.clear();
     }
 
-    void fakeReportsUnusedAnswers() {
+    void fakeReportsUnusedAnswers()
+    {
         m_dialogs.expectConfirm(true);
         m_dialogs.expectInput(QStringLiteral("没用上"));
         QCOMPARE(m_dialogs.confirm(QStringLiteral("删除？")), true);
@@ -189,7 +198,8 @@ private Q_SLOTS:
         QVERIFY(m_dialogs.boxes().isEmpty());
     }
 
-    void qtMessageBox_data() {
+    void qtMessageBox_data()
+    {
         QTest::addColumn<int>("form");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("shownTitle");
@@ -236,7 +246,8 @@ private Q_SLOTS:
                                << QStringList{ok} << ok << true;
     }
 
-    void qtMessageBox() {
+    void qtMessageBox()
+    {
         QFETCH(int, form);
         QFETCH(QString, title);
         QFETCH(QString, press);
@@ -285,7 +296,8 @@ private Q_SLOTS:
         QTEST(result, "result");
     }
 
-    void qtInput_data() {
+    void qtInput_data()
+    {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("press");
         QTest::addColumn<std::optional<QString>>("result");
@@ -302,7 +314,8 @@ private Q_SLOTS:
                                 << std::optional<QString>();
     }
 
-    void qtInput() {
+    void qtInput()
+    {
         QFETCH(QString, typed);
         QFETCH(QString, press);
 

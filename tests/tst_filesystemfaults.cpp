@@ -9,8 +9,8 @@
 #include "UserInput.h"
 #include "WindowFixture.h"
 
-#include "widgets/GridControl.h"
 #include "style/Skin.h"
+#include "widgets/GridControl.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -169,9 +169,9 @@ QStringList TestFileSystemFaults::pageState()
 {
     QStringList state{QString::number(form().选择夹1->currentIndex()),
                       form().保存客户信息按钮->text()};
-    for (const QLineEdit* box : {form().姓名编辑框, form().电话编辑框, form().QQ编辑框,
-                                 form().邮箱编辑框, form().域名编辑框, form().价格编辑框,
-                                 form().成本编辑框, form().利润编辑框})
+    for (const QLineEdit* box :
+         {form().姓名编辑框, form().电话编辑框, form().QQ编辑框, form().邮箱编辑框,
+          form().域名编辑框, form().价格编辑框, form().成本编辑框, form().利润编辑框})
         state << box->text();
     for (int row = 1; row <= 3; ++row) {
         state << gridRowTexts(grid(), row).join('|');
@@ -180,7 +180,10 @@ QStringList TestFileSystemFaults::pageState()
     return state;
 }
 
-QStringList TestFileSystemFaults::storedRows() { return ::storedRows(m_fixture->window().database()); }
+QStringList TestFileSystemFaults::storedRows()
+{
+    return ::storedRows(m_fixture->window().database());
+}
 
 QString TestFileSystemFaults::integrity()
 {

@@ -15,17 +15,20 @@ const QColor kHeader(236, 233, 216);
 const QColor kSelection(199, 217, 241);
 const QColor kGridLines(192, 192, 192);
 
-QAbstractItemModelTester* watch(GridControl& grid) {
+QAbstractItemModelTester* watch(GridControl& grid)
+{
     return new QAbstractItemModelTester(
         grid.model(), QAbstractItemModelTester::FailureReportingMode::QtTest, &grid);
 }
 
-QColor background(const GridControl& grid, int row, int column) {
+QColor background(const GridControl& grid, int row, int column)
+{
     const QModelIndex index = grid.model()->index(row - 1, column);
     return qvariant_cast<QBrush>(index.data(Qt::BackgroundRole)).color();
 }
 
-bool centred(const GridControl& grid, int row, int column) {
+bool centred(const GridControl& grid, int row, int column)
+{
     const QVariant alignment =
         row == 0 ? grid.model()->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole)
                  : grid.model()->index(row - 1, column).data(Qt::TextAlignmentRole);
@@ -37,25 +40,29 @@ bool centred(const GridControl& grid, int row, int column) {
 }
 
 // Row n of every column holds "r<n>c<column>", so moved or lost rows show up by name.
-void fillNamed(GridControl& grid) {
+void fillNamed(GridControl& grid)
+{
     for (int row = 1; row < grid.rowCount(); ++row)
         for (int column = 0; column < grid.columnCount(); ++column)
             grid.setCellText(row, column, QStringLiteral("r%1c%2").arg(row).arg(column));
 }
 
-QStringList firstColumn(const GridControl& grid) {
+QStringList firstColumn(const GridControl& grid)
+{
     QStringList texts;
     for (int row = 1; row < grid.rowCount(); ++row)
         texts << grid.cellText(row, 0);
     return texts;
 }
 
-QPoint centreOf(const GridControl& grid, int row, int column = 1) {
+QPoint centreOf(const GridControl& grid, int row, int column = 1)
+{
     return grid.visualRect(grid.model()->index(row - 1, column)).center();
 }
 
 // A left drag as a mouse sends it: QTest::mouseMove carries no buttons.
-void dragTo(QWidget* viewport, const QPoint& position) {
+void dragTo(QWidget* viewport, const QPoint& position)
+{
     QMouseEvent move(QEvent::MouseMove, position, viewport->mapToGlobal(position), Qt::NoButton,
                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &move);
@@ -67,7 +74,8 @@ class TestGridControl : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void rowZeroIsTheHeader() {
+    void rowZeroIsTheHeader()
+    {
         GridControl grid(3, 4);
         watch(grid);
         grid.setCellText(0, 1, QStringLiteral("客户名"));
@@ -85,7 +93,8 @@ private Q_SLOTS:
         QVERIFY(!(grid.model()->flags(grid.model()->index(0, 0)) & Qt::ItemIsEditable));
     }
 
-    void outsideTheGrid_data() {
+    void outsideTheGrid_data()
+    {
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("column");
         QTest::newRow("above the header") << -1 << 0;
@@ -95,7 +104,8 @@ private Q_SLOTS:
         QTest::newRow("header, right of the last column") << 0 << 3;
     }
 
-    void outsideTheGrid() {
+    void outsideTheGrid()
+    {
         QFETCH(int, row);
         QFETCH(int, column);
         GridControl grid(3, 4);
@@ -111,7 +121,8 @@ private Q_SLOTS:
     }
 
     // The cells of a row share one string, so rewriting one must not disturb its neighbours.
-    void rewritingOneCellKeepsTheOthers() {
+    void rewritingOneCellKeepsTheOthers()
+    {
         GridControl grid(4, 3);
         watch(grid);
         grid.setCellText(1, 2, QStringLiteral("cc"));
@@ -136,7 +147,8 @@ private Q_SLOTS:
     }
 
     // A whole row written at once reads back exactly as if written cell by cell.
-    void writingARowAtOnce_data() {
+    void writingARowAtOnce_data()
+    {
         QTest::addColumn<bool>("utf8");
         QTest::addColumn<QStringList>("cells");
         QTest::addColumn<QStringList>("expected");
@@ -161,7 +173,8 @@ private Q_SLOTS:
         }
     }
 
-    void writingARowAtOnce() {
+    void writingARowAtOnce()
+    {
         QFETCH(bool, utf8);
         QFETCH(QStringList, cells);
         QFETCH(QStringList, expected);
@@ -191,7 +204,8 @@ private Q_SLOTS:
         QCOMPARE(grid.cellText(1, 3), expected[3]);
     }
 
-    void setRowCountKeepsAndDropsRows() {
+    void setRowCountKeepsAndDropsRows()
+    {
         GridControl grid(2, 5);
         watch(grid);
         grid.setCellText(0, 0, QStringLiteral("标题"));
@@ -212,7 +226,8 @@ private Q_SLOTS:
         QCOMPARE(grid.cellText(0, 0), QStringLiteral("标题"));
     }
 
-    void clearCellsKeepsTheHeader() {
+    void clearCellsKeepsTheHeader()
+    {
         GridControl grid(2, 4);
         watch(grid);
         grid.setCellText(0, 1, QStringLiteral("类别"));
@@ -226,7 +241,8 @@ private Q_SLOTS:
                 QCOMPARE(grid.cellText(row, column), QString());
     }
 
-    void deleteRow_data() {
+    void deleteRow_data()
+    {
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("cursor");
         QTest::addColumn<int>("deleted");
@@ -240,7 +256,8 @@ private Q_SLOTS:
         QTest::newRow("only data row: cursor dropped") << 2 << 1 << 1 << -1;
     }
 
-    void deleteRow() {
+    void deleteRow()
+    {
         QFETCH(int, rows);
         QFETCH(int, cursor);
         QFETCH(int, deleted);
@@ -260,7 +277,8 @@ private Q_SLOTS:
         QCOMPARE(grid.selectedRowRange(), RowRange(cursorAfter, cursorAfter));
     }
 
-    void deleteRowIgnoresTheHeaderAndMissingRows() {
+    void deleteRowIgnoresTheHeaderAndMissingRows()
+    {
         GridControl grid(2, 3);
         watch(grid);
         grid.setCellText(0, 0, QStringLiteral("标题"));
@@ -272,7 +290,8 @@ private Q_SLOTS:
         QCOMPARE(firstColumn(grid), QStringList({"r1c0", "r2c0"}));
     }
 
-    void cursorAndSelection() {
+    void cursorAndSelection()
+    {
         GridControl grid(3, 6);
         watch(grid);
         QCOMPARE(grid.cursorRow(), -1);
@@ -296,7 +315,8 @@ private Q_SLOTS:
         QCOMPARE(grid.selectedRowRange(), RowRange(-1, -1));
     }
 
-    void stripesFollowRowNumbers() {
+    void stripesFollowRowNumbers()
+    {
         GridControl grid(3, 5);
         watch(grid);
         for (int column = 0; column < 3; ++column)
@@ -326,7 +346,8 @@ private Q_SLOTS:
         QVERIFY(checkStripes());
     }
 
-    void headerColouredFirstColumn() {
+    void headerColouredFirstColumn()
+    {
         GridControl grid(2, 4);
         watch(grid);
         grid.setRowStripes(kOdd, kEven);
@@ -339,7 +360,8 @@ private Q_SLOTS:
         QCOMPARE(background(grid, 2, 0), kEven);
     }
 
-    void setCentered_data() {
+    void setCentered_data()
+    {
         QTest::addColumn<int>("firstRow");
         QTest::addColumn<int>("lastRow");
         QTest::addColumn<int>("firstColumn");
@@ -351,7 +373,8 @@ private Q_SLOTS:
         QTest::newRow("reaching past the grid") << 2 << 99 << 3 << 99;
     }
 
-    void setCentered() {
+    void setCentered()
+    {
         QFETCH(int, firstRow);
         QFETCH(int, lastRow);
         QFETCH(int, firstColumn);
@@ -362,14 +385,15 @@ private Q_SLOTS:
 
         for (int row = 0; row < grid.rowCount(); ++row)
             for (int column = 0; column < grid.columnCount(); ++column) {
-                const bool inside = row >= firstRow && row <= lastRow && column >= firstColumn &&
-                                    column <= lastColumn;
+                const bool inside = row >= firstRow && row <= lastRow && column >= firstColumn
+                                    && column <= lastColumn;
                 QVERIFY2(centred(grid, row, column) == inside,
                          qPrintable(QStringLiteral("row %1 column %2").arg(row).arg(column)));
             }
     }
 
-    void centringTravelsWithItsRow() {
+    void centringTravelsWithItsRow()
+    {
         GridControl grid(3, 6);
         watch(grid);
         grid.setCentered(2, 2, 0, 2);
@@ -387,7 +411,8 @@ private Q_SLOTS:
         QVERIFY(!centred(grid, 5, 1));
     }
 
-    void bulkUpdateFillsManyRowsWithOneReset() {
+    void bulkUpdateFillsManyRowsWithOneReset()
+    {
         const int rows = 100001;
         const int columns = 12;
         GridControl grid(columns, 20);
@@ -421,7 +446,8 @@ private Q_SLOTS:
         QVERIFY(!centred(grid, rows - 1, 1));
     }
 
-    void look() {
+    void look()
+    {
         GridControl grid(12, 20);
         grid.resize(608, 404);
         grid.setRowStripes(kOdd, kEven);
@@ -464,14 +490,16 @@ private Q_SLOTS:
         QCOMPARE(inactive.pixelColor(viewport + centreOf(grid, 2, 3)), kSelection);
     }
 
-    void rightPressSelectsTheRowUnderTheMouse_data() {
+    void rightPressSelectsTheRowUnderTheMouse_data()
+    {
         QTest::addColumn<int>("selectedFrom");
         QTest::addColumn<int>("selectedTo");
         QTest::newRow("another row selected") << 2 << 2;
         QTest::newRow("inside a selected block") << 3 << 7;
     }
 
-    void rightPressSelectsTheRowUnderTheMouse() {
+    void rightPressSelectsTheRowUnderTheMouse()
+    {
         QFETCH(int, selectedFrom);
         QFETCH(int, selectedTo);
         GridControl grid(12, 20);
@@ -501,7 +529,8 @@ private Q_SLOTS:
         QTest::mouseRelease(grid.viewport(), Qt::RightButton, {}, position);
     }
 
-    void rightPressBelowTheRowsClearsTheSelection() {
+    void rightPressBelowTheRowsClearsTheSelection()
+    {
         GridControl grid(12, 5);
         watch(grid);
         grid.resize(608, 404);
@@ -517,7 +546,8 @@ private Q_SLOTS:
         QTest::mouseRelease(grid.viewport(), Qt::RightButton, {}, QPoint(30, 300));
     }
 
-    void leftDragSelectsABlock() {
+    void leftDragSelectsABlock()
+    {
         GridControl grid(12, 20);
         watch(grid);
         grid.resize(608, 404);
@@ -536,13 +566,15 @@ private Q_SLOTS:
         QCOMPARE(released.size(), 1);
     }
 
-    void doubleClickAnywhere_data() {
+    void doubleClickAnywhere_data()
+    {
         QTest::addColumn<QPoint>("position");
         QTest::newRow("on a row") << QPoint(100, 50);
         QTest::newRow("below the rows") << QPoint(100, 300);
     }
 
-    void doubleClickAnywhere() {
+    void doubleClickAnywhere()
+    {
         QFETCH(QPoint, position);
         GridControl grid(12, 5);
         grid.resize(608, 404);

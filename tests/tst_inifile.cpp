@@ -65,11 +65,12 @@ void TestIniFile::write_data()
         << kSkinKey << "3"
         << "[" + kAbout + "]\r\n" + kAuthor + "=x\r\n" + basic + "\r\n" + kSkin + "=3\r\n" + kMenu
                + "=9\r\n";
-    QTest::newRow("padded names found")
-        << "  [ " + kBasic + " ]  \r\n \t" + kSkin + " = 7 \r\n" << kSkinKey << "3"
-        << "  [ " + kBasic + " ]  \r\n" + kSkin + "=3\r\n";
+    QTest::newRow("padded names found") << "  [ " + kBasic + " ]  \r\n \t" + kSkin + " = 7 \r\n"
+                                        << kSkinKey << "3"
+                                        << "  [ " + kBasic + " ]  \r\n" + kSkin + "=3\r\n";
     QTest::newRow("missing key joins its section before the blank line")
-        << basic + "\r\n" + kSkin + "=3\r\n\r\n[" + kAbout + "]\r\n" << kMenuKey << "5"
+        << basic + "\r\n" + kSkin + "=3\r\n\r\n[" + kAbout + "]\r\n"
+        << kMenuKey << "5"
         << basic + "\r\n" + kSkin + "=3\r\n" + kMenu + "=5\r\n\r\n[" + kAbout + "]\r\n";
     QTest::newRow("missing section appended after an unended last line")
         << "[" + kAbout + "]\r\n" + kAuthor + "=x" << kSkinKey << "2"
@@ -77,19 +78,19 @@ void TestIniFile::write_data()
     QTest::newRow("lone CR ending the only line becomes CR LF")
         << "[" + kAbout + "]\r" << kSkinKey << "2"
         << "[" + kAbout + "]\r\n" + basic + "\r\n" + kSkin + "=2\r\n";
-    QTest::newRow("LF file gets LF lines")
-        << "[" + kAbout + "]\n" << kSkinKey << "2" << "[" + kAbout + "]\n" + basic + "\n" + kSkin
-                                                        + "=2\n";
+    QTest::newRow("LF file gets LF lines") << "[" + kAbout + "]\n"
+                                           << kSkinKey << "2"
+                                           << "[" + kAbout + "]\n" + basic + "\n" + kSkin + "=2\n";
     QTest::newRow("comment naming the key kept")
-        << basic + "\r\n;" + kSkin + "=1\r\n" << kSkinKey << "2"
-        << basic + "\r\n;" + kSkin + "=1\r\n" + kSkin + "=2\r\n";
+        << basic + "\r\n;" + kSkin + "=1\r\n"
+        << kSkinKey << "2" << basic + "\r\n;" + kSkin + "=1\r\n" + kSkin + "=2\r\n";
     QTest::newRow("key above every section is not the section's")
-        << kSkin + "=1\r\n" << kSkinKey << "2"
-        << kSkin + "=1\r\n" + basic + "\r\n" + kSkin + "=2\r\n";
+        << kSkin + "=1\r\n"
+        << kSkinKey << "2" << kSkin + "=1\r\n" + basic + "\r\n" + kSkin + "=2\r\n";
     QTest::newRow("only the first of two sections is written")
-        << basic + "\r\n" + kMenu + "=1\r\n" + basic + "\r\n" + kSkin + "=9\r\n" << kSkinKey << "2"
-        << basic + "\r\n" + kMenu + "=1\r\n" + kSkin + "=2\r\n" + basic + "\r\n" + kSkin
-               + "=9\r\n";
+        << basic + "\r\n" + kMenu + "=1\r\n" + basic + "\r\n" + kSkin + "=9\r\n"
+        << kSkinKey << "2"
+        << basic + "\r\n" + kMenu + "=1\r\n" + kSkin + "=2\r\n" + basic + "\r\n" + kSkin + "=9\r\n";
     QTest::newRow("bytes that are no GBK kept as they were")
         << "[" + kAbout + "]\r\n" + kAuthor + "=\x81\xff\r\n" + basic + "\r\n" + kSkin + "=1\r\n"
         << kSkinKey << "2"
@@ -121,8 +122,7 @@ void TestIniFile::write()
 
     QTEST(readFileBytes(setIni()), "after");
     // Nothing of the temporary file it was written through is left beside it.
-    QCOMPARE(QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden),
-             QStringList{"set.ini"});
+    QCOMPARE(QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"set.ini"});
 }
 
 void TestIniFile::writtenValueReadsBack()
@@ -155,8 +155,10 @@ void TestIniFile::failedWriteLeavesTheFileAlone_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("value");
     // GBK has no emoji: a '?' in its place would change the value behind the user's back.
-    QTest::newRow("value the file's encoding cannot hold") << "set.ini" << "\U0001F600";
-    QTest::newRow("folder that does not exist") << "missing/set.ini" << "2";
+    QTest::newRow("value the file's encoding cannot hold") << "set.ini"
+                                                           << "\U0001F600";
+    QTest::newRow("folder that does not exist") << "missing/set.ini"
+                                                << "2";
 }
 
 void TestIniFile::failedWriteLeavesTheFileAlone()

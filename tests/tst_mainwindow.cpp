@@ -8,14 +8,14 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTimer>
-#include <QComboBox>
-#include <QMenu>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QtTest>
@@ -75,24 +75,42 @@ void TestMainWindow::controlsStandWhereDesigned_data()
     QTest::addColumn<QRect>("geometry");
     // One row per parent of the design, enough to catch a control put on the wrong page or
     // at a wrong place.
-    QTest::newRow("search panel") << "查找外形框" << "主窗口" << QRect(199, 39, 208, 185);
-    QTest::newRow("page container") << "选择夹1" << "主窗口" << QRect(3, 37, 753, 416);
-    QTest::newRow("status bar") << "状态条1" << "主窗口" << QRect(0, 453, 755, 20);
-    QTest::newRow("customer grid") << "主窗口高级表格" << "主界面" << QRect(141, 7, 608, 404);
-    QTest::newRow("tree") << "主窗口树型框" << "主界面" << QRect(1, 7, 137, 289);
-    QTest::newRow("banner on the main page") << "图片框4" << "画板1" << QRect(3, 6, 136, 96);
-    QTest::newRow("settings box") << "分组框1" << "基本设置" << QRect(5, 3, 740, 408);
-    QTest::newRow("category grid") << "分类设置高级表格" << "分组框2" << QRect(8, 16, 264, 247);
-    QTest::newRow("skin list") << "界面组合框" << "分组框3" << QRect(100, 29, 94, 20);
-    QTest::newRow("advertisement") << "标签15" << "分组框7" << QRect(8, 18, 168, 168);
-    QTest::newRow("vertical label") << "标签16" << "分组框4" << QRect(368, 18, 24, 176);
-    QTest::newRow("save button") << "保存客户信息按钮" << "分组框5" << QRect(456, 352, 64, 24);
-    QTest::newRow("drawer") << "信息外形框" << "分组框5" << QRect(8, 334, 10, 72);
-    QTest::newRow("log") << "超级列表框1" << "信息外形框" << QRect(2, 1, 339, 70);
-    QTest::newRow("web address") << "标签13" << "图片框1" << QRect(-1, 164, 224, 24);
-    QTest::newRow("search field") << "查找组合框" << "查找外形框" << QRect(96, 21, 65, 20);
-    QTest::newRow("upper date") << "查找日期框2" << "外形框3" << QRect(51, 30, 120, 20);
-    QTest::newRow("progress") << "查找进度标签" << "查找进度外形框" << QRect(1, 1, 0, 12);
+    QTest::newRow("search panel") << "查找外形框"
+                                  << "主窗口" << QRect(199, 39, 208, 185);
+    QTest::newRow("page container") << "选择夹1"
+                                    << "主窗口" << QRect(3, 37, 753, 416);
+    QTest::newRow("status bar") << "状态条1"
+                                << "主窗口" << QRect(0, 453, 755, 20);
+    QTest::newRow("customer grid") << "主窗口高级表格"
+                                   << "主界面" << QRect(141, 7, 608, 404);
+    QTest::newRow("tree") << "主窗口树型框"
+                          << "主界面" << QRect(1, 7, 137, 289);
+    QTest::newRow("banner on the main page") << "图片框4"
+                                             << "画板1" << QRect(3, 6, 136, 96);
+    QTest::newRow("settings box") << "分组框1"
+                                  << "基本设置" << QRect(5, 3, 740, 408);
+    QTest::newRow("category grid") << "分类设置高级表格"
+                                   << "分组框2" << QRect(8, 16, 264, 247);
+    QTest::newRow("skin list") << "界面组合框"
+                               << "分组框3" << QRect(100, 29, 94, 20);
+    QTest::newRow("advertisement") << "标签15"
+                                   << "分组框7" << QRect(8, 18, 168, 168);
+    QTest::newRow("vertical label") << "标签16"
+                                    << "分组框4" << QRect(368, 18, 24, 176);
+    QTest::newRow("save button") << "保存客户信息按钮"
+                                 << "分组框5" << QRect(456, 352, 64, 24);
+    QTest::newRow("drawer") << "信息外形框"
+                            << "分组框5" << QRect(8, 334, 10, 72);
+    QTest::newRow("log") << "超级列表框1"
+                         << "信息外形框" << QRect(2, 1, 339, 70);
+    QTest::newRow("web address") << "标签13"
+                                 << "图片框1" << QRect(-1, 164, 224, 24);
+    QTest::newRow("search field") << "查找组合框"
+                                  << "查找外形框" << QRect(96, 21, 65, 20);
+    QTest::newRow("upper date") << "查找日期框2"
+                                << "外形框3" << QRect(51, 30, 120, 20);
+    QTest::newRow("progress") << "查找进度标签"
+                              << "查找进度外形框" << QRect(1, 1, 0, 12);
 }
 
 void TestMainWindow::controlsStandWhereDesigned()
@@ -164,8 +182,8 @@ void TestMainWindow::stackingOrder()
 void TestMainWindow::toolbarAndMenus()
 {
     const MainForm& f = m_fixture->open().form();
-    const QStringList texts = {"", "新增客户", "修改客户", "删除客户", "查找客户",
-                               "", "打印/预览", "基本设置", "", "退出软件"};
+    const QStringList texts = {"", "新增客户",  "修改客户", "删除客户", "查找客户",
+                               "", "打印/预览", "基本设置", "",         "退出软件"};
     QCOMPARE(f.工具条1项目.size(), texts.size());
     for (int i = 0; i < texts.size(); ++i) {
         QCOMPARE(f.工具条1项目[i]->text(), texts[i]);
@@ -185,8 +203,9 @@ void TestMainWindow::toolbarAndMenus()
             result << (action->isSeparator() ? "-" : action->text());
         return result;
     };
-    QCOMPARE(itemTexts(f.操作菜单), (QStringList{"新增客户", "修改客户", "删除客户", "查找客户", "-", "打印",
-                                                "打印预览", "-", "基本配置", "-", "退出"}));
+    QCOMPARE(itemTexts(f.操作菜单),
+             (QStringList{"新增客户", "修改客户", "删除客户", "查找客户", "-", "打印", "打印预览",
+                          "-", "基本配置", "-", "退出"}));
     QCOMPARE(itemTexts(f.弹出打印), (QStringList{"打印", "打印预览"}));
     QCOMPARE(itemTexts(f.主窗口弹出窗口), (QStringList{"新增", "查看/修改", "删除"}));
     QVERIFY(f.菜单栏->isHidden());
@@ -204,7 +223,8 @@ void TestMainWindow::workingFolderIsMadeAnew()
 
     m_fixture->open();
     QVERIFY(QFileInfo(folder).isDir());
-    QVERIFY(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    QVERIFY(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System
+                                 | QDir::NoDotAndDotDot));
     QVERIFY(QFile::exists(outside.filePath("keep.txt")));
 
     m_fixture->closeWindow();
@@ -249,12 +269,16 @@ void TestMainWindow::unusableDatabaseIsReportedOnce_data()
 {
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("random bytes") << "random bytes" << "不是有效的数据库文件";
-    QTest::newRow("truncated") << "truncated" << "已损坏";
-    QTest::newRow("wrong password") << "wrong password" << "密码错误";
+    QTest::newRow("random bytes") << "random bytes"
+                                  << "不是有效的数据库文件";
+    QTest::newRow("truncated") << "truncated"
+                               << "已损坏";
+    QTest::newRow("wrong password") << "wrong password"
+                                    << "密码错误";
     // Opening reads the schema only; a damaged page of the customer table is found by the
     // first read of the customers, which says so as every failed read does.
-    QTest::newRow("customer page overwritten") << "customer page overwritten" << "数据库读取错误";
+    QTest::newRow("customer page overwritten") << "customer page overwritten"
+                                               << "数据库读取错误";
 }
 
 void TestMainWindow::unusableDatabaseIsReportedOnce()

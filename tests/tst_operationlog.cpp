@@ -3,8 +3,8 @@
 #include "WindowFixture.h"
 
 #include "edit/OperationLog.h"
-#include "widgets/PictureButton.h"
 #include "form/Tags.h"
+#include "widgets/PictureButton.h"
 
 #include <QFrame>
 #include <QStackedWidget>

@@ -3,12 +3,12 @@
 #include "WindowFixture.h"
 
 #include "browse/CustomerGrid.h"
-#include "widgets/GridControl.h"
 #include "print/GridPrinting.h"
 #include "print/MarginsDialog.h"
 #include "print/PageJumpDialog.h"
 #include "print/PrintPreviewWindow.h"
 #include "print/ReportPainter.h"
+#include "widgets/GridControl.h"
 
 #include <QAction>
 #include <QFile>
@@ -34,7 +34,8 @@ namespace {
 
 // The pages of a PDF as pdftotext lays them out, on a grid fine enough to keep narrow
 // columns apart.
-QStringList pdfPages(const QString& path) {
+QStringList pdfPages(const QString& path)
+{
     QProcess pdftotext;
     pdftotext.start(QStringLiteral("pdftotext"),
                     {QStringLiteral("-layout"), QStringLiteral("-fixed"), QStringLiteral("3"), path,
@@ -53,12 +54,14 @@ QStringList pdfPages(const QString& path) {
     return pages;
 }
 
-QString withoutSpaces(QString text) {
+QString withoutSpaces(QString text)
+{
     return text.remove(QRegularExpression(QStringLiteral("\\s")));
 }
 
 // Host names in the order they stand in the text, among those asked for.
-QStringList namesInOrder(const QString& text, const QStringList& names) {
+QStringList namesInOrder(const QString& text, const QStringList& names)
+{
     QMap<qsizetype, QString> found;
     for (const QString& name : names) {
         const qsizetype at = text.indexOf(QRegularExpression(QStringLiteral("\\b%1\\b").arg(name)));
@@ -71,14 +74,16 @@ QStringList namesInOrder(const QString& text, const QStringList& names) {
 // Closes a modal window when a check inside it fails half way, so the test goes on.
 struct CloseWhenDone {
     QWidget* window;
-    ~CloseWhenDone() {
+    ~CloseWhenDone()
+    {
         if (window && window->isVisible())
             window->close();
     }
 };
 
 // Works on the next modal window of type T once it has come up.
-template <typename T> void whenModal(QObject* context, std::function<void(T&)> steps) {
+template <typename T> void whenModal(QObject* context, std::function<void(T&)> steps)
+{
     QTimer::singleShot(0, context, [steps] {
         T* window = nullptr;
         QTRY_VERIFY((window = qobject_cast<T*>(QApplication::activeModalWidget())));
@@ -87,7 +92,8 @@ template <typename T> void whenModal(QObject* context, std::function<void(T&)> s
     });
 }
 
-void clickButton(QWidget& dialog, const QString& text) {
+void clickButton(QWidget& dialog, const QString& text)
+{
     for (QPushButton* button : dialog.findChildren<QPushButton*>())
         if (button->text() == text)
             QTest::mouseClick(button, Qt::LeftButton);
@@ -97,7 +103,8 @@ void clickButton(QWidget& dialog, const QString& text) {
 class FailingWriter : public QPdfWriter {
 public:
     using QPdfWriter::QPdfWriter;
-    bool newPage() override {
+    bool newPage() override
+    {
         ++attempts;
         return false;
     }
@@ -150,14 +157,16 @@ private:
     QString m_pdf;
 };
 
-void TestPrinting::init() {
+void TestPrinting::init()
+{
     m_fixture = std::make_unique<WindowFixture>();
     m_output = std::make_unique<QTemporaryDir>();
     m_pdf = m_output->filePath(QStringLiteral("report.pdf"));
     m_fixture->printerChooser.outputFile = m_pdf;
 }
 
-void TestPrinting::cleanup() {
+void TestPrinting::cleanup()
+{
     QVERIFY2(m_fixture->dialogs.allAnswered(), qPrintable(m_fixture->dialogs.failureReport()));
     m_fixture.reset();
     m_output.reset();
@@ -165,7 +174,8 @@ void TestPrinting::cleanup() {
 
 // Letters only, and none that join into a ligature: the PDF's text layer does not always give
 // back digits that follow letters, nor "fi" as two letters, though both print.
-QStringList TestPrinting::hostNames(int count) {
+QStringList TestPrinting::hostNames(int count)
+{
     const QString letters = QStringLiteral("abcdeghkmn");
     QStringList names;
     for (int i = 0; i < count; ++i)
@@ -173,16 +183,16 @@ QStringList TestPrinting::hostNames(int count) {
     return names;
 }
 
-void TestPrinting::addCustomers(int count) {
+void TestPrinting::addCustomers(int count)
+{
     for (const QString& name : hostNames(count))
         QVERIFY(m_fixture->addCustomer(WindowFixture::customer(name)) > 0);
 }
 
-void TestPrinting::openWindow() {
-    m_fixture->openShown();
-}
+void TestPrinting::openWindow() { m_fixture->openShown(); }
 
-void TestPrinting::inPreview(std::function<void(PrintPreviewWindow&)> steps) {
+void TestPrinting::inPreview(std::function<void(PrintPreviewWindow&)> steps)
+{
     bool reached = false;
     whenModal<PrintPreviewWindow>(this, [&reached, steps](PrintPreviewWindow& preview) {
         reached = true;
@@ -197,11 +207,13 @@ void TestPrinting::inPreview(std::function<void(PrintPreviewWindow&)> steps) {
     QVERIFY(reached);
 }
 
-QPrintPreviewWidget& TestPrinting::pages(PrintPreviewWindow& preview) {
+QPrintPreviewWidget& TestPrinting::pages(PrintPreviewWindow& preview)
+{
     return *preview.findChild<QPrintPreviewWidget*>();
 }
 
-bool TestPrinting::pageFillsTheHeight(PrintPreviewWindow& preview) {
+bool TestPrinting::pageFillsTheHeight(PrintPreviewWindow& preview)
+{
     auto* view = pages(preview).findChild<QGraphicsView*>();
     const QList<QGraphicsItem*> shown = view->items(view->viewport()->rect().center());
     if (shown.isEmpty())
@@ -209,19 +221,22 @@ bool TestPrinting::pageFillsTheHeight(PrintPreviewWindow& preview) {
     const QRect page = view->mapFromScene(shown.first()->sceneBoundingRect()).boundingRect();
     const QRect visible = view->viewport()->rect();
     const int tolerance = visible.height() / 30;
-    return qAbs(page.height() - visible.height()) <= tolerance &&
-           qAbs(page.center().y() - visible.center().y()) <= tolerance;
+    return qAbs(page.height() - visible.height()) <= tolerance
+           && qAbs(page.center().y() - visible.center().y()) <= tolerance;
 }
 
-QString TestPrinting::pageLabel(PrintPreviewWindow& preview) {
+QString TestPrinting::pageLabel(PrintPreviewWindow& preview)
+{
     return preview.findChild<QLabel*>(QStringLiteral("页码"))->text();
 }
 
-QAction& TestPrinting::command(PrintPreviewWindow& preview, const char* name) {
+QAction& TestPrinting::command(PrintPreviewWindow& preview, const char* name)
+{
     return *preview.findChild<QAction*>(QString::fromUtf8(name));
 }
 
-void TestPrinting::printsEveryPageWithTitleHeaderAndFooter() {
+void TestPrinting::printsEveryPageWithTitleHeaderAndFooter()
+{
     addCustomers(100);
     openWindow();
     // The print button itself, not its arrow.
@@ -240,17 +255,18 @@ void TestPrinting::printsEveryPageWithTitleHeaderAndFooter() {
         QVERIFY(text.contains(QStringLiteral("编号")));
         QVERIFY(text.contains(QStringLiteral("主机名")));
         const QString lastLine = text.trimmed().split(QLatin1Char('\n')).last();
-        QVERIFY2(withoutSpaces(lastLine) ==
-                     QStringLiteral("第%1页/共%2页2008-3-5").arg(page).arg(printed.size()),
+        QVERIFY2(withoutSpaces(lastLine)
+                     == QStringLiteral("第%1页/共%2页2008-3-5").arg(page).arg(printed.size()),
                  qPrintable(lastLine));
         // The page number stands in the middle, the date at the right.
-        QVERIFY(lastLine.indexOf(QStringLiteral("2008-3-5")) >
-                lastLine.indexOf(QStringLiteral("页")));
+        QVERIFY(lastLine.indexOf(QStringLiteral("2008-3-5"))
+                > lastLine.indexOf(QStringLiteral("页")));
     }
     QCOMPARE(namesInOrder(printed.join(QString()), hostNames(100)), hostNames(100));
 }
 
-void TestPrinting::printsTheRowsOfASearchOnOnePage() {
+void TestPrinting::printsTheRowsOfASearchOnOnePage()
+{
     struct Row {
         const char* name;
         QDate expiry;
@@ -273,7 +289,8 @@ void TestPrinting::printsTheRowsOfASearchOnOnePage() {
     QVERIFY(withoutSpaces(printed[0]).contains(QStringLiteral("第1页/共1页")));
 }
 
-void TestPrinting::cancellingPrintsNothing() {
+void TestPrinting::cancellingPrintsNothing()
+{
     addCustomers(3);
     openWindow();
     m_fixture->printerChooser.accept = false;
@@ -283,7 +300,8 @@ void TestPrinting::cancellingPrintsNothing() {
     QVERIFY(m_fixture->dialogs.boxes().isEmpty());
 }
 
-void TestPrinting::unusablePrinterIsReported() {
+void TestPrinting::unusablePrinterIsReported()
+{
     addCustomers(3);
     openWindow();
     m_fixture->printerChooser.outputFile = m_output->filePath(QStringLiteral("missing/report.pdf"));
@@ -296,7 +314,8 @@ void TestPrinting::unusablePrinterIsReported() {
     QCOMPARE(box.text, QStringLiteral("打印机初始化出错,请检查打印设置!"));
 }
 
-void TestPrinting::chosenPrinterIsKept() {
+void TestPrinting::chosenPrinterIsKept()
+{
     addCustomers(3);
     openWindow();
     form().工具条1项目[6]->trigger();
@@ -308,7 +327,8 @@ void TestPrinting::chosenPrinterIsKept() {
     QCOMPARE(pdfPages(m_pdf).size(), 1);
 }
 
-void TestPrinting::printsEachCopy() {
+void TestPrinting::printsEachCopy()
+{
     addCustomers(3);
     openWindow();
     m_fixture->printerChooser.copies = 2;
@@ -318,7 +338,8 @@ void TestPrinting::printsEachCopy() {
     QCOMPARE(printed[0], printed[1]);
 }
 
-void TestPrinting::failedPageStopsTheJob() {
+void TestPrinting::failedPageStopsTheJob()
+{
     GridControl grid(12, 200);
     for (int row = 1; row < grid.rowCount(); ++row)
         grid.setCellText(row, 1, QStringLiteral("row%1").arg(row));
@@ -332,14 +353,16 @@ void TestPrinting::failedPageStopsTheJob() {
     QCOMPARE(writer.attempts, 1);
 }
 
-void TestPrinting::previewOpensFittedOnPageOne_data() {
+void TestPrinting::previewOpensFittedOnPageOne_data()
+{
     QTest::addColumn<QPageLayout::Orientation>("orientation");
     QTest::newRow("portrait") << QPageLayout::Portrait;
     // Fitting the whole page in the view would leave this one short of the view's height.
     QTest::newRow("landscape, chosen for an earlier job") << QPageLayout::Landscape;
 }
 
-void TestPrinting::previewOpensFittedOnPageOne() {
+void TestPrinting::previewOpensFittedOnPageOne()
+{
     QFETCH(QPageLayout::Orientation, orientation);
     addCustomers(100);
     openWindow();
@@ -358,7 +381,8 @@ void TestPrinting::previewOpensFittedOnPageOne() {
     });
 }
 
-void TestPrinting::previewOfOnePageCannotTurn() {
+void TestPrinting::previewOfOnePageCannotTurn()
+{
     addCustomers(3);
     openWindow();
     inPreview([](PrintPreviewWindow& preview) {
@@ -370,7 +394,8 @@ void TestPrinting::previewOfOnePageCannotTurn() {
     });
 }
 
-void TestPrinting::pagingFollowsThePage() {
+void TestPrinting::pagingFollowsThePage()
+{
     addCustomers(100);
     openWindow();
     inPreview([this](PrintPreviewWindow& preview) {
@@ -412,7 +437,8 @@ void TestPrinting::pagingFollowsThePage() {
     });
 }
 
-void TestPrinting::zoomStopsAtItsLimits_data() {
+void TestPrinting::zoomStopsAtItsLimits_data()
+{
     QTest::addColumn<int>("key");
     QTest::addColumn<qreal>("limit");
     QTest::addColumn<bool>("refitByPrinterChoice"); // else by 等高
@@ -420,7 +446,8 @@ void TestPrinting::zoomStopsAtItsLimits_data() {
     QTest::newRow("out, then 打印设置") << int(Qt::Key_Minus) << 0.3 << true;
 }
 
-void TestPrinting::zoomStopsAtItsLimits() {
+void TestPrinting::zoomStopsAtItsLimits()
+{
     QFETCH(int, key);
     QFETCH(qreal, limit);
     QFETCH(bool, refitByPrinterChoice);
@@ -444,7 +471,8 @@ void TestPrinting::zoomStopsAtItsLimits() {
     });
 }
 
-void TestPrinting::marginsLayOutThePagesAgain() {
+void TestPrinting::marginsLayOutThePagesAgain()
+{
     addCustomers(100);
     openWindow();
     inPreview([this](PrintPreviewWindow& preview) {
@@ -474,7 +502,8 @@ void TestPrinting::marginsLayOutThePagesAgain() {
     });
 }
 
-void TestPrinting::previewPrintsWhatItShows() {
+void TestPrinting::previewPrintsWhatItShows()
+{
     addCustomers(100);
     openWindow();
     int shown = 0;

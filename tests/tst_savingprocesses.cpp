@@ -46,9 +46,9 @@ public:
     Saver(const QString& folder, const QString& prefix, int adds)
     {
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(SAVER_PROGRAM),
-                        {folder, QDir(folder).filePath("work-" + prefix), prefix,
-                         QString::number(adds)});
+        m_process.start(
+            QStringLiteral(SAVER_PROGRAM),
+            {folder, QDir(folder).filePath("work-" + prefix), prefix, QString::number(adds)});
     }
     ~Saver()
     {
@@ -106,8 +106,7 @@ QString integrity(Database& db)
 
 qint64 rowsNamed(Database& db, const QString& name)
 {
-    return db
-        .count({QStringLiteral("select count(*) from khxx where xm = ?"), {Value::text(name)}})
+    return db.count({QStringLiteral("select count(*) from khxx where xm = ?"), {Value::text(name)}})
         .value_or(-1);
 }
 

@@ -4,11 +4,11 @@
 #include "WindowFixture.h"
 
 #include "browse/CustomerGrid.h"
-#include "widgets/GridControl.h"
+#include "form/SearchProgress.h"
 #include "form/Tags.h"
 #include "search/SearchPanel.h"
-#include "form/SearchProgress.h"
 #include "search/SearchTextFilter.h"
+#include "widgets/GridControl.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -135,27 +135,28 @@ void TestSearchPanel::searches_data()
     QTest::addColumn<bool>("descending");
     QTest::addColumn<QStringList>("expected");
     const QDate none;
-    QTest::newRow("host name exact") << 1 << false << "beta" << none << none << false << QStringList{"beta"};
-    QTest::newRow("host name exact is whole") << 1 << false << "bet" << none << none << false
-                                              << QStringList{};
+    QTest::newRow("host name exact")
+        << 1 << false << "beta" << none << none << false << QStringList{"beta"};
+    QTest::newRow("host name exact is whole")
+        << 1 << false << "bet" << none << none << false << QStringList{};
     QTest::newRow("host name contains, database order")
-        << 1 << true << "a" << none << none << false << QStringList{"alpha", "beta", "gamma_x", "Delta"};
-    QTest::newRow("underscore is literal") << 1 << true << "_" << none << none << false
-                                           << QStringList{"gamma_x"};
-    QTest::newRow("percent is literal") << 6 << true << "%" << none << none << false
-                                        << QStringList{"alpha"};
-    QTest::newRow("number with leading zeros") << 0 << false << "00<beta>" << none << none << false
-                                               << QStringList{"beta"};
-    QTest::newRow("number beyond 64 bits") << 0 << false << "123456789012345678901234" << none
-                                           << none << false << QStringList{};
-    QTest::newRow("phone and lower bound")
-        << 2 << false << "111" << QDate(2024, 3, 1) << none << false << QStringList{"alpha", "gamma_x"};
+        << 1 << true << "a" << none << none << false
+        << QStringList{"alpha", "beta", "gamma_x", "Delta"};
+    QTest::newRow("underscore is literal")
+        << 1 << true << "_" << none << none << false << QStringList{"gamma_x"};
+    QTest::newRow("percent is literal")
+        << 6 << true << "%" << none << none << false << QStringList{"alpha"};
+    QTest::newRow("number with leading zeros")
+        << 0 << false << "00<beta>" << none << none << false << QStringList{"beta"};
+    QTest::newRow("number beyond 64 bits")
+        << 0 << false << "123456789012345678901234" << none << none << false << QStringList{};
+    QTest::newRow("phone and lower bound") << 2 << false << "111" << QDate(2024, 3, 1) << none
+                                           << false << QStringList{"alpha", "gamma_x"};
     QTest::newRow("dates only, ascending")
         << 1 << false << "" << QDate(2023, 1, 1) << QDate(2024, 12, 31) << false
         << QStringList{"beta", "Delta", "alpha"};
-    QTest::newRow("dates only, descending")
-        << 1 << false << "" << QDate(2023, 1, 1) << none << true
-        << QStringList{"gamma_x", "alpha", "beta", "Delta"};
+    QTest::newRow("dates only, descending") << 1 << false << "" << QDate(2023, 1, 1) << none << true
+                                            << QStringList{"gamma_x", "alpha", "beta", "Delta"};
     QTest::newRow("same day in both bounds")
         << 1 << false << "" << QDate(2023, 1, 15) << QDate(2023, 1, 15) << false
         << QStringList{"beta", "Delta"};

@@ -28,8 +28,7 @@ QByteArray asset(Sound sound)
 }
 
 // A copy of a sound file with one little-endian header field overwritten.
-template <typename T>
-QByteArray patched(QByteArray bytes, qsizetype offset, T value)
+template <typename T> QByteArray patched(QByteArray bytes, qsizetype offset, T value)
 {
     qToLittleEndian(value, bytes.data() + offset);
     return bytes;
@@ -67,8 +66,7 @@ QAudioFormat audioFormat(int sampleRate, int channels, QAudioFormat::SampleForma
 
 } // namespace
 
-class TestSoundPlayer : public QObject
-{
+class TestSoundPlayer : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -153,10 +151,8 @@ void TestSoundPlayer::refusesBrokenFiles_data()
     QTest::newRow("empty data chunk") << patched<quint32>(search.left(44), 40, 0);
     QTest::newRow("unknown encoding") << patched<quint16>(search, 20, 0x7777);
     QTest::newRow("no channels") << patched<quint16>(search, 22, 0);
-    QTest::newRow("data chunk longer than the file")
-        << patched<quint32>(search, 40, 0x7ffffff0);
-    QTest::newRow("chunk length runs off the end")
-        << patched<quint32>(search, 16, 0xfffffff0);
+    QTest::newRow("data chunk longer than the file") << patched<quint32>(search, 40, 0x7ffffff0);
+    QTest::newRow("chunk length runs off the end") << patched<quint32>(search, 16, 0xfffffff0);
 }
 
 void TestSoundPlayer::refusesBrokenFiles()
@@ -174,9 +170,8 @@ void TestSoundPlayer::convertsForAnotherOutput_data()
 
     // From the source below, 8 kHz mono: 0, 8000, -8000, 32767, -32768. Between two source
     // samples the value is interpolated; past the last one it holds.
-    QTest::newRow("same rate, float stereo")
-        << audioFormat(8000, 2, QAudioFormat::Float) << QList<int>{0, 8000, -8000, 32767, -32768}
-        << 1;
+    QTest::newRow("same rate, float stereo") << audioFormat(8000, 2, QAudioFormat::Float)
+                                             << QList<int>{0, 8000, -8000, 32767, -32768} << 1;
     QTest::newRow("twice the rate, 16-bit stereo")
         << audioFormat(16000, 2, QAudioFormat::Int16)
         << QList<int>{0, 4000, 8000, 0, -8000, 12384, 32767, 0, -32768, -32768} << 1;
@@ -184,8 +179,8 @@ void TestSoundPlayer::convertsForAnotherOutput_data()
         << audioFormat(4000, 1, QAudioFormat::Int32) << QList<int>{0, -8000} << 1;
     QTest::newRow("three times the rate, 8-bit four channels")
         << audioFormat(24000, 4, QAudioFormat::UInt8)
-        << QList<int>{0, 2667, 5333, 8000, 2667, -2667, -8000, 5589, 19178, 32767, 10922, -10923,
-                      -32768, -32768, -32768}
+        << QList<int>{0,     2667,  5333,  8000,   2667,   -2667,  -8000, 5589,
+                      19178, 32767, 10922, -10923, -32768, -32768, -32768}
         << 256;
 }
 
@@ -204,7 +199,10 @@ void TestSoundPlayer::convertsForAnotherOutput()
             const double actual = sampleAt(bytes, format, frame * format.channelCount() + channel);
             QVERIFY2(std::abs(actual - expected[frame]) <= tolerance,
                      qPrintable(QStringLiteral("frame %1 channel %2: %3, expected %4")
-                                    .arg(frame).arg(channel).arg(actual).arg(expected[frame])));
+                                    .arg(frame)
+                                    .arg(channel)
+                                    .arg(actual)
+                                    .arg(expected[frame])));
         }
     }
 }

@@ -3,8 +3,8 @@
 #include "WindowFixture.h"
 
 #include "browse/CategoryTree.h"
-#include "widgets/StatusBar.h"
 #include "shell/StatusClock.h"
+#include "widgets/StatusBar.h"
 
 #include <QTimer>
 #include <QtTest>

@@ -30,13 +30,13 @@ bool sameDouble(double a, double b)
 
 QByteArray describe(double value)
 {
-    return QByteArray::number(value, 'g', 17) + (std::signbit(value) && value == 0 ? " (negative)" : "");
+    return QByteArray::number(value, 'g', 17)
+           + (std::signbit(value) && value == 0 ? " (negative)" : "");
 }
 
 } // namespace
 
-class TestTextHelpers : public QObject
-{
+class TestTextHelpers : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -67,14 +67,17 @@ void TestTextHelpers::removeAllSpaces_data()
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("ascii spaces everywhere") << QStringLiteral(" a b  c ") << QStringLiteral("abc");
-    QTest::newRow("ideographic spaces") << QStringLiteral("\u3000张\u3000三\u3000") << QStringLiteral("张三");
-    QTest::newRow("both kinds mixed") << QStringLiteral(" \u3000 李 四\u3000 ") << QStringLiteral("李四");
+    QTest::newRow("ideographic spaces")
+        << QStringLiteral("\u3000张\u3000三\u3000") << QStringLiteral("张三");
+    QTest::newRow("both kinds mixed")
+        << QStringLiteral(" \u3000 李 四\u3000 ") << QStringLiteral("李四");
     QTest::newRow("nothing but spaces") << QStringLiteral("  \u3000 \u3000") << QString();
     QTest::newRow("empty") << QString() << QString();
-    QTest::newRow("other whitespace kept") << QStringLiteral("a\tb\nc\u00A0d\u2003e\r")
-                                           << QStringLiteral("a\tb\nc\u00A0d\u2003e\r");
+    QTest::newRow("other whitespace kept")
+        << QStringLiteral("a\tb\nc\u00A0d\u2003e\r") << QStringLiteral("a\tb\nc\u00A0d\u2003e\r");
     QTest::newRow("full-width letters kept") << QStringLiteral("１ ２") << QStringLiteral("１２");
-    QTest::newRow("surrogate pair kept") << QStringLiteral("𠀀 x\u3000𠀁") << QStringLiteral("𠀀x𠀁");
+    QTest::newRow("surrogate pair kept")
+        << QStringLiteral("𠀀 x\u3000𠀁") << QStringLiteral("𠀀x𠀁");
 }
 
 void TestTextHelpers::removeAllSpaces()
@@ -98,8 +101,10 @@ void TestTextHelpers::parseNumberText_data()
     QTest::newRow("trailing point") << QStringLiteral("5.") << 5.0;
     QTest::newRow("sign and leading point") << QStringLiteral("-.25") << -0.25;
     QTest::newRow("negative zero") << QStringLiteral("-0") << -0.0;
-    QTest::newRow("many digits") << QStringLiteral("123456789012345678901234567890") << 1.2345678901234568e29;
-    QTest::newRow("largest double") << QStringLiteral("1.7976931348623157e308") << 1.7976931348623157e308;
+    QTest::newRow("many digits") << QStringLiteral("123456789012345678901234567890")
+                                 << 1.2345678901234568e29;
+    QTest::newRow("largest double")
+        << QStringLiteral("1.7976931348623157e308") << 1.7976931348623157e308;
 
     // Full-width forms from Chinese input methods.
     QTest::newRow("full-width negative decimal") << QStringLiteral("－１２．５") << -12.5;
@@ -180,15 +185,17 @@ void TestTextHelpers::truncate_data()
     QTest::newRow("NaN") << kNaN << qint64(0) << 0;
     QTest::newRow("+inf") << kInf << kInt64Max << kIntMax;
     QTest::newRow("-inf") << -kInf << kInt64Min << kIntMin;
-    QTest::newRow("parsed 1e400") << ::parseNumberText(QStringLiteral("1e400")) << kInt64Max << kIntMax;
-    QTest::newRow("parsed -1e400") << ::parseNumberText(QStringLiteral("-1e400")) << kInt64Min << kIntMin;
+    QTest::newRow("parsed 1e400") << ::parseNumberText(QStringLiteral("1e400")) << kInt64Max
+                                  << kIntMax;
+    QTest::newRow("parsed -1e400")
+        << ::parseNumberText(QStringLiteral("-1e400")) << kInt64Min << kIntMin;
     QTest::newRow("twenty nines") << 99999999999999999999.0 << kInt64Max << kIntMax;
     QTest::newRow("minus twenty nines") << -99999999999999999999.0 << kInt64Min << kIntMin;
 
     // Edges of the 64-bit range: 2^63 itself overflows, -2^63 fits.
     QTest::newRow("2^63") << 9223372036854775808.0 << kInt64Max << kIntMax;
-    QTest::newRow("largest double below 2^63") << 9223372036854774784.0 << qint64(9223372036854774784LL)
-                                               << kIntMax;
+    QTest::newRow("largest double below 2^63")
+        << 9223372036854774784.0 << qint64(9223372036854774784LL) << kIntMax;
     QTest::newRow("-2^63") << -9223372036854775808.0 << kInt64Min << kIntMin;
 
     // Edges of the 32-bit range, where the fraction must not tip it over.
@@ -224,14 +231,15 @@ void TestTextHelpers::formatFloatText_data()
     QTest::newRow("13: binary noise hidden") << 0.1 + 0.2 << 13 << QStringLiteral("0.3");
     QTest::newRow("13: rounds up to one") << 0.99999999999999 << 13 << QStringLiteral("1");
     QTest::newRow("13: 1e20") << 1e20 << 13 << QStringLiteral("1e+20");
-    QTest::newRow("13: sixteen digits") << 1234567890123456.0 << 13 << QStringLiteral("1.234567890123e+15");
+    QTest::newRow("13: sixteen digits")
+        << 1234567890123456.0 << 13 << QStringLiteral("1.234567890123e+15");
     QTest::newRow("13: largest fixed") << 9999999999999.0 << 13 << QStringLiteral("9999999999999");
     QTest::newRow("13: first exponent") << 10000000000000.0 << 13 << QStringLiteral("1e+13");
     QTest::newRow("13: small fixed") << 0.0001 << 13 << QStringLiteral("0.0001");
     QTest::newRow("13: small exponent") << 0.00001 << 13 << QStringLiteral("1e-05");
     QTest::newRow("13: tiny") << 1e-300 << 13 << QStringLiteral("1e-300");
-    QTest::newRow("13: largest double") << std::numeric_limits<double>::max() << 13
-                                        << QStringLiteral("1.797693134862e+308");
+    QTest::newRow("13: largest double")
+        << std::numeric_limits<double>::max() << 13 << QStringLiteral("1.797693134862e+308");
     QTest::newRow("13: +inf") << kInf << 13 << QStringLiteral("inf");
     QTest::newRow("13: -inf") << -kInf << 13 << QStringLiteral("-inf");
     QTest::newRow("13: NaN") << kNaN << 13 << QStringLiteral("nan");
@@ -270,7 +278,8 @@ void TestTextHelpers::numbersIgnoreLocale()
     const std::string savedCLocale = std::setlocale(LC_ALL, nullptr);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     bool commaCLocale = false;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "ru_RU.UTF-8"}) {
+    for (const char* name :
+         {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "ru_RU.UTF-8"}) {
         if (std::setlocale(LC_ALL, name)) {
             commaCLocale = true;
             break;
@@ -297,7 +306,8 @@ void TestTextHelpers::formatDateText_data()
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("no leading zeros") << QDate(2013, 4, 7) << QStringLiteral("2013年4月7日");
-    QTest::newRow("two-digit month and day") << QDate(2013, 12, 31) << QStringLiteral("2013年12月31日");
+    QTest::newRow("two-digit month and day")
+        << QDate(2013, 12, 31) << QStringLiteral("2013年12月31日");
     QTest::newRow("three-digit year") << QDate(101, 2, 3) << QStringLiteral("101年2月3日");
     QTest::newRow("first shown date") << QDate(100, 1, 1) << QStringLiteral("100年1月1日");
     QTest::newRow("day before first") << QDate(99, 12, 31) << QStringLiteral("100年1月1日");
@@ -323,35 +333,54 @@ void TestTextHelpers::formatDateTimeText_data()
     const QDate day(2013, 4, 7);
 
     // Which parts of the time are shown.
-    QTest::newRow("hour minute second") << QDateTime(day, QTime(14, 7, 9)) << QStringLiteral("2013年4月7日14时7分9秒");
-    QTest::newRow("whole hour") << QDateTime(day, QTime(9, 0, 0)) << QStringLiteral("2013年4月7日9时");
-    QTest::newRow("whole minute") << QDateTime(day, QTime(14, 30, 0)) << QStringLiteral("2013年4月7日14时30分");
-    QTest::newRow("minutes after midnight") << QDateTime(day, QTime(0, 5, 0)) << QStringLiteral("2013年4月7日0时5分");
-    QTest::newRow("seconds after midnight") << QDateTime(day, QTime(0, 0, 3)) << QStringLiteral("2013年4月7日0时0分3秒");
-    QTest::newRow("seconds on the hour") << QDateTime(day, QTime(23, 0, 59)) << QStringLiteral("2013年4月7日23时0分59秒");
+    QTest::newRow("hour minute second")
+        << QDateTime(day, QTime(14, 7, 9)) << QStringLiteral("2013年4月7日14时7分9秒");
+    QTest::newRow("whole hour") << QDateTime(day, QTime(9, 0, 0))
+                                << QStringLiteral("2013年4月7日9时");
+    QTest::newRow("whole minute") << QDateTime(day, QTime(14, 30, 0))
+                                  << QStringLiteral("2013年4月7日14时30分");
+    QTest::newRow("minutes after midnight")
+        << QDateTime(day, QTime(0, 5, 0)) << QStringLiteral("2013年4月7日0时5分");
+    QTest::newRow("seconds after midnight")
+        << QDateTime(day, QTime(0, 0, 3)) << QStringLiteral("2013年4月7日0时0分3秒");
+    QTest::newRow("seconds on the hour")
+        << QDateTime(day, QTime(23, 0, 59)) << QStringLiteral("2013年4月7日23时0分59秒");
     QTest::newRow("midnight") << QDateTime(day, QTime(0, 0, 0)) << QStringLiteral("2013年4月7日");
 
     // Milliseconds never show and never keep a part alive.
-    QTest::newRow("milliseconds dropped") << QDateTime(day, QTime(14, 7, 9, 999)) << QStringLiteral("2013年4月7日14时7分9秒");
-    QTest::newRow("milliseconds on the hour") << QDateTime(day, QTime(9, 0, 0, 500)) << QStringLiteral("2013年4月7日9时");
-    QTest::newRow("milliseconds after midnight") << QDateTime(day, QTime(0, 0, 0, 1)) << QStringLiteral("2013年4月7日");
+    QTest::newRow("milliseconds dropped")
+        << QDateTime(day, QTime(14, 7, 9, 999)) << QStringLiteral("2013年4月7日14时7分9秒");
+    QTest::newRow("milliseconds on the hour")
+        << QDateTime(day, QTime(9, 0, 0, 500)) << QStringLiteral("2013年4月7日9时");
+    QTest::newRow("milliseconds after midnight")
+        << QDateTime(day, QTime(0, 0, 0, 1)) << QStringLiteral("2013年4月7日");
 
     // Clamping of the whole value.
-    QTest::newRow("before first") << QDateTime(QDate(99, 12, 31), QTime(23, 59, 59)) << QStringLiteral("100年1月1日");
-    QTest::newRow("first instant") << QDateTime(QDate(100, 1, 1), QTime(0, 0, 0)) << QStringLiteral("100年1月1日");
-    QTest::newRow("after last") << QDateTime(QDate(10000, 1, 1), QTime(0, 0, 0)) << QStringLiteral("9999年12月31日23时59分59秒");
-    QTest::newRow("far after last") << QDateTime(QDate(123456, 7, 8), QTime(1, 0, 0)) << QStringLiteral("9999年12月31日23时59分59秒");
-    QTest::newRow("last day, early") << QDateTime(QDate(9999, 12, 31), QTime(8, 0, 0)) << QStringLiteral("9999年12月31日8时");
-    QTest::newRow("last instant") << QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999)) << QStringLiteral("9999年12月31日23时59分59秒");
+    QTest::newRow("before first") << QDateTime(QDate(99, 12, 31), QTime(23, 59, 59))
+                                  << QStringLiteral("100年1月1日");
+    QTest::newRow("first instant")
+        << QDateTime(QDate(100, 1, 1), QTime(0, 0, 0)) << QStringLiteral("100年1月1日");
+    QTest::newRow("after last") << QDateTime(QDate(10000, 1, 1), QTime(0, 0, 0))
+                                << QStringLiteral("9999年12月31日23时59分59秒");
+    QTest::newRow("far after last") << QDateTime(QDate(123456, 7, 8), QTime(1, 0, 0))
+                                    << QStringLiteral("9999年12月31日23时59分59秒");
+    QTest::newRow("last day, early")
+        << QDateTime(QDate(9999, 12, 31), QTime(8, 0, 0)) << QStringLiteral("9999年12月31日8时");
+    QTest::newRow("last instant") << QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999))
+                                  << QStringLiteral("9999年12月31日23时59分59秒");
     QTest::newRow("invalid") << QDateTime() << QStringLiteral("100年1月1日");
 
     // The value's own wall clock is shown and clamped, whatever its zone.
-    QTest::newRow("UTC") << QDateTime(day, QTime(14, 7, 9), QTimeZone::utc()) << QStringLiteral("2013年4月7日14时7分9秒");
-    QTest::newRow("east of UTC") << QDateTime(day, QTime(23, 30, 0), QTimeZone(8 * 3600)) << QStringLiteral("2013年4月7日23时30分");
-    QTest::newRow("last day, west of UTC") << QDateTime(QDate(9999, 12, 31), QTime(23, 0, 0), QTimeZone(-5 * 3600))
-                                           << QStringLiteral("9999年12月31日23时");
-    QTest::newRow("first day, east of UTC") << QDateTime(QDate(100, 1, 1), QTime(1, 0, 0), QTimeZone(8 * 3600))
-                                            << QStringLiteral("100年1月1日1时");
+    QTest::newRow("UTC") << QDateTime(day, QTime(14, 7, 9), QTimeZone::utc())
+                         << QStringLiteral("2013年4月7日14时7分9秒");
+    QTest::newRow("east of UTC") << QDateTime(day, QTime(23, 30, 0), QTimeZone(8 * 3600))
+                                 << QStringLiteral("2013年4月7日23时30分");
+    QTest::newRow("last day, west of UTC")
+        << QDateTime(QDate(9999, 12, 31), QTime(23, 0, 0), QTimeZone(-5 * 3600))
+        << QStringLiteral("9999年12月31日23时");
+    QTest::newRow("first day, east of UTC")
+        << QDateTime(QDate(100, 1, 1), QTime(1, 0, 0), QTimeZone(8 * 3600))
+        << QStringLiteral("100年1月1日1时");
 }
 
 void TestTextHelpers::formatDateTimeText()

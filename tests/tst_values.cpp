@@ -47,9 +47,10 @@ void TestValues::displayText_data()
     QTest::newRow("double 100") << Value::real(100.0) << "100";
     QTest::newRow("date at midnight") << Value::date(at(2013, 4, 7)) << "2013年4月7日";
     QTest::newRow("day") << Value::day(QDate(2013, 4, 7)) << "2013年4月7日";
-    QTest::newRow("date with seconds") << Value::date(at(2013, 4, 7, 14, 7, 9))
-                                       << "2013年4月7日14时7分9秒";
-    QTest::newRow("date with minutes") << Value::date(at(2013, 4, 7, 14, 7)) << "2013年4月7日14时7分";
+    QTest::newRow("date with seconds")
+        << Value::date(at(2013, 4, 7, 14, 7, 9)) << "2013年4月7日14时7分9秒";
+    QTest::newRow("date with minutes")
+        << Value::date(at(2013, 4, 7, 14, 7)) << "2013年4月7日14时7分";
     QTest::newRow("date with hour") << Value::date(at(2013, 4, 7, 9)) << "2013年4月7日9时";
     QTest::newRow("date before year 100") << Value::date(at(99, 12, 31)) << "100年1月1日";
     QTest::newRow("truth") << Value::truth(true) << "真";
@@ -73,14 +74,15 @@ void TestValues::toDate_data()
     QTest::newRow("dots") << Value::text("2013.4.7") << at(2013, 4, 7);
     QTest::newRow("colons") << Value::text("2013:4:7") << at(2013, 4, 7);
     QTest::newRow("chinese") << Value::text("2013年4月7日") << at(2013, 4, 7);
-    QTest::newRow("chinese with time") << Value::text("2013年4月7日14时7分9秒")
-                                       << at(2013, 4, 7, 14, 7, 9);
+    QTest::newRow("chinese with time")
+        << Value::text("2013年4月7日14时7分9秒") << at(2013, 4, 7, 14, 7, 9);
     QTest::newRow("chinese with hour") << Value::text("2013年4月7日9时") << at(2013, 4, 7, 9);
     QTest::newRow("iso day") << Value::text("2013-04-07") << at(2013, 4, 7);
     QTest::newRow("iso day, year 100") << Value::text("0100-01-01") << earliest;
     QTest::newRow("iso day, no such day") << Value::text("2013-02-30") << earliest;
     QTest::newRow("iso shape, not digits") << Value::text("2013-0x-07") << earliest;
-    QTest::newRow("iso with time") << Value::text("2013-04-07 14:07:09") << at(2013, 4, 7, 14, 7, 9);
+    QTest::newRow("iso with time")
+        << Value::text("2013-04-07 14:07:09") << at(2013, 4, 7, 14, 7, 9);
     QTest::newRow("iso with minutes") << Value::text("2013-04-07 14:07") << at(2013, 4, 7, 14, 7);
     QTest::newRow("blanks around") << Value::text("  2013-4-7  ") << at(2013, 4, 7);
     QTest::newRow("empty text") << Value::text("") << earliest;
@@ -117,8 +119,8 @@ void TestValues::toCount_data()
     QTest::newRow("integer") << Value::integer(12345) << qint64(12345);
     QTest::newRow("double truncated") << Value::real(3.9) << qint64(3);
     QTest::newRow("negative truncated toward zero") << Value::real(-3.9) << qint64(-3);
-    QTest::newRow("huge double saturates") << Value::real(1e300)
-                                           << std::numeric_limits<qint64>::max();
+    QTest::newRow("huge double saturates")
+        << Value::real(1e300) << std::numeric_limits<qint64>::max();
     QTest::newRow("decimal text") << Value::text("42") << qint64(42);
     QTest::newRow("null") << Value() << qint64(0);
 }
@@ -136,19 +138,24 @@ void TestValues::accessConnectionString_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("expected");
     const QString driver = "Driver={Microsoft Access Driver (*.mdb)};FIL=MS Access";
-    QTest::newRow("windows path") << R"(C:\墨鸢\okdata.mdb)" << "abcdefgh"
+    QTest::newRow("windows path") << R"(C:\墨鸢\okdata.mdb)"
+                                  << "abcdefgh"
                                   << R"(ODBC;DBQ=C:\墨鸢\okdata.mdb;DefaultDir=C:\墨鸢;)" + driver
                                          + ";PWD=abcdefgh;";
-    QTest::newRow("no backslash") << "okdata.mdb" << "abcdefgh"
+    QTest::newRow("no backslash") << "okdata.mdb"
+                                  << "abcdefgh"
                                   << "ODBC;DBQ=okdata.mdb;" + driver + ";PWD=abcdefgh;";
     QTest::newRow("password cannot add keywords")
-        << R"(C:\a\okdata.mdb)" << "x;Driver={evil}"
+        << R"(C:\a\okdata.mdb)"
+        << "x;Driver={evil}"
         << R"(ODBC;DBQ=C:\a\okdata.mdb;DefaultDir=C:\a;)" + driver + ";PWD={x;Driver={evil}}};";
     QTest::newRow("folder with a semicolon")
-        << R"(C:\a;b\okdata.mdb)" << "pw"
+        << R"(C:\a;b\okdata.mdb)"
+        << "pw"
         << R"(ODBC;DBQ={C:\a;b\okdata.mdb};DefaultDir={C:\a;b};)" + driver + ";PWD=pw;";
     QTest::newRow("password with blanks at its ends")
-        << R"(C:\a\okdata.mdb)" << " pw "
+        << R"(C:\a\okdata.mdb)"
+        << " pw "
         << R"(ODBC;DBQ=C:\a\okdata.mdb;DefaultDir=C:\a;)" + driver + ";PWD={ pw };";
 }
 

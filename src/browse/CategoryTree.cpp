@@ -4,9 +4,9 @@
 #include "browse/DetailBalloon.h"
 #include "common/TextHelpers.h"
 #include "db/Database.h"
+#include "form/MainForm.h"
 #include "form/Tags.h"
 #include "search/SearchPanel.h"
-#include "form/MainForm.h"
 
 #include <QHash>
 #include <QMouseEvent>
@@ -69,8 +69,7 @@ public:
     CategoryNode() : QTreeWidgetItem(Type) {}
 
     // Appends the next customer: `appendName` adds its host name to the block in UTF-8.
-    template <typename AppendName>
-    void addCustomer(qint64 bh, AppendName appendName)
+    template <typename AppendName> void addCustomer(qint64 bh, AppendName appendName)
     {
         if (m_customers.empty())
             setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
@@ -257,10 +256,7 @@ void CategoryTree::renameCategoryNode(qint64 bh, const QString& oldName, const Q
         node->setText(0, newName + node->text(0).mid(oldName.size()));
 }
 
-void CategoryTree::removeCategoryNode(qint64 bh)
-{
-    delete categoryNode(bh);
-}
+void CategoryTree::removeCategoryNode(qint64 bh) { delete categoryNode(bh); }
 
 bool CategoryTree::eventFilter(QObject* watched, QEvent* event)
 {

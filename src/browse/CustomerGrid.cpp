@@ -3,19 +3,20 @@
 #include "common/Dialogs.h"
 #include "common/TextHelpers.h"
 #include "db/Database.h"
-#include "widgets/GridControl.h"
-#include "form/Tags.h"
-#include "form/SearchProgress.h"
 #include "form/MainForm.h"
+#include "form/SearchProgress.h"
+#include "form/Tags.h"
+#include "widgets/GridControl.h"
 
 #include <QMenu>
 #include <QPushButton>
 
 namespace {
 
-const QStringList headerTexts = {"编号", "主机名", "手机",   "QQ/旺旺", "邮箱", "域名",
-                                 "空间类型", "购买时间", "到期时间", "价格", "成本", "利润"};
-const char* const columns[] = {"bh", "xm", "dh", "qq", "yx", "ym", "fl", "bz", "gmrq", "dd", "cb", "lr"};
+const QStringList headerTexts = {"编号",     "主机名",   "手机",     "QQ/旺旺", "邮箱", "域名",
+                                 "空间类型", "购买时间", "到期时间", "价格",    "成本", "利润"};
+const char* const columns[] = {"bh", "xm", "dh",   "qq", "yx", "ym",
+                               "fl", "bz", "gmrq", "dd", "cb", "lr"};
 static_assert(std::size(columns) == CustomerGrid::columnCount);
 constexpr int purchaseColumn = 7;
 constexpr int expiryColumn = 8;

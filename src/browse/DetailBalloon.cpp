@@ -3,9 +3,9 @@
 #include "common/Dialogs.h"
 #include "common/TextHelpers.h"
 #include "db/Database.h"
+#include "form/MainForm.h"
 #include "widgets/BalloonTip.h"
 #include "widgets/GridControl.h"
-#include "form/MainForm.h"
 
 #include <QHeaderView>
 
@@ -19,18 +19,20 @@ constexpr int rowHeight = 20;
 // whatever a customer's texts hold shows as typed and never becomes markup.
 QString balloonHtml(const Recordset& row)
 {
-    const auto text = [&](int position) { return row.field(position).toDisplayText().toHtmlEscaped(); };
+    const auto text = [&](int position) {
+        return row.field(position).toDisplayText().toHtmlEscaped();
+    };
     const auto day = [&](int position) {
         return formatDateText(row.field(position).toDate().date()).toHtmlEscaped();
     };
-    return QStringLiteral("<table  border=1 bordercolor=lightblue><tr bgcolor=lavender><td colspan=2 "
-                          "align=center><h7>信息显示[编号:")
+    return QStringLiteral(
+               "<table  border=1 bordercolor=lightblue><tr bgcolor=lavender><td colspan=2 "
+               "align=center><h7>信息显示[编号:")
            + text(1) + QStringLiteral("]</h7></td></tr><tr><td >主机名：") + text(2)
            + QStringLiteral("</td><td>手机：") + text(3)
            + QStringLiteral("</td></tr></tr><tr><td >价格：") + text(10)
-           + QStringLiteral("</td><td>类型：") + text(7)
-           + QStringLiteral("</td></tr><tr><td >成本") + text(11)
-           + QStringLiteral("</td><td>利润：") + text(12)
+           + QStringLiteral("</td><td>类型：") + text(7) + QStringLiteral("</td></tr><tr><td >成本")
+           + text(11) + QStringLiteral("</td><td>利润：") + text(12)
            + QStringLiteral("</td></tr><tr><td colspan=2 align=left>QQ/MSN：") + text(4)
            + QStringLiteral("</td></tr><tr><td colspan=2 align=left>客户邮箱：") + text(5)
            + QStringLiteral("</td></tr><tr><td colspan=2 align=left>购买时间：") + day(8)
@@ -84,7 +86,8 @@ void DetailBalloon::provideText(QWidget* target, QPoint& position, QString& text
     if (target != grid)
         return;
     // Rows are counted from the top of the header row, which lies right above the viewport.
-    const int y = grid->viewport()->mapFrom(grid, position).y() + grid->horizontalHeader()->height();
+    const int y =
+        grid->viewport()->mapFrom(grid, position).y() + grid->horizontalHeader()->height();
     const int row = gridRowUnderMouse(y, grid->verticalHeader()->offset());
     text.clear();
     if (row >= grid->rowCount())

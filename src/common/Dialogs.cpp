@@ -8,27 +8,24 @@ const QString kErrorTitle = QStringLiteral("错误");
 
 } // namespace
 
-void Dialogs::information(const QString& text, const QString& title) {
+void Dialogs::information(const QString& text, const QString& title)
+{
     showInformation(title.isEmpty() ? kInformationTitle : title, text);
 }
 
-bool Dialogs::question(const QString& title, const QString& text) {
+bool Dialogs::question(const QString& title, const QString& text)
+{
     return askQuestion(title, text);
 }
 
-bool Dialogs::confirm(const QString& text) {
-    return askConfirm(kConfirmTitle, text);
-}
+bool Dialogs::confirm(const QString& text) { return askConfirm(kConfirmTitle, text); }
 
-void Dialogs::error(const QString& text) {
-    showError(kErrorTitle, text);
-}
+void Dialogs::error(const QString& text) { showError(kErrorTitle, text); }
 
-void Dialogs::plain(const QString& text, const QString& title) {
-    showPlain(title, text);
-}
+void Dialogs::plain(const QString& text, const QString& title) { showPlain(title, text); }
 
 std::optional<QString> Dialogs::input(const QString& title, const QString& prompt,
-                                      const QString& initialText) {
+                                      const QString& initialText)
+{
     return askInput(title, prompt, initialText);
 }

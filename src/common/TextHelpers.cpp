@@ -11,8 +11,8 @@
 
 QString exactTextFromUtf8(QByteArrayView utf8)
 {
-    return QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless
-                                                    | QStringDecoder::Flag::ConvertInitialBom)
+    return QStringDecoder(QStringDecoder::Utf8,
+                          QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom)
         .decode(utf8);
 }
 
@@ -54,10 +54,7 @@ bool isCBlank(char ch)
     return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
 }
 
-bool isDigit(char ch)
-{
-    return ch >= '0' && ch <= '9';
-}
+bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
 } // namespace
 
@@ -124,7 +121,8 @@ double parseNumberText(const QString& text)
     const char* first = ascii.data() + numberStart;
     const char* last = ascii.data() + pos;
     double magnitude = 0.0;
-    const std::from_chars_result result = std::from_chars(first, last, magnitude, std::chars_format::general);
+    const std::from_chars_result result =
+        std::from_chars(first, last, magnitude, std::chars_format::general);
 
     if (result.ec == std::errc::result_out_of_range) {
         // from_chars leaves the value untouched here, so work out from the
@@ -185,8 +183,9 @@ QString formatFloatText(double value, int significantDigits)
     // Grow anyway rather than trust that arithmetic.
     std::string buffer(static_cast<std::size_t>(qMax(significantDigits, 6)) + 32, '\0');
     for (;;) {
-        const std::to_chars_result result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                                          std::chars_format::general, significantDigits);
+        const std::to_chars_result result =
+            std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                          std::chars_format::general, significantDigits);
         if (result.ec == std::errc()) {
             return QString::fromLatin1(buffer.data(), result.ptr - buffer.data());
         }
@@ -194,10 +193,7 @@ QString formatFloatText(double value, int significantDigits)
     }
 }
 
-QString formatNumberText(double value)
-{
-    return formatFloatText(value, 13);
-}
+QString formatNumberText(double value) { return formatFloatText(value, 13); }
 
 namespace {
 
@@ -277,7 +273,8 @@ QString formatDateTimeText(const QDateTime& dateTime)
     const int minute = time.minute();
     const int second = time.second();
     if (second != 0) {
-        text += QString::number(hour) + u'时' + QString::number(minute) + u'分' + QString::number(second) + u'秒';
+        text += QString::number(hour) + u'时' + QString::number(minute) + u'分'
+                + QString::number(second) + u'秒';
     } else if (minute != 0) {
         text += QString::number(hour) + u'时' + QString::number(minute) + u'分';
     } else if (hour != 0) {

@@ -9,13 +9,20 @@ namespace {
 QString columnName(CustomerFilter::Field field)
 {
     switch (field) {
-    case CustomerFilter::Field::Bh: return QStringLiteral("bh");
-    case CustomerFilter::Field::Xm: return QStringLiteral("xm");
-    case CustomerFilter::Field::Dh: return QStringLiteral("dh");
-    case CustomerFilter::Field::Qq: return QStringLiteral("qq");
-    case CustomerFilter::Field::Yx: return QStringLiteral("yx");
-    case CustomerFilter::Field::Ym: return QStringLiteral("ym");
-    case CustomerFilter::Field::Dd: return QStringLiteral("dd");
+    case CustomerFilter::Field::Bh:
+        return QStringLiteral("bh");
+    case CustomerFilter::Field::Xm:
+        return QStringLiteral("xm");
+    case CustomerFilter::Field::Dh:
+        return QStringLiteral("dh");
+    case CustomerFilter::Field::Qq:
+        return QStringLiteral("qq");
+    case CustomerFilter::Field::Yx:
+        return QStringLiteral("yx");
+    case CustomerFilter::Field::Ym:
+        return QStringLiteral("ym");
+    case CustomerFilter::Field::Dd:
+        return QStringLiteral("dd");
     }
     return QString();
 }
@@ -63,9 +70,12 @@ QString likeOperand(Dialect dialect, CustomerFilter::Field field)
         return columnName(field);
     switch (dialect) {
     case Dialect::Sqlite:
-    case Dialect::PostgreSql: return QStringLiteral("CAST(bh AS TEXT)");
-    case Dialect::Access: return QStringLiteral("CStr(bh)");
-    case Dialect::Standard: return QStringLiteral("CAST(bh AS VARCHAR(20))");
+    case Dialect::PostgreSql:
+        return QStringLiteral("CAST(bh AS TEXT)");
+    case Dialect::Access:
+        return QStringLiteral("CStr(bh)");
+    case Dialect::Standard:
+        return QStringLiteral("CAST(bh AS VARCHAR(20))");
     }
     return QString();
 }
@@ -170,9 +180,12 @@ QString CustomerFilter::orderClause() const
 {
     // Customers expiring on the same day keep the order in which they were added.
     switch (m_order) {
-    case Order::None: return QString();
-    case Order::ExpiryAscending: return QStringLiteral(" ORDER BY gmrq ASC, bh ASC");
-    case Order::ExpiryDescending: return QStringLiteral(" ORDER BY gmrq DESC, bh ASC");
+    case Order::None:
+        return QString();
+    case Order::ExpiryAscending:
+        return QStringLiteral(" ORDER BY gmrq ASC, bh ASC");
+    case Order::ExpiryDescending:
+        return QStringLiteral(" ORDER BY gmrq DESC, bh ASC");
     }
     return QString();
 }

@@ -22,8 +22,8 @@ bool Database::open(const Configuration& configuration, const QString& programFo
         QString connection = configuration.connection;
         if (connection.isEmpty()) {
             const QString path = QDir(programFolder).filePath(QStringLiteral("okdata.mdb"));
-            connection = accessConnectionString(QDir::toNativeSeparators(path),
-                                                configuration.password);
+            connection =
+                accessConnectionString(QDir::toNativeSeparators(path), configuration.password);
         }
         m_connection = OdbcConnection::open(connection, &m_openError);
     } else {
@@ -68,10 +68,10 @@ std::optional<qint64> Database::count(const Statement& statement)
     return count;
 }
 
-std::optional<qint64> Database::readCounted(
-    const Statement& countStatement, const Statement& dataStatement,
-    const std::function<void(qint64)>& onCount,
-    const std::function<void(const Recordset&, qint64)>& onRow)
+std::optional<qint64>
+Database::readCounted(const Statement& countStatement, const Statement& dataStatement,
+                      const std::function<void(qint64)>& onCount,
+                      const std::function<void(const Recordset&, qint64)>& onRow)
 {
     const std::optional<qint64> total = count(countStatement);
     if (!total)

@@ -12,7 +12,10 @@ QList<Value> customerFields(const CustomerRecord& c)
 
 } // namespace
 
-Statement Statements::countCategories() const { return {QStringLiteral("select count(*) from lb"), {}}; }
+Statement Statements::countCategories() const
+{
+    return {QStringLiteral("select count(*) from lb"), {}};
+}
 
 Statement Statements::selectCategories() const { return {QStringLiteral("select * from lb"), {}}; }
 

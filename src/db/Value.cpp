@@ -20,7 +20,10 @@ Value Value::integer(qint64 number) { return Value(Storage(number)); }
 Value Value::single(float number) { return Value(Storage(number)); }
 Value Value::real(double number) { return Value(Storage(number)); }
 Value Value::date(const QDateTime& dateTime) { return Value(Storage(dateTime)); }
-Value Value::day(const QDate& date) { return Value(Storage(QDateTime(date, QTime(0, 0), Qt::UTC))); }
+Value Value::day(const QDate& date)
+{
+    return Value(Storage(QDateTime(date, QTime(0, 0), Qt::UTC)));
+}
 Value Value::truth(bool flag) { return Value(Storage(flag)); }
 Value Value::bytes(const QByteArray& bytes) { return Value(Storage(bytes)); }
 

@@ -53,8 +53,8 @@ public:
     bool operator==(const Value& other) const = default;
 
 private:
-    using Storage = std::variant<std::monostate, QString, qint64, float, double, QDateTime, bool,
-                                 QByteArray>;
+    using Storage =
+        std::variant<std::monostate, QString, qint64, float, double, QDateTime, bool, QByteArray>;
     explicit Value(Storage storage) : m_storage(std::move(storage)) {}
     Storage m_storage;
 };

@@ -6,10 +6,10 @@
 #include "db/Database.h"
 #include "edit/CustomerForm.h"
 #include "edit/OperationLog.h"
-#include "widgets/GridControl.h"
-#include "sound/SoundPlayer.h"
-#include "form/Tags.h"
 #include "form/MainForm.h"
+#include "form/Tags.h"
+#include "sound/SoundPlayer.h"
+#include "widgets/GridControl.h"
 
 #include <QPushButton>
 

@@ -7,12 +7,12 @@
 #include "db/Database.h"
 #include "edit/OperationLog.h"
 #include "edit/PriceCharFilter.h"
-#include "os/Clock.h"
-#include "widgets/GridControl.h"
-#include "sound/SoundPlayer.h"
-#include "form/Tags.h"
-#include "search/SearchPanel.h"
 #include "form/MainForm.h"
+#include "form/Tags.h"
+#include "os/Clock.h"
+#include "search/SearchPanel.h"
+#include "sound/SoundPlayer.h"
+#include "widgets/GridControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,7 +26,8 @@ namespace {
 
 const QString addCaption = QStringLiteral("保存");
 const QString modifyCaption = QStringLiteral("修改保存");
-const QString addHeading = QStringLiteral(" ◇新增客户信息（注：编号由系统自动生成，这里不用输入！）");
+const QString addHeading =
+    QStringLiteral(" ◇新增客户信息（注：编号由系统自动生成，这里不用输入！）");
 const QString modifyHeading =
     QStringLiteral(" ◇查看/修改客户信息（注：编号由系统自动生成，这里不可修改！）");
 const QString addHint = QStringLiteral("欢迎使用本软件！如果要连续添加请选择［连续添加］。\r\n"
@@ -55,10 +56,7 @@ CustomerForm::CustomerForm(MainForm& form, Database& database, Dialogs& dialogs,
     connect(m_form.按钮1, &QPushButton::clicked, this, &CustomerForm::computeProfit);
 }
 
-bool CustomerForm::inModifyMode() const
-{
-    return m_form.保存客户信息按钮->text() == modifyCaption;
-}
+bool CustomerForm::inModifyMode() const { return m_form.保存客户信息按钮->text() == modifyCaption; }
 
 void CustomerForm::reportReadError()
 {
@@ -67,8 +65,9 @@ void CustomerForm::reportReadError()
 
 void CustomerForm::clearCustomerFields()
 {
-    for (QLineEdit* box : {m_form.姓名编辑框, m_form.电话编辑框, m_form.价格编辑框, m_form.域名编辑框,
-                           m_form.成本编辑框, m_form.利润编辑框, m_form.QQ编辑框, m_form.邮箱编辑框})
+    for (QLineEdit* box :
+         {m_form.姓名编辑框, m_form.电话编辑框, m_form.价格编辑框, m_form.域名编辑框,
+          m_form.成本编辑框, m_form.利润编辑框, m_form.QQ编辑框, m_form.邮箱编辑框})
         box->clear();
 }
 
@@ -120,7 +119,8 @@ void CustomerForm::beginViewModifyCustomer()
     m_form.成本编辑框->setText(text("cb"));
     m_form.利润编辑框->setText(text("lr"));
     // A space type that is no longer a category leaves the first category selected.
-    const int type = m_form.分类组合框->findText(text("fl"), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int type =
+        m_form.分类组合框->findText(text("fl"), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (type >= 0)
         m_form.分类组合框->setCurrentIndex(type);
     m_form.日期框1->setDate(customer.field(QStringLiteral("gmrq")).toDate().date());
@@ -140,8 +140,8 @@ void CustomerForm::beginViewModifyCustomer()
 
 void CustomerForm::computeProfit()
 {
-    const double profit = parseNumberText(m_form.价格编辑框->text())
-                          - parseNumberText(m_form.成本编辑框->text());
+    const double profit =
+        parseNumberText(m_form.价格编辑框->text()) - parseNumberText(m_form.成本编辑框->text());
     m_form.利润编辑框->setText(formatNumberText(profit));
 }
 
@@ -231,9 +231,17 @@ void CustomerForm::showModifiedRow(const CustomerRecord& customer)
 {
     // The row keeps its place, even where it no longer matches what the grid was filtered by.
     const int row = truncateToInt(parseNumberText(tag(m_form.保存客户信息按钮).toString()));
-    const QString cells[] = {customer.xm, customer.dh, customer.qq, customer.yx,
-                             customer.ym, customer.fl, formatDateText(customer.bz),
-                             formatDateText(customer.gmrq), customer.dd, customer.cb, customer.lr};
+    const QString cells[] = {customer.xm,
+                             customer.dh,
+                             customer.qq,
+                             customer.yx,
+                             customer.ym,
+                             customer.fl,
+                             formatDateText(customer.bz),
+                             formatDateText(customer.gmrq),
+                             customer.dd,
+                             customer.cb,
+                             customer.lr};
     GridControl* grid = m_form.主窗口高级表格;
     for (int column = 1; column <= int(std::size(cells)); ++column)
         grid->setCellText(row, column, cells[column - 1]);

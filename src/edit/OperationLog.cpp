@@ -1,11 +1,11 @@
 #include "edit/OperationLog.h"
 
 #include "common/TextHelpers.h"
-#include "os/Clock.h"
-#include "widgets/PictureButton.h"
-#include "sound/SoundPlayer.h"
-#include "form/Tags.h"
 #include "form/MainForm.h"
+#include "form/Tags.h"
+#include "os/Clock.h"
+#include "sound/SoundPlayer.h"
+#include "widgets/PictureButton.h"
 
 #include <QFrame>
 #include <QHeaderView>
@@ -18,7 +18,10 @@ const QString drawerOpen = QStringLiteral("<");
 constexpr int closedWidth = 10;
 constexpr int openWidth = 352;
 
-QPixmap picture(const char* name) { return QPixmap(QStringLiteral(":/pictures/%1.gif").arg(QLatin1String(name))); }
+QPixmap picture(const char* name)
+{
+    return QPixmap(QStringLiteral(":/pictures/%1.gif").arg(QLatin1String(name)));
+}
 
 } // namespace
 
@@ -27,7 +30,8 @@ OperationLog::OperationLog(MainForm& form, SoundPlayer& sounds, const Clock& clo
 {
     QTreeWidget* list = m_form.超级列表框1;
     list->setColumnCount(4);
-    list->setHeaderLabels({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
+    list->setHeaderLabels(
+        {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
     list->setHeaderHidden(true);
     list->setRootIsDecorated(false);
     list->setSortingEnabled(false);

@@ -1,8 +1,8 @@
-#include "widgets/PictureBox.h"
-#include "widgets/PictureButton.h"
-#include "os/Configuration.h"
 #include "form/FormBuilding.h"
 #include "form/MainFormBuilder.h"
+#include "os/Configuration.h"
+#include "widgets/PictureBox.h"
+#include "widgets/PictureButton.h"
 
 #include <QTreeWidget>
 
@@ -33,15 +33,17 @@ void buildEditPage(MainForm& f, const Configuration& configuration)
     f.信息外形框 = frame(box, "信息外形框", 8, 334, 10, 72);
     f.id = label(box, "id", 456, 9, 168, 44, QString());
     f.id->setAttribute(Qt::WA_TranslucentBackground);
-    f.标签2 = label(box, "标签2", 64, 345, 170, 36,
-                    "欢迎使用本软件！如果要连续添加请选择［连续添加］。\r\n查看相关信息请点击左侧按钮！");
+    f.标签2 =
+        label(box, "标签2", 64, 345, 170, 36,
+              "欢迎使用本软件！如果要连续添加请选择［连续添加］。\r\n查看相关信息请点击左侧按钮！");
     f.标签2->setWordWrap(true);
     f.标签2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     f.图片框2 = make<PictureBox>(box, "图片框2", 16, 344, 48, 32);
     f.图片框2->setPicture(asset("pictures/page-icon.ico"));
     f.清空客户信息按钮 = button(box, "清空客户信息按钮", 544, 352, 64, 24, "清空");
     f.保存客户信息按钮 = button(box, "保存客户信息按钮", 456, 352, 64, 24, "保存");
-    f.连续添加客户信息选择框 = checkBox(box, "连续添加客户信息选择框", 368, 352, 80, 24, "连续添加");
+    f.连续添加客户信息选择框 =
+        checkBox(box, "连续添加客户信息选择框", 368, 352, 80, 24, "连续添加");
     f.图片框1 = make<PictureBox>(box, "图片框1", 8, 59, 224, 264);
     f.图片框1->setFrameStyle(QFrame::Box | QFrame::Plain);
     f.图片框1->setPicture(asset("pictures/banner.jpg"));

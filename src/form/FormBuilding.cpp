@@ -16,8 +16,7 @@ T* withText(QWidget* parent, const QString& name, int x, int y, int w, int h, co
 
 } // namespace
 
-QLabel* label(QWidget* parent, const QString& name, int x, int y, int w, int h,
-              const QString& text)
+QLabel* label(QWidget* parent, const QString& name, int x, int y, int w, int h, const QString& text)
 {
     return withText<QLabel>(parent, name, x, y, w, h, text);
 }

@@ -1,8 +1,8 @@
 #include "form/MainFormBuilder.h"
 
+#include "form/FormBuilding.h"
 #include "widgets/GridControl.h"
 #include "widgets/PictureBox.h"
-#include "form/FormBuilding.h"
 
 #include <QStackedWidget>
 #include <QTimer>

@@ -1,6 +1,6 @@
-#include "widgets/PictureButton.h"
 #include "form/FormBuilding.h"
 #include "form/MainFormBuilder.h"
+#include "widgets/PictureButton.h"
 
 using namespace form;
 

@@ -22,7 +22,8 @@ void SearchProgress::updateSearchProgress(qint64 row, qint64 total)
     bar->setText(QString::number(percent) + QLatin1Char('%'));
     // The panel is drawn again where a load changes it, the bar and the status line, and
     // nowhere else: its other controls would cost far more to draw than the bar itself.
-    const QRect changing = m_form.查找进度外形框->geometry().united(m_form.查找信息显示标签->geometry());
+    const QRect changing =
+        m_form.查找进度外形框->geometry().united(m_form.查找信息显示标签->geometry());
     m_form.查找外形框->repaint(changing);
 }
 

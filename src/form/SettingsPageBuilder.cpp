@@ -1,7 +1,7 @@
-#include "widgets/GridControl.h"
-#include "widgets/PictureBox.h"
 #include "form/FormBuilding.h"
 #include "form/MainFormBuilder.h"
+#include "widgets/GridControl.h"
+#include "widgets/PictureBox.h"
 
 using namespace form;
 
@@ -40,7 +40,8 @@ void buildSettingsPage(MainForm& f)
     stackAsListed(box);
 
     QWidget* types = f.分组框2;
-    f.类别备注标签 = label(types, "类别备注标签", 8, 324, 264, 20, " ◇备注: 如果分类中已存在记录，不可删除！！");
+    f.类别备注标签 =
+        label(types, "类别备注标签", 8, 324, 264, 20, " ◇备注: 如果分类中已存在记录，不可删除！！");
     f.修改分类按钮 = button(types, "修改分类按钮", 200, 270, 72, 24, "修改");
     f.删除分类按钮 = button(types, "删除分类按钮", 104, 270, 80, 24, "删除");
     f.添加分类按钮 = button(types, "添加分类按钮", 8, 270, 80, 24, "添加");
@@ -52,15 +53,16 @@ void buildSettingsPage(MainForm& f)
 
     QWidget* looks = f.分组框3;
     f.外观保存选择框 = checkBox(looks, "外观保存选择框", 88, 85, 240, 24,
-                               "保存设置（下次软件运行时依然生效）", true);
+                                "保存设置（下次软件运行时依然生效）", true);
     f.外观设置确定按钮 = button(looks, "外观设置确定按钮", 336, 85, 80, 24, "使设置生效");
     hand(f.外观设置确定按钮);
     f.标签3 = label(looks, "标签3", 28, 29, 64, 20, "界面风格:");
     f.界面组合框 = dropDownList(looks, "界面组合框", 100, 29, 94, 20,
                                 {"无效果", "蓝色风格", "绿色风格", "银色风格"});
     f.标签4 = label(looks, "标签4", 220, 29, 64, 20, "菜单风格:");
-    f.菜单组合框 = dropDownList(looks, "菜单组合框", 298, 29, 96, 20,
-                                {"蓝色风格", "灰色风格", "雅绿风格", "粉红风格", "青春风格", "古朴风格"});
+    f.菜单组合框 =
+        dropDownList(looks, "菜单组合框", 298, 29, 96, 20,
+                     {"蓝色风格", "灰色风格", "雅绿风格", "粉红风格", "青春风格", "古朴风格"});
     stackAsListed(looks);
 
     QWidget* promotion = f.分组框4;

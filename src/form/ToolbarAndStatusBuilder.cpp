@@ -1,6 +1,6 @@
-#include "os/Configuration.h"
 #include "form/FormBuilding.h"
 #include "form/MainFormBuilder.h"
+#include "os/Configuration.h"
 #include "widgets/StatusBar.h"
 
 #include <QMenu>
@@ -41,9 +41,17 @@ void buildToolbarAndMenus(MainForm& f)
     f.操作菜单 = f.菜单栏->addMenu(QStringLiteral("   &A.操作"));
     f.操作菜单->setObjectName("操作菜单");
     f.操作菜单->menuAction()->setVisible(false);
-    addItems(f.操作菜单, {{"新增客户", 3}, {"修改客户", 6}, {"删除客户", 4}, {"查找客户", 1},
-                          {"-", -1},      {"打印", 4},     {"打印预览", 8}, {"-", -1},
-                          {"基本配置", 5}, {"-", -1},     {"退出", 7}});
+    addItems(f.操作菜单, {{"新增客户", 3},
+                          {"修改客户", 6},
+                          {"删除客户", 4},
+                          {"查找客户", 1},
+                          {"-", -1},
+                          {"打印", 4},
+                          {"打印预览", 8},
+                          {"-", -1},
+                          {"基本配置", 5},
+                          {"-", -1},
+                          {"退出", 7}});
     f.弹出打印 = new QMenu(f.window);
     f.弹出打印->setObjectName("弹出打印");
     addItems(f.弹出打印, {{"打印", 4}, {"打印预览", 8}});
@@ -55,7 +63,7 @@ void buildToolbarAndMenus(MainForm& f)
     // above the page container.
     f.工具条1 = make<QToolBar>(f.window, "工具条1", 0, 0, 755, 36);
     f.工具条1->setStyleSheet(QStringLiteral("QToolBar { padding: 0px; spacing: 1px; }"
-                                           "QToolButton { padding: 0px 2px; margin: 0px; }"));
+                                            "QToolButton { padding: 0px 2px; margin: 0px; }"));
     f.工具条1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     f.工具条1->setIconSize(QSize(16, 16));
     f.工具条1->setMovable(false);
@@ -77,9 +85,9 @@ void buildToolbarAndMenus(MainForm& f)
                              {-1, "", ""},
                              {12, "退出软件", "退出"}};
     for (const Entry& entry : entries) {
-        QAction* action = entry.icon < 0
-                              ? f.工具条1->addSeparator()
-                              : f.工具条1->addAction(toolbarIcon(entry.icon), QString::fromUtf8(entry.text));
+        QAction* action = entry.icon < 0 ? f.工具条1->addSeparator()
+                                         : f.工具条1->addAction(toolbarIcon(entry.icon),
+                                                                QString::fromUtf8(entry.text));
         action->setToolTip(QString::fromUtf8(entry.tip));
         f.工具条1项目.append(action);
     }
@@ -92,10 +100,7 @@ void buildToolbarAndMenus(MainForm& f)
     f.工具条1项目[9]->setVisible(false);
 }
 
-QString statusBarHint()
-{
-    return QStringLiteral("如未设置类别，请先点击[基本设置]进行类别设置。");
-}
+QString statusBarHint() { return QStringLiteral("如未设置类别，请先点击[基本设置]进行类别设置。"); }
 
 void buildStatusBar(MainForm& f, const Configuration& configuration)
 {

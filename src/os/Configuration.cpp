@@ -27,7 +27,8 @@ const QString kDefaultPassword = QStringLiteral("inkkites");
 const QString kDefaultHomePage = QStringLiteral("http://www.moyuan.example/");
 const QString kDefaultAuthor = QStringLiteral("墨鸢工作室");
 
-QString normalizedEngine(const QString& written) {
+QString normalizedEngine(const QString& written)
+{
     const QString trimmed = written.trimmed();
     // An emptied value means the same as no value: the default engine.
     if (trimmed.isEmpty())
@@ -46,7 +47,8 @@ QString Configuration::settingsFile(const QString& programFolder)
     return QDir(programFolder).filePath(kFileName);
 }
 
-Configuration Configuration::load(const QString& programFolder) {
+Configuration Configuration::load(const QString& programFolder)
+{
     const QString path = settingsFile(programFolder);
     auto read = [&](const QString& section, const QString& key, const QString& defaultValue) {
         return IniFile::read(path, section, key, defaultValue);

@@ -26,7 +26,8 @@ const QByteArray kUtf16LeBom = QByteArrayLiteral("\xFF\xFE");
 // replacement, a sequence that does not convert fails the whole conversion; with one, each
 // such byte becomes the replacement so the rest still converts.
 std::optional<QByteArray> convertWithIconv(const char* to, const char* from, QByteArrayView input,
-                                           std::optional<QByteArrayView> replacement) {
+                                           std::optional<QByteArrayView> replacement)
+{
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1))
         return std::nullopt;
@@ -55,7 +56,8 @@ std::optional<QByteArray> convertWithIconv(const char* to, const char* from, QBy
     return result;
 }
 
-QString decode(QByteArrayView bytes, Encoding encoding) {
+QString decode(QByteArrayView bytes, Encoding encoding)
+{
     switch (encoding) {
     case Encoding::Utf8:
         return QString::fromUtf8(bytes);
@@ -79,7 +81,8 @@ QString decode(QByteArrayView bytes, Encoding encoding) {
 
 // Nothing when the text holds a character the encoding cannot store: writing a '?' in its
 // place would change the file behind the user's back.
-std::optional<QByteArray> encode(const QString& text, Encoding encoding) {
+std::optional<QByteArray> encode(const QString& text, Encoding encoding)
+{
     switch (encoding) {
     case Encoding::Utf8:
         return text.toUtf8();
@@ -95,17 +98,15 @@ std::optional<QByteArray> encode(const QString& text, Encoding encoding) {
             return std::nullopt;
         return bytes;
     }
-    return convertWithIconv(kAnsiCodePage, "UTF-16LE",
-                            QByteArrayView(reinterpret_cast<const char*>(text.utf16()),
-                                           text.size() * 2),
-                            std::nullopt);
+    return convertWithIconv(
+        kAnsiCodePage, "UTF-16LE",
+        QByteArrayView(reinterpret_cast<const char*>(text.utf16()), text.size() * 2), std::nullopt);
 }
 
-bool isBlank(QChar c) {
-    return c == u' ' || c == u'\t';
-}
+bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
-QStringView trimBlanks(QStringView text) {
+QStringView trimBlanks(QStringView text)
+{
     while (!text.isEmpty() && isBlank(text.front()))
         text = text.mid(1);
     while (!text.isEmpty() && isBlank(text.back()))
@@ -114,15 +115,18 @@ QStringView trimBlanks(QStringView text) {
 }
 
 // Only ASCII letters fold, as in the profile functions; Chinese names have no case anyway.
-bool sameName(QStringView a, QStringView b) {
+bool sameName(QStringView a, QStringView b)
+{
     auto fold = [](QChar c) { return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](QChar x, QChar y) { return fold(x) == fold(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](QChar x, QChar y) {
+               return fold(x) == fold(y);
+           });
 }
 
-QString unquote(QStringView value) {
-    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
-        value.back() == value.front())
+QString unquote(QStringView value)
+{
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'')
+        && value.back() == value.front())
         value = value.mid(1, value.size() - 2);
     return value.toString();
 }
@@ -142,7 +146,8 @@ struct Line {
 
 private:
     QStringView content() const { return trimBlanks(text); }
-    std::pair<Kind, QStringView> kindAndName() const {
+    std::pair<Kind, QStringView> kindAndName() const
+    {
         const QStringView line = content();
         if (line.startsWith(u';'))
             return {Kind::Other, {}};
@@ -163,7 +168,8 @@ private:
 // The file as lines, in the encoding it came in.
 class Document {
 public:
-    explicit Document(const QByteArray& bytes) {
+    explicit Document(const QByteArray& bytes)
+    {
         if (bytes.startsWith(kUtf8Bom)) {
             m_encoding = Encoding::Utf8;
             m_bom = kUtf8Bom;
@@ -179,11 +185,12 @@ public:
     // Where `key` of the first `[section]` stands. Only the first section of a name counts:
     // a repeated one is not merged into it.
     struct Place {
-        qsizetype section = -1; // its header line, -1 when there is none
-        qsizetype key = -1;     // its line, -1 when the section lacks it
+        qsizetype section = -1;  // its header line, -1 when there is none
+        qsizetype key = -1;      // its line, -1 when the section lacks it
         qsizetype lastUsed = -1; // the section's last line that is not blank
     };
-    Place find(QStringView section, QStringView key) const {
+    Place find(QStringView section, QStringView key) const
+    {
         Place place;
         const QStringView wantedSection = trimBlanks(section);
         const QStringView wantedKey = trimBlanks(key);
@@ -200,21 +207,22 @@ public:
                 continue;
             if (!trimBlanks(line.text).isEmpty())
                 place.lastUsed = i;
-            if (place.key < 0 && line.kind() == Line::Kind::Key &&
-                sameName(line.name(), wantedKey))
+            if (place.key < 0 && line.kind() == Line::Kind::Key && sameName(line.name(), wantedKey))
                 place.key = i;
         }
         return place;
     }
 
     // New lines end the way the file's first line does, CR LF in a new file.
-    QString lineBreak() const {
+    QString lineBreak() const
+    {
         if (m_lines.isEmpty() || !m_lines.first().lineBreak.endsWith(u'\n'))
             return QStringLiteral("\r\n");
         return m_lines.first().lineBreak;
     }
 
-    bool replace(qsizetype index, const QString& text) {
+    bool replace(qsizetype index, const QString& text)
+    {
         const std::optional<Line> line = makeLine(text, m_lines[index].lineBreak);
         if (!line)
             return false;
@@ -225,7 +233,8 @@ public:
     // Inserts after the line at `index` (-1: at the start), giving that line a break first
     // when it is the last line and lacks one. Only LF ends a line, so a last line ending in a
     // lone CR gets the LF that makes it CR LF.
-    bool insertAfter(qsizetype index, const QString& text) {
+    bool insertAfter(qsizetype index, const QString& text)
+    {
         const QString lineBreak = this->lineBreak();
         if (index >= 0 && !m_lines[index].lineBreak.endsWith(u'\n')) {
             Line& last = m_lines[index];
@@ -247,7 +256,8 @@ public:
         return true;
     }
 
-    QByteArray bytes() const {
+    QByteArray bytes() const
+    {
         QByteArray result = m_bom;
         for (const Line& line : m_lines)
             result += line.bytes;
@@ -255,7 +265,8 @@ public:
     }
 
 private:
-    std::optional<Line> makeLine(const QString& text, const QString& lineBreak) const {
+    std::optional<Line> makeLine(const QString& text, const QString& lineBreak) const
+    {
         const std::optional<QByteArray> bytes = encode(text + lineBreak, m_encoding);
         if (!bytes)
             return std::nullopt;
@@ -264,7 +275,8 @@ private:
 
     // A line ends after each LF. In UTF-16 that is an LF unit; in GBK and UTF-8 an LF byte never
     // occurs inside a character, so the lines are cut from the bytes without decoding first.
-    void split(QByteArrayView body) {
+    void split(QByteArrayView body)
+    {
         const qsizetype unit = m_encoding == Encoding::Utf16Le ? 2 : 1;
         qsizetype start = 0;
         for (qsizetype i = 0; i + unit <= body.size(); i += unit) {
@@ -280,14 +292,15 @@ private:
     // The break is cut off before decoding, so a line reads the same whether or not a break
     // follows it: a character cut short at the end of the file decodes as a replacement either
     // way instead of eating the break written after it later.
-    void append(QByteArrayView bytes) {
+    void append(QByteArrayView bytes)
+    {
         const qsizetype unit = m_encoding == Encoding::Utf16Le ? 2 : 1;
         Line line{bytes.toByteArray(), QString(), QString()};
         QByteArrayView content = bytes;
         for (const char end : {'\n', '\r'}) {
             // A UTF-16 line cut off inside a code unit ends in its stray byte, not a break.
-            if (content.size() >= unit && content.size() % unit == 0 &&
-                content[content.size() - unit] == end && (unit == 1 || content.back() == '\0')) {
+            if (content.size() >= unit && content.size() % unit == 0
+                && content[content.size() - unit] == end && (unit == 1 || content.back() == '\0')) {
                 content.chop(unit);
                 line.lineBreak.prepend(QChar::fromLatin1(end));
             }
@@ -304,7 +317,8 @@ private:
 } // namespace
 
 QString IniFile::read(const QString& path, const QString& section, const QString& key,
-                      const QString& defaultValue) {
+                      const QString& defaultValue)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return defaultValue;
@@ -316,7 +330,8 @@ QString IniFile::read(const QString& path, const QString& section, const QString
 }
 
 bool IniFile::write(const QString& path, const QString& section, const QString& key,
-                    const QString& value) {
+                    const QString& value)
+{
     QByteArray old;
     QFile existing(path);
     if (existing.exists()) {
@@ -337,8 +352,8 @@ bool IniFile::write(const QString& path, const QString& section, const QString& 
         changed = document.insertAfter(place.lastUsed, entry);
     else
         changed = document.insertAfter(document.lines().size() - 1,
-                                        u'[' + trimBlanks(section).toString() + u']') &&
-                  document.insertAfter(document.lines().size() - 1, entry);
+                                       u'[' + trimBlanks(section).toString() + u']')
+                  && document.insertAfter(document.lines().size() - 1, entry);
     if (!changed)
         return false;
 

@@ -25,8 +25,8 @@ bool ownedByUs(const QFileInfo& info)
 // elsewhere), folders are emptied and then removed. Failures of single entries are ignored.
 void removeContents(const QString& folder)
 {
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden
+                                                             | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries) {
         if (entry.isDir() && !entry.isSymLink()) {
             removeContents(entry.filePath());

@@ -4,7 +4,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-bool DialogPrinterChooser::choosePrinter(QPrinter& printer) {
+bool DialogPrinterChooser::choosePrinter(QPrinter& printer)
+{
     QPrintDialog dialog(&printer, QApplication::activeWindow());
     dialog.setWindowTitle(QStringLiteral("打印"));
     dialog.setOptions(QAbstractPrintDialog::PrintCollateCopies);

@@ -3,14 +3,16 @@
 #include "form/MainForm.h"
 
 GridPrinting::GridPrinting(MainForm& form, Dialogs& dialogs, Clock& clock, PrinterChooser& chooser)
-    : m_form(form), m_report(*form.主窗口高级表格, dialogs, clock, chooser) {
+    : m_form(form), m_report(*form.主窗口高级表格, dialogs, clock, chooser)
+{
     // How the customer grid is laid out for printing: the user picks the printer each time,
     // and the twelve columns always fit across the paper.
     m_report.settings().showPrintDialog = true;
     m_report.settings().compressColumns = true;
 }
 
-void GridPrinting::setPrintTitle() {
+void GridPrinting::setPrintTitle()
+{
     PrintSettings& settings = m_report.settings();
     settings.titleText = QStringLiteral("客户信息列表");
     settings.titleFontFamilies = {QStringLiteral("黑体"), QStringLiteral("SimHei"),
@@ -23,12 +25,14 @@ void GridPrinting::setPrintTitle() {
     settings.printDatePosition = PrintSettings::PositionRight;
 }
 
-void GridPrinting::printCustomerList() {
+void GridPrinting::printCustomerList()
+{
     setPrintTitle();
     m_report.print();
 }
 
-void GridPrinting::previewCustomerList() {
+void GridPrinting::previewCustomerList()
+{
     setPrintTitle();
     m_report.preview(m_form.window);
 }

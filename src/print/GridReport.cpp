@@ -10,9 +10,12 @@
 
 GridReport::GridReport(const GridControl& grid, Dialogs& dialogs, Clock& clock,
                        PrinterChooser& chooser)
-    : m_grid(grid), m_dialogs(dialogs), m_clock(clock), m_chooser(chooser) {}
+    : m_grid(grid), m_dialogs(dialogs), m_clock(clock), m_chooser(chooser)
+{
+}
 
-QPrinter& GridReport::printer() {
+QPrinter& GridReport::printer()
+{
     if (!m_printer) {
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         // The report sets its own margins from the paper's edge.
@@ -21,11 +24,10 @@ QPrinter& GridReport::printer() {
     return *m_printer;
 }
 
-void GridReport::print() {
-    printJob(m_settings.showPrintDialog);
-}
+void GridReport::print() { printJob(m_settings.showPrintDialog); }
 
-void GridReport::preview(QWidget* parent) {
+void GridReport::preview(QWidget* parent)
+{
     PrintPreviewWindow window(printer(), m_margins, m_chooser, m_settings.showPreviewPrintButton,
                               parent);
     QObject::connect(&window, &PrintPreviewWindow::paintRequested,
@@ -35,7 +37,8 @@ void GridReport::preview(QWidget* parent) {
         printJob(true);
 }
 
-void GridReport::printJob(bool askForPrinter) {
+void GridReport::printJob(bool askForPrinter)
+{
     QPrinter& target = printer();
     if (askForPrinter && !m_chooser.choosePrinter(target))
         return;
@@ -58,7 +61,8 @@ void GridReport::printJob(bool askForPrinter) {
     painter.end();
 }
 
-void GridReport::paintPreview(QPrinter& printer) {
+void GridReport::paintPreview(QPrinter& printer)
+{
     QPainter painter(&printer);
     ReportPainter(m_grid, m_settings, m_margins, m_clock.now().date()).paintPages(painter, printer);
 }

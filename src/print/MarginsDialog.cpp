@@ -12,7 +12,8 @@ constexpr int kLargestMargin = 1000;
 
 } // namespace
 
-MarginsDialog::MarginsDialog(const ReportMargins& margins, QWidget* parent) : QDialog(parent) {
+MarginsDialog::MarginsDialog(const ReportMargins& margins, QWidget* parent) : QDialog(parent)
+{
     setWindowTitle(QStringLiteral("页边距设置(单位: 0.1毫米)"));
     auto* fields = new QFormLayout;
     const auto field = [this, fields](const QString& label) {
@@ -49,12 +50,14 @@ MarginsDialog::MarginsDialog(const ReportMargins& margins, QWidget* parent) : QD
     layout->addLayout(buttons);
 }
 
-ReportMargins MarginsDialog::margins() const {
+ReportMargins MarginsDialog::margins() const
+{
     return {m_top->value(),    m_bottom->value(), m_left->value(),    m_right->value(),
             m_header->value(), m_footer->value(), m_titleGap->value()};
 }
 
-void MarginsDialog::showMargins(const ReportMargins& margins) {
+void MarginsDialog::showMargins(const ReportMargins& margins)
+{
     m_top->setValue(margins.top);
     m_bottom->setValue(margins.bottom);
     m_left->setValue(margins.left);

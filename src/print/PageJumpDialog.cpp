@@ -8,7 +8,8 @@
 #include <algorithm>
 
 PageJumpDialog::PageJumpDialog(int currentPage, int pageCount, QWidget* parent)
-    : QDialog(parent), m_page(new QSpinBox(this)) {
+    : QDialog(parent), m_page(new QSpinBox(this))
+{
     setWindowTitle(QStringLiteral("页面跳转"));
     m_page->setObjectName(QStringLiteral("页号"));
     m_page->setRange(1, std::max(1, pageCount));
@@ -31,6 +32,4 @@ PageJumpDialog::PageJumpDialog(int currentPage, int pageCount, QWidget* parent)
     layout->addLayout(buttons);
 }
 
-int PageJumpDialog::page() const {
-    return m_page->value();
-}
+int PageJumpDialog::page() const { return m_page->value(); }

@@ -30,12 +30,13 @@ constexpr int kZoomStep = 30;
 PrintPreviewWindow::PrintPreviewWindow(QPrinter& printer, ReportMargins& margins,
                                        PrinterChooser& chooser, bool showPrintButton,
                                        QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
       m_printer(printer), m_margins(margins), m_chooser(chooser),
       m_preview(new QPrintPreviewWidget(&printer, this)),
       // The preview widget shows its pages in a graphics view of its own.
-      m_view(m_preview->findChild<QGraphicsView*>()), m_pageLabel(new QLabel(this)) {
+      m_view(m_preview->findChild<QGraphicsView*>()), m_pageLabel(new QLabel(this))
+{
     setObjectName(QStringLiteral("打印预览"));
     setWindowTitle(QStringLiteral("打印预览"));
     setModal(true);
@@ -88,7 +89,8 @@ PrintPreviewWindow::PrintPreviewWindow(QPrinter& printer, ReportMargins& margins
     m_view->setFocus();
 }
 
-bool PrintPreviewWindow::eventFilter(QObject* watched, QEvent* event) {
+bool PrintPreviewWindow::eventFilter(QObject* watched, QEvent* event)
+{
     if (watched != m_view)
         return QDialog::eventFilter(watched, event);
     // The view's own size, not its viewport's: scroll bars coming and going must not start
@@ -107,26 +109,30 @@ bool PrintPreviewWindow::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void PrintPreviewWindow::showEvent(QShowEvent* event) {
+void PrintPreviewWindow::showEvent(QShowEvent* event)
+{
     QDialog::showEvent(event);
     // The pages are laid out by now.
     if (m_fittingHeight)
         applyPageHeightFit();
 }
 
-void PrintPreviewWindow::fitPageHeightLater() {
+void PrintPreviewWindow::fitPageHeightLater()
+{
     QTimer::singleShot(0, this, [this] {
         if (m_fittingHeight)
             applyPageHeightFit();
     });
 }
 
-void PrintPreviewWindow::print() {
+void PrintPreviewWindow::print()
+{
     m_printRequested = true;
     accept();
 }
 
-void PrintPreviewWindow::editMargins() {
+void PrintPreviewWindow::editMargins()
+{
     MarginsDialog dialog(m_margins, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -137,7 +143,8 @@ void PrintPreviewWindow::editMargins() {
     showPageState();
 }
 
-void PrintPreviewWindow::choosePrinter() {
+void PrintPreviewWindow::choosePrinter()
+{
     if (!m_chooser.choosePrinter(m_printer))
         return;
     // Another printer may bring other paper.
@@ -145,17 +152,20 @@ void PrintPreviewWindow::choosePrinter() {
     fitPageHeight();
 }
 
-void PrintPreviewWindow::previousPage() {
+void PrintPreviewWindow::previousPage()
+{
     m_preview->setCurrentPage(m_preview->currentPage() - 1);
     showPageState();
 }
 
-void PrintPreviewWindow::nextPage() {
+void PrintPreviewWindow::nextPage()
+{
     m_preview->setCurrentPage(m_preview->currentPage() + 1);
     showPageState();
 }
 
-void PrintPreviewWindow::jumpToPage() {
+void PrintPreviewWindow::jumpToPage()
+{
     PageJumpDialog dialog(m_preview->currentPage(), m_preview->pageCount(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -163,25 +173,24 @@ void PrintPreviewWindow::jumpToPage() {
     showPageState();
 }
 
-void PrintPreviewWindow::zoomIn() {
-    zoomBy(kZoomStep);
-}
+void PrintPreviewWindow::zoomIn() { zoomBy(kZoomStep); }
 
-void PrintPreviewWindow::zoomOut() {
-    zoomBy(-kZoomStep);
-}
+void PrintPreviewWindow::zoomOut() { zoomBy(-kZoomStep); }
 
-void PrintPreviewWindow::fitPageWidth() {
+void PrintPreviewWindow::fitPageWidth()
+{
     m_fittingHeight = false;
     m_preview->fitToWidth();
 }
 
-void PrintPreviewWindow::fitPageHeight() {
+void PrintPreviewWindow::fitPageHeight()
+{
     m_fittingHeight = true;
     applyPageHeightFit();
 }
 
-void PrintPreviewWindow::zoomBy(int percentagePoints) {
+void PrintPreviewWindow::zoomBy(int percentagePoints)
+{
     m_fittingHeight = false;
     const qreal zoom = m_preview->zoomFactor();
     qreal target = zoom + percentagePoints / 100.0;
@@ -193,7 +202,8 @@ void PrintPreviewWindow::zoomBy(int percentagePoints) {
     m_preview->setZoomFactor(target);
 }
 
-void PrintPreviewWindow::applyPageHeightFit() {
+void PrintPreviewWindow::applyPageHeightFit()
+{
     QList<QGraphicsItem*> pages = m_view->scene()->items();
     const int current = m_preview->currentPage();
     if (current < 1 || current > pages.size())
@@ -212,7 +222,8 @@ void PrintPreviewWindow::applyPageHeightFit() {
     showPageState();
 }
 
-void PrintPreviewWindow::showPageState() {
+void PrintPreviewWindow::showPageState()
+{
     const int page = m_preview->currentPage();
     const int pages = m_preview->pageCount();
     m_pageLabel->setText(QStringLiteral("%1 / %2").arg(page).arg(pages));

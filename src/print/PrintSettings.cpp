@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
-int PrintSettings::effectiveTitleSize() const {
+int PrintSettings::effectiveTitleSize() const
+{
     return titleSize >= 1 && titleSize <= 100 ? titleSize : 20;
 }
 
-PrintSettings::Alignment PrintSettings::effectiveTitleAlignment() const {
+PrintSettings::Alignment PrintSettings::effectiveTitleAlignment() const
+{
     switch (titleAlignment) {
     case AlignLeft:
     case AlignRight:
@@ -16,6 +18,7 @@ PrintSettings::Alignment PrintSettings::effectiveTitleAlignment() const {
     }
 }
 
-PrintSettings::Position PrintSettings::effectivePosition(int position) {
+PrintSettings::Position PrintSettings::effectivePosition(int position)
+{
     return Position(std::clamp(position, int(PositionNone), int(PositionRight)));
 }

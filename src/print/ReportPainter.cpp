@@ -19,13 +19,15 @@ constexpr qreal kScreenDpi = 96;
 constexpr qreal kTenthsOfMillimetrePerInch = 254;
 const QColor kPrintedLines(128, 128, 128);
 
-QFont printable(QFont font) {
+QFont printable(QFont font)
+{
     if (font.pixelSize() > 0)
         font.setPointSizeF(font.pixelSize() * 72.0 / kScreenDpi);
     return font;
 }
 
-Qt::Alignment alignmentOf(const QVariant& value) {
+Qt::Alignment alignmentOf(const QVariant& value)
+{
     Qt::Alignment alignment = value.isValid() ? Qt::Alignment(value.toInt()) : Qt::AlignLeft;
     if (!(alignment & Qt::AlignVertical_Mask))
         alignment |= Qt::AlignVCenter;
@@ -34,7 +36,8 @@ Qt::Alignment alignmentOf(const QVariant& value) {
     return alignment;
 }
 
-Qt::Alignment horizontalAlignment(PrintSettings::Position position) {
+Qt::Alignment horizontalAlignment(PrintSettings::Position position)
+{
     switch (position) {
     case PrintSettings::PositionLeft:
         return Qt::AlignLeft;
@@ -49,9 +52,12 @@ Qt::Alignment horizontalAlignment(PrintSettings::Position position) {
 
 ReportPainter::ReportPainter(const GridControl& grid, const PrintSettings& settings,
                              const ReportMargins& margins, const QDate& printDate)
-    : m_grid(grid), m_settings(settings), m_margins(margins), m_printDate(printDate) {}
+    : m_grid(grid), m_settings(settings), m_margins(margins), m_printDate(printDate)
+{
+}
 
-bool ReportPainter::paintPages(QPainter& painter, QPagedPaintDevice& device, int copies) const {
+bool ReportPainter::paintPages(QPainter& painter, QPagedPaintDevice& device, int copies) const
+{
     const Layout layout = layoutFor(device);
     const int pages = pageCount(layout);
     // The painter starts at the corner of the printable area; the layout is measured from the
@@ -71,7 +77,8 @@ bool ReportPainter::paintPages(QPainter& painter, QPagedPaintDevice& device, int
     return true;
 }
 
-ReportPainter::Layout ReportPainter::layoutFor(const QPagedPaintDevice& device) const {
+ReportPainter::Layout ReportPainter::layoutFor(const QPagedPaintDevice& device) const
+{
     Layout layout;
     const qreal dpi = device.logicalDpiY();
     const auto fromTenths = [dpi](int tenths) {
@@ -110,7 +117,8 @@ ReportPainter::Layout ReportPainter::layoutFor(const QPagedPaintDevice& device) 
     return layout;
 }
 
-QList<qreal> ReportPainter::columnLefts(qreal left, qreal right, qreal gridPixel) const {
+QList<qreal> ReportPainter::columnLefts(qreal left, qreal right, qreal gridPixel) const
+{
     QList<qreal> widths;
     qreal total = 0;
     for (int column = 0; column < m_grid.columnCount(); ++column) {
@@ -127,12 +135,14 @@ QList<qreal> ReportPainter::columnLefts(qreal left, qreal right, qreal gridPixel
     return lefts;
 }
 
-int ReportPainter::pageCount(const Layout& layout) const {
+int ReportPainter::pageCount(const Layout& layout) const
+{
     const int dataRows = m_grid.rowCount() - 1;
     return std::max(1, (dataRows + layout.rowsPerPage - 1) / layout.rowsPerPage);
 }
 
-void ReportPainter::paintPage(QPainter& painter, const Layout& layout, int page, int pages) const {
+void ReportPainter::paintPage(QPainter& painter, const Layout& layout, int page, int pages) const
+{
     painter.setPen(Qt::black);
     painter.setFont(layout.titleFont);
     Qt::Alignment titleAlignment = Qt::AlignHCenter;
@@ -149,7 +159,8 @@ void ReportPainter::paintPage(QPainter& painter, const Layout& layout, int page,
 }
 
 void ReportPainter::paintTable(QPainter& painter, const Layout& layout, int firstRow,
-                               int lastRow) const {
+                               int lastRow) const
+{
     painter.setFont(layout.cellFont);
     const qreal left = layout.columnLefts.first();
     const qreal width = layout.columnLefts.last() - left;
@@ -163,7 +174,8 @@ void ReportPainter::paintTable(QPainter& painter, const Layout& layout, int firs
 }
 
 void ReportPainter::paintRow(QPainter& painter, const Layout& layout, int row,
-                             const QRectF& band) const {
+                             const QRectF& band) const
+{
     const QAbstractItemModel* model = m_grid.model();
     const QFontMetricsF metrics(layout.cellFont, painter.device());
     const qreal padding = 2 * layout.gridPixel;
@@ -198,8 +210,8 @@ void ReportPainter::paintRow(QPainter& painter, const Layout& layout, int row,
     }
 }
 
-void ReportPainter::paintFooter(QPainter& painter, const Layout& layout, int page,
-                                int pages) const {
+void ReportPainter::paintFooter(QPainter& painter, const Layout& layout, int page, int pages) const
+{
     const QString pageNumber = QStringLiteral("第 %1 页 / 共 %2 页").arg(page).arg(pages);
     const QString date = QStringLiteral("%1-%2-%3")
                              .arg(m_printDate.year())

@@ -3,12 +3,12 @@
 #include "browse/CustomerGrid.h"
 #include "common/Dialogs.h"
 #include "db/Database.h"
-#include "widgets/PictureButton.h"
-#include "sound/SoundPlayer.h"
-#include "form/Tags.h"
-#include "form/SearchProgress.h"
-#include "search/SearchTextFilter.h"
 #include "form/MainForm.h"
+#include "form/SearchProgress.h"
+#include "form/Tags.h"
+#include "search/SearchTextFilter.h"
+#include "sound/SoundPlayer.h"
+#include "widgets/PictureButton.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,17 +23,17 @@
 namespace {
 
 // The columns of 查找组合框, item by item.
-const CustomerFilter::Field searchFields[] = {
-    CustomerFilter::Field::Bh, CustomerFilter::Field::Xm, CustomerFilter::Field::Dh,
-    CustomerFilter::Field::Qq, CustomerFilter::Field::Yx, CustomerFilter::Field::Ym,
-    CustomerFilter::Field::Dd};
+const CustomerFilter::Field searchFields[] = {CustomerFilter::Field::Bh, CustomerFilter::Field::Xm,
+                                              CustomerFilter::Field::Dh, CustomerFilter::Field::Qq,
+                                              CustomerFilter::Field::Yx, CustomerFilter::Field::Ym,
+                                              CustomerFilter::Field::Dd};
 
 constexpr int containsMatch = 1; // item "≈" of 模糊组合框
 
 } // namespace
 
-SearchPanel::SearchPanel(MainForm& form, Database& database, Dialogs& dialogs,
-                         SoundPlayer& sounds, CustomerGrid& grid)
+SearchPanel::SearchPanel(MainForm& form, Database& database, Dialogs& dialogs, SoundPlayer& sounds,
+                         CustomerGrid& grid)
     : m_form(form), m_database(database), m_dialogs(dialogs), m_sounds(sounds), m_grid(grid)
 {
     connect(m_form.查找按钮, &QPushButton::clicked, this, &SearchPanel::runSearch);
@@ -84,7 +84,8 @@ std::optional<CustomerFilter> SearchPanel::searchFilter() const
         return std::nullopt;
     CustomerFilter filter;
     if (!text.isEmpty()) {
-        const int item = qBound(0, m_form.查找组合框->currentIndex(), int(std::size(searchFields)) - 1);
+        const int item =
+            qBound(0, m_form.查找组合框->currentIndex(), int(std::size(searchFields)) - 1);
         const auto match = m_form.模糊组合框->currentIndex() == containsMatch
                                ? CustomerFilter::Match::Contains
                                : CustomerFilter::Match::Exact;
@@ -109,11 +110,12 @@ void SearchPanel::runSearch()
     QPushButton* searchButton = m_form.查找按钮;
     if (m_form.查找选择框1->isChecked() || m_form.查找选择框2->isChecked()) {
         const auto order = m_form.降序选择框->isChecked() ? CustomerFilter::Order::ExpiryDescending
-                                                           : CustomerFilter::Order::ExpiryAscending;
+                                                          : CustomerFilter::Order::ExpiryAscending;
         setTag(searchButton, QVariant::fromValue(CustomerFilter(*filter).orderedBy(order)));
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const std::optional<qint64> count = m_database.count(m_database.statements().countCustomers(*filter));
+    const std::optional<qint64> count =
+        m_database.count(m_database.statements().countCustomers(*filter));
     if (!count) {
         setTag(searchButton, QVariant());
         QApplication::restoreOverrideCursor();

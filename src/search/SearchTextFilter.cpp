@@ -63,9 +63,9 @@ bool SearchTextFilter::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::InputMethod: {
         const QString committed = static_cast<QInputMethodEvent*>(event)->commitString();
-        return numberFieldChosen()
-               && std::any_of(committed.begin(), committed.end(),
-                              [](QChar c) { return !isDigit(c.unicode()); });
+        return numberFieldChosen() && std::any_of(committed.begin(), committed.end(), [](QChar c) {
+                   return !isDigit(c.unicode());
+               });
     }
     case QEvent::ContextMenu:
         execContextMenuWithOwnPaste(m_edit, static_cast<QContextMenuEvent*>(event)->globalPos(),

@@ -1,12 +1,12 @@
 #include "settings/Appearance.h"
 
 #include "common/TextHelpers.h"
-#include "style/AppStyleSheet.h"
+#include "form/MainForm.h"
+#include "os/Configuration.h"
 #include "os/IniFile.h"
+#include "style/AppStyleSheet.h"
 #include "style/MenuStyler.h"
 #include "style/Skin.h"
-#include "os/Configuration.h"
-#include "form/MainForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>

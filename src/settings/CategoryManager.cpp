@@ -4,8 +4,8 @@
 #include "common/Dialogs.h"
 #include "common/TextHelpers.h"
 #include "db/Database.h"
-#include "widgets/GridControl.h"
 #include "form/MainForm.h"
+#include "widgets/GridControl.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -107,9 +107,9 @@ std::optional<bool> CategoryManager::categoryExists(const QString& name)
 
 void CategoryManager::addCategory()
 {
-    const std::optional<QString> name =
-        askName(QStringLiteral("增加空间型号"),
-                QStringLiteral("请输入您要添加的空间类别，不要输入已经存在的呀！哈哈～"), QString());
+    const std::optional<QString> name = askName(
+        QStringLiteral("增加空间型号"),
+        QStringLiteral("请输入您要添加的空间类别，不要输入已经存在的呀！哈哈～"), QString());
     if (!name)
         return;
     const std::optional<bool> exists = categoryExists(*name);

@@ -33,7 +33,8 @@ private:
     // Whether a category of this name exists; nullopt when it cannot be read (reported).
     std::optional<bool> categoryExists(const QString& name);
     // The entered name without any space; nullopt when cancelled or empty (reported).
-    std::optional<QString> askName(const QString& title, const QString& prompt, const QString& initial);
+    std::optional<QString> askName(const QString& title, const QString& prompt,
+                                   const QString& initial);
     void showCategoryCount(qint64 count);
     void reportReadError();
 

@@ -4,11 +4,11 @@
 #include "common/Dialogs.h"
 #include "edit/CustomerDeletion.h"
 #include "edit/CustomerForm.h"
-#include "widgets/GridControl.h"
+#include "form/MainForm.h"
 #include "print/GridPrinting.h"
 #include "search/SearchPanel.h"
-#include "form/MainForm.h"
 #include "shell/MainWindow.h"
+#include "widgets/GridControl.h"
 
 #include <QAction>
 #include <QMenu>
@@ -39,8 +39,7 @@ Commands::Commands(MainForm& form, Dialogs& dialogs, CustomerGrid& grid, SearchP
     connectMenu(m_form.操作菜单->actions());
     connectMenu(m_form.弹出打印->actions());
     connectMenu(m_form.主窗口弹出窗口->actions());
-    connect(m_form.返回基本设置里的按钮, &QPushButton::clicked, this,
-            &Commands::leaveSettingsPage);
+    connect(m_form.返回基本设置里的按钮, &QPushButton::clicked, this, &Commands::leaveSettingsPage);
 }
 
 // Menu items run their command by their text; a pop-up item and its twin in the operation
@@ -73,15 +72,32 @@ void Commands::connectMenu(const QList<QAction*>& items)
 void Commands::onToolbarClick(int index)
 {
     switch (index) {
-    case 1: addCustomer(); break;
-    case 2: viewModifyCustomer(); break;
-    case 3: deleteCustomer(); break;
-    case 4: find(); break;
-    case 6: print(); break;
-    case 7: openSettingsPage(); break;
-    case 9: showAbout(); break;
-    case 10: m_window.exitProgram(); break;
-    default: break;
+    case 1:
+        addCustomer();
+        break;
+    case 2:
+        viewModifyCustomer();
+        break;
+    case 3:
+        deleteCustomer();
+        break;
+    case 4:
+        find();
+        break;
+    case 6:
+        print();
+        break;
+    case 7:
+        openSettingsPage();
+        break;
+    case 9:
+        showAbout();
+        break;
+    case 10:
+        m_window.exitProgram();
+        break;
+    default:
+        break;
     }
 }
 
@@ -156,7 +172,10 @@ void Commands::openSettingsPage()
 
 void Commands::leaveSettingsPage() { m_form.选择夹1->setCurrentWidget(m_form.主界面); }
 
-void Commands::showAbout() { m_dialogs.information(QStringLiteral("欢迎使用墨鸢！"), QStringLiteral("关于")); }
+void Commands::showAbout()
+{
+    m_dialogs.information(QStringLiteral("欢迎使用墨鸢！"), QStringLiteral("关于"));
+}
 
 bool Commands::modifyModeOnEditPage() const
 {

@@ -3,34 +3,34 @@
 #include "browse/CategoryTree.h"
 #include "browse/CustomerGrid.h"
 #include "browse/DetailBalloon.h"
-#include "widgets/QtDialogs.h"
 #include "edit/CustomerDeletion.h"
 #include "edit/CustomerForm.h"
 #include "edit/OperationLog.h"
-#include "style/AppStyleSheet.h"
-#include "sound/AudioSoundPlayer.h"
-#include "widgets/BalloonTip.h"
+#include "form/MainFormBuilder.h"
+#include "form/SearchProgress.h"
 #include "os/Clock.h"
-#include "shell/SystemDesktop.h"
-#include "style/MenuStyler.h"
-#include "style/Skin.h"
 #include "print/DialogPrinterChooser.h"
 #include "print/GridPrinting.h"
 #include "search/SearchPanel.h"
-#include "form/SearchProgress.h"
 #include "settings/Appearance.h"
 #include "settings/CategoryManager.h"
 #include "shell/Banners.h"
 #include "shell/Commands.h"
-#include "form/MainFormBuilder.h"
 #include "shell/StatusClock.h"
+#include "shell/SystemDesktop.h"
+#include "sound/AudioSoundPlayer.h"
+#include "style/AppStyleSheet.h"
+#include "style/MenuStyler.h"
+#include "style/Skin.h"
+#include "widgets/BalloonTip.h"
+#include "widgets/QtDialogs.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QMenu>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QTimer>
 
 // Resources compiled into the core library must be registered by name from outside it.
@@ -56,8 +56,7 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
       m_sounds(givenOrOwn<AudioSoundPlayer>(seams.sounds, m_ownSounds)),
       m_clock(givenOrOwn<SystemClock>(seams.clock, m_ownClock)),
       m_desktop(givenOrOwn<SystemDesktop>(seams.desktop, m_ownDesktop)),
-      m_printerChooser(
-          givenOrOwn<DialogPrinterChooser>(seams.printerChooser, m_ownPrinterChooser)),
+      m_printerChooser(givenOrOwn<DialogPrinterChooser>(seams.printerChooser, m_ownPrinterChooser)),
       m_programFolder(programFolder), m_configuration(Configuration::load(programFolder)),
       m_workingFolder(seams.workingFolder.isEmpty() ? WorkingFolder::defaultPath()
                                                     : seams.workingFolder)
@@ -76,32 +75,31 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
     m_form = buildMainForm(this, m_configuration);
     m_balloonTip = std::make_unique<BalloonTip>();
     m_searchProgress = std::make_unique<SearchProgress>(m_form);
-    m_customerGrid = std::make_unique<CustomerGrid>(m_form, m_database, m_dialogs, *m_searchProgress);
+    m_customerGrid =
+        std::make_unique<CustomerGrid>(m_form, m_database, m_dialogs, *m_searchProgress);
     m_detailBalloon = std::make_unique<DetailBalloon>(m_form, m_database, m_dialogs, *m_balloonTip);
-    m_searchPanel = std::make_unique<SearchPanel>(m_form, m_database, m_dialogs, m_sounds,
-                                                  *m_customerGrid);
+    m_searchPanel =
+        std::make_unique<SearchPanel>(m_form, m_database, m_dialogs, m_sounds, *m_customerGrid);
     m_categoryTree = std::make_unique<CategoryTree>(m_form, m_database, *m_customerGrid,
                                                     *m_searchPanel, *m_detailBalloon);
-    m_categoryManager = std::make_unique<CategoryManager>(m_form, m_database, m_dialogs,
-                                                          *m_categoryTree);
+    m_categoryManager =
+        std::make_unique<CategoryManager>(m_form, m_database, m_dialogs, *m_categoryTree);
     m_operationLog = std::make_unique<OperationLog>(m_form, m_sounds, m_clock);
-    m_gridPrinting =
-        std::make_unique<GridPrinting>(m_form, m_dialogs, m_clock, m_printerChooser);
+    m_gridPrinting = std::make_unique<GridPrinting>(m_form, m_dialogs, m_clock, m_printerChooser);
     m_customerForm = std::make_unique<CustomerForm>(m_form, m_database, m_dialogs, m_sounds,
                                                     m_clock, *m_customerGrid, *m_categoryTree,
                                                     *m_searchPanel, *m_operationLog);
-    m_customerDeletion = std::make_unique<CustomerDeletion>(m_form, m_database, m_dialogs,
-                                                            m_sounds, *m_categoryTree,
-                                                            *m_operationLog, *m_customerForm);
+    m_customerDeletion = std::make_unique<CustomerDeletion>(
+        m_form, m_database, m_dialogs, m_sounds, *m_categoryTree, *m_operationLog, *m_customerForm);
     m_styleSheet = std::make_unique<AppStyleSheet>();
     m_skin = std::make_unique<Skin>(*m_styleSheet);
     m_menuStyler = std::make_unique<MenuStyler>(*m_styleSheet);
     m_appearance = std::make_unique<Appearance>(m_form, *m_skin, *m_menuStyler, m_programFolder);
     m_statusClock = std::make_unique<StatusClock>(m_form, m_clock);
     m_banners = std::make_unique<Banners>(m_form, m_desktop, m_dialogs, m_configuration.homePage);
-    m_commands = std::make_unique<Commands>(m_form, m_dialogs, *m_customerGrid, *m_searchPanel,
-                                            *m_customerForm, *m_customerDeletion,
-                                            *m_gridPrinting, *this);
+    m_commands =
+        std::make_unique<Commands>(m_form, m_dialogs, *m_customerGrid, *m_searchPanel,
+                                   *m_customerForm, *m_customerDeletion, *m_gridPrinting, *this);
     connect(m_customerGrid.get(), &CustomerGrid::openCustomerRequested, m_commands.get(),
             &Commands::viewModifyCustomer);
     startUp();

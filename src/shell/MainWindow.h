@@ -2,9 +2,9 @@
 
 #include "common/StartUpDialogs.h"
 #include "db/Database.h"
-#include "os/WorkingFolder.h"
-#include "os/Configuration.h"
 #include "form/MainForm.h"
+#include "os/Configuration.h"
+#include "os/WorkingFolder.h"
 
 #include <QWidget>
 

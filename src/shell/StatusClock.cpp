@@ -3,10 +3,10 @@
 #include "form/MainFormBuilder.h"
 
 #include "common/TextHelpers.h"
+#include "form/MainForm.h"
+#include "form/Tags.h"
 #include "os/Clock.h"
 #include "widgets/StatusBar.h"
-#include "form/Tags.h"
-#include "form/MainForm.h"
 
 #include <QTimer>
 

@@ -1,5 +1,5 @@
-#include "shell/MainWindow.h"
 #include "os/ProgramFolder.h"
+#include "shell/MainWindow.h"
 
 #include <QApplication>
 

@@ -27,10 +27,7 @@ struct MemoryFile {
     sf_count_t position = 0;
 };
 
-sf_count_t memoryLength(void* file)
-{
-    return static_cast<MemoryFile*>(file)->bytes.size();
-}
+sf_count_t memoryLength(void* file) { return static_cast<MemoryFile*>(file)->bytes.size(); }
 
 sf_count_t memorySeek(sf_count_t offset, int whence, void* file)
 {
@@ -57,10 +54,7 @@ sf_count_t memoryRead(void* destination, sf_count_t count, void* file)
     return taken;
 }
 
-sf_count_t memoryTell(void* file)
-{
-    return static_cast<MemoryFile*>(file)->position;
-}
+sf_count_t memoryTell(void* file) { return static_cast<MemoryFile*>(file)->position; }
 
 // libsndfile quietly plays whatever is left of a data chunk that was cut short. A cut-off sound
 // in our resources means a broken build, so the chunk must be all there; only the pad byte
@@ -87,10 +81,7 @@ AudioSoundPlayer::AudioSoundPlayer(QObject* parent) : QObject(parent)
     connect(&m_release, &QTimer::timeout, this, &AudioSoundPlayer::stop);
 }
 
-AudioSoundPlayer::~AudioSoundPlayer()
-{
-    stop();
-}
+AudioSoundPlayer::~AudioSoundPlayer() { stop(); }
 
 QString AudioSoundPlayer::resourcePath(Sound sound)
 {

@@ -47,12 +47,12 @@ void writeSample(char* out, QAudioFormat::SampleFormat sampleFormat, qint16 valu
 
 QByteArray PcmConverter::convert(const DecodedSound& sound, const QAudioFormat& format)
 {
-    if (!format.isValid() || format.sampleFormat() == QAudioFormat::Unknown
-        || sound.sampleRate <= 0 || sound.frameCount() == 0)
+    if (!format.isValid() || format.sampleFormat() == QAudioFormat::Unknown || sound.sampleRate <= 0
+        || sound.frameCount() == 0)
         return {};
 
-    const qint64 outFrames = std::max<qint64>(
-        1, sound.frameCount() * qint64(format.sampleRate()) / sound.sampleRate);
+    const qint64 outFrames =
+        std::max<qint64>(1, sound.frameCount() * qint64(format.sampleRate()) / sound.sampleRate);
     const double step = double(sound.sampleRate) / format.sampleRate();
     const int outChannels = format.channelCount();
     const int sampleBytes = format.bytesPerSample();

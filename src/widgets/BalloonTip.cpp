@@ -45,8 +45,8 @@ QRect availableAround(const QPoint& globalPosition)
 
 BalloonTip::BalloonTip(QObject* parent) : QObject(parent)
 {
-    m_popup = std::make_unique<QFrame>(
-        nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    m_popup = std::make_unique<QFrame>(nullptr, Qt::ToolTip | Qt::FramelessWindowHint
+                                                    | Qt::WindowDoesNotAcceptFocus);
     m_popup->setAttribute(Qt::WA_ShowWithoutActivating);
     m_popup->setFocusPolicy(Qt::NoFocus);
     m_popup->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -59,8 +59,8 @@ BalloonTip::BalloonTip(QObject* parent) : QObject(parent)
     // The details are written for a Chinese Song face at 9 pt; the others stand in where it
     // is missing.
     QFont font = m_popup->font();
-    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("Noto Sans CJK SC"),
-                      QStringLiteral("Verdana")});
+    font.setFamilies(
+        {QStringLiteral("SimSun"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Verdana")});
     font.setPointSize(9);
     m_popup->setFont(font);
 
@@ -84,10 +84,7 @@ BalloonTip::~BalloonTip()
         qApp->removeEventFilter(this);
 }
 
-void BalloonTip::setTextProvider(TextProvider provider)
-{
-    m_provider = std::move(provider);
-}
+void BalloonTip::setTextProvider(TextProvider provider) { m_provider = std::move(provider); }
 
 void BalloonTip::attach(QWidget* widget, const QString& attachedText)
 {
@@ -124,20 +121,11 @@ void BalloonTip::hide()
     closeBalloon();
 }
 
-bool BalloonTip::isShown() const
-{
-    return m_kind != Kind::None;
-}
+bool BalloonTip::isShown() const { return m_kind != Kind::None; }
 
-QString BalloonTip::shownText() const
-{
-    return m_shownText;
-}
+QString BalloonTip::shownText() const { return m_shownText; }
 
-QWidget* BalloonTip::balloonWidget() const
-{
-    return m_popup.get();
-}
+QWidget* BalloonTip::balloonWidget() const { return m_popup.get(); }
 
 bool BalloonTip::eventFilter(QObject* watched, QEvent* event)
 {

@@ -18,44 +18,39 @@ const QColor kSelection(199, 217, 241);
 } // namespace
 
 GridControl::GridControl(int columns, int rows, QWidget* parent)
-    : QTableView(parent), m_model(new GridModel(columns, rows, this)) {
+    : QTableView(parent), m_model(new GridModel(columns, rows, this))
+{
     setModel(m_model);
     applyLook();
 }
 
-int GridControl::rowCount() const {
-    return m_model->gridRowCount();
-}
+int GridControl::rowCount() const { return m_model->gridRowCount(); }
 
-void GridControl::setRowCount(int rows) {
-    m_model->setGridRowCount(rows);
-}
+void GridControl::setRowCount(int rows) { m_model->setGridRowCount(rows); }
 
-int GridControl::columnCount() const {
-    return m_model->columnCount();
-}
+int GridControl::columnCount() const { return m_model->columnCount(); }
 
-QString GridControl::cellText(int row, int column) const {
-    return m_model->cellText(row, column);
-}
+QString GridControl::cellText(int row, int column) const { return m_model->cellText(row, column); }
 
-void GridControl::setCellText(int row, int column, const QString& text) {
+void GridControl::setCellText(int row, int column, const QString& text)
+{
     m_model->setCellText(row, column, text);
 }
 
-void GridControl::setRowCells(int row, std::span<const QStringView> cells) {
+void GridControl::setRowCells(int row, std::span<const QStringView> cells)
+{
     m_model->setRowCells(row, cells);
 }
 
-void GridControl::setRowCells(int row, std::span<const QUtf8StringView> cells) {
+void GridControl::setRowCells(int row, std::span<const QUtf8StringView> cells)
+{
     m_model->setRowCells(row, cells);
 }
 
-void GridControl::clearCells() {
-    m_model->clearCells();
-}
+void GridControl::clearCells() { m_model->clearCells(); }
 
-void GridControl::deleteRow(int row) {
+void GridControl::deleteRow(int row)
+{
     if (row < 1 || row >= rowCount())
         return;
     const int cursor = cursorRow();
@@ -67,23 +62,26 @@ void GridControl::deleteRow(int row) {
     setCursorRow(kept >= 1 ? kept : -1);
 }
 
-int GridControl::cursorRow() const {
+int GridControl::cursorRow() const
+{
     const QModelIndex current = currentIndex();
     return current.isValid() ? current.row() + 1 : -1;
 }
 
-void GridControl::setCursorRow(int row) {
+void GridControl::setCursorRow(int row)
+{
     if (row < 1 || row >= rowCount()) {
         selectionModel()->clear();
         return;
     }
     const QModelIndex target = m_model->index(row - 1, 0);
-    selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect |
-                                                  QItemSelectionModel::Rows);
+    selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect
+                                                  | QItemSelectionModel::Rows);
     scrollTo(target);
 }
 
-QPair<int, int> GridControl::selectedRowRange() const {
+QPair<int, int> GridControl::selectedRowRange() const
+{
     const QItemSelection selection = selectionModel()->selection();
     if (selection.isEmpty())
         return {-1, -1};
@@ -96,69 +94,75 @@ QPair<int, int> GridControl::selectedRowRange() const {
     return {top + 1, bottom + 1};
 }
 
-void GridControl::setRowStripes(const QColor& oddRows, const QColor& evenRows) {
+void GridControl::setRowStripes(const QColor& oddRows, const QColor& evenRows)
+{
     m_model->setRowStripes(oddRows, evenRows);
 }
 
-void GridControl::setFirstColumnHeaderColoured(bool coloured) {
+void GridControl::setFirstColumnHeaderColoured(bool coloured)
+{
     m_model->setFirstColumnHeaderColoured(coloured);
 }
 
-void GridControl::setCentered(int firstRow, int lastRow, int firstColumn, int lastColumn) {
+void GridControl::setCentered(int firstRow, int lastRow, int firstColumn, int lastColumn)
+{
     m_model->setCentered(firstRow, lastRow, firstColumn, lastColumn);
 }
 
-void GridControl::beginBulkUpdate() {
-    m_model->beginBulkUpdate();
-}
+void GridControl::beginBulkUpdate() { m_model->beginBulkUpdate(); }
 
-void GridControl::endBulkUpdate() {
-    m_model->endBulkUpdate();
-}
+void GridControl::endBulkUpdate() { m_model->endBulkUpdate(); }
 
 // A right press first does what a left click would, so the context menu that follows always
 // acts on the row under the mouse.
-void GridControl::mousePressEvent(QMouseEvent* event) {
+void GridControl::mousePressEvent(QMouseEvent* event)
+{
     if (event->button() != Qt::RightButton) {
         QTableView::mousePressEvent(event);
         return;
     }
     const QModelIndex index = indexAt(event->position().toPoint());
     if (index.isValid())
-        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                                     QItemSelectionModel::Rows);
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect
+                                                     | QItemSelectionModel::Rows);
     else
         selectionModel()->clearSelection();
     Q_EMIT rightButtonPressed(event->globalPosition().toPoint());
 }
 
-void GridControl::mouseReleaseEvent(QMouseEvent* event) {
+void GridControl::mouseReleaseEvent(QMouseEvent* event)
+{
     QTableView::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton)
         Q_EMIT leftButtonReleased();
 }
 
-void GridControl::mouseDoubleClickEvent(QMouseEvent* event) {
+void GridControl::mouseDoubleClickEvent(QMouseEvent* event)
+{
     QTableView::mouseDoubleClickEvent(event);
     Q_EMIT doubleClickedInside();
 }
 
-void GridControl::keepLastSelectedRow() {
+void GridControl::keepLastSelectedRow()
+{
     const auto [first, last] = selectedRowRange();
     if (first != last)
         setCursorRow(last);
 }
 
-void GridControl::setRowHeight(int height) {
+void GridControl::setRowHeight(int height)
+{
     verticalHeader()->setMinimumSectionSize(height);
     verticalHeader()->setDefaultSectionSize(height);
 }
 
-void GridControl::fixColumnWidths() {
+void GridControl::fixColumnWidths()
+{
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 }
 
-void GridControl::updateGeometries() {
+void GridControl::updateGeometries()
+{
     QTableView::updateGeometries();
     // Whole rows only, as a spreadsheet shows them: the viewport's height is kept to a multiple
     // of the row height, so scrolled to the end no part of a row is left at the top, and the
@@ -173,7 +177,8 @@ void GridControl::updateGeometries() {
     setViewportMargins(margins.left(), margins.top(), margins.right(), spare);
 }
 
-void GridControl::applyLook() {
+void GridControl::applyLook()
+{
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -6,7 +6,8 @@ namespace {
 
 constexpr int kCentredColumns = 32;
 
-quint32 columnMask(int firstColumn, int lastColumn) {
+quint32 columnMask(int firstColumn, int lastColumn)
+{
     quint32 mask = 0;
     for (int column = firstColumn; column <= lastColumn && column < kCentredColumns; ++column)
         mask |= quint32(1) << column;
@@ -16,13 +17,14 @@ quint32 columnMask(int firstColumn, int lastColumn) {
 } // namespace
 
 GridModel::GridModel(int columns, int rows, QObject* parent)
-    : QAbstractTableModel(parent), m_columns(std::max(columns, 0)), m_rows(std::max(rows, 1) - 1) {}
-
-int GridModel::gridRowCount() const {
-    return int(m_rows.size()) + 1;
+    : QAbstractTableModel(parent), m_columns(std::max(columns, 0)), m_rows(std::max(rows, 1) - 1)
+{
 }
 
-void GridModel::setGridRowCount(int rows) {
+int GridModel::gridRowCount() const { return int(m_rows.size()) + 1; }
+
+void GridModel::setGridRowCount(int rows)
+{
     const int wanted = std::max(rows, 1) - 1;
     const int current = int(m_rows.size());
     if (wanted > current) {
@@ -40,39 +42,46 @@ void GridModel::setGridRowCount(int rows) {
     }
 }
 
-QString GridModel::cellText(int row, int column) const {
+QString GridModel::cellText(int row, int column) const
+{
     return contains(row, column) ? gridRow(row).cells.cell(column, m_columns) : QString();
 }
 
-void GridModel::setCellText(int row, int column, const QString& text) {
+void GridModel::setCellText(int row, int column, const QString& text)
+{
     if (!contains(row, column))
         return;
     gridRow(row).cells.setCell(column, text, m_columns);
     announceData(row, row, column, column, Qt::DisplayRole);
 }
 
-template <typename View> void GridModel::writeRowCells(int row, std::span<const View> cells) {
+template <typename View> void GridModel::writeRowCells(int row, std::span<const View> cells)
+{
     if (!contains(row, 0) || cells.empty())
         return;
     gridRow(row).cells.setCells(cells, m_columns);
     announceData(row, row, 0, std::min(int(cells.size()), m_columns) - 1, Qt::DisplayRole);
 }
 
-void GridModel::setRowCells(int row, std::span<const QStringView> cells) {
+void GridModel::setRowCells(int row, std::span<const QStringView> cells)
+{
     writeRowCells(row, cells);
 }
 
-void GridModel::setRowCells(int row, std::span<const QUtf8StringView> cells) {
+void GridModel::setRowCells(int row, std::span<const QUtf8StringView> cells)
+{
     writeRowCells(row, cells);
 }
 
-void GridModel::clearCells() {
+void GridModel::clearCells()
+{
     for (Row& row : m_rows)
         row.cells.clear();
     announceData(1, gridRowCount() - 1, 0, m_columns - 1, Qt::DisplayRole);
 }
 
-void GridModel::removeGridRow(int row) {
+void GridModel::removeGridRow(int row)
+{
     if (row < 1 || row >= gridRowCount())
         return;
     if (!m_bulk)
@@ -85,7 +94,8 @@ void GridModel::removeGridRow(int row) {
         announceData(row, gridRowCount() - 1, 0, m_columns - 1, Qt::BackgroundRole);
 }
 
-void GridModel::setCentered(int firstRow, int lastRow, int firstColumn, int lastColumn) {
+void GridModel::setCentered(int firstRow, int lastRow, int firstColumn, int lastColumn)
+{
     firstRow = std::max(firstRow, 0);
     lastRow = std::min(lastRow, gridRowCount() - 1);
     firstColumn = std::max(firstColumn, 0);
@@ -98,47 +108,52 @@ void GridModel::setCentered(int firstRow, int lastRow, int firstColumn, int last
     announceData(firstRow, lastRow, firstColumn, lastColumn, Qt::TextAlignmentRole);
 }
 
-void GridModel::setRowStripes(const QColor& oddRows, const QColor& evenRows) {
+void GridModel::setRowStripes(const QColor& oddRows, const QColor& evenRows)
+{
     m_striped = true;
     m_oddRows = QBrush(oddRows);
     m_evenRows = QBrush(evenRows);
     announceData(1, gridRowCount() - 1, 0, m_columns - 1, Qt::BackgroundRole);
 }
 
-void GridModel::setFirstColumnHeaderColoured(bool coloured) {
+void GridModel::setFirstColumnHeaderColoured(bool coloured)
+{
     if (coloured == m_firstColumnHeaderColoured)
         return;
     m_firstColumnHeaderColoured = coloured;
     announceData(1, gridRowCount() - 1, 0, 0, Qt::BackgroundRole);
 }
 
-void GridModel::beginBulkUpdate() {
+void GridModel::beginBulkUpdate()
+{
     if (m_bulk)
         return;
     beginResetModel();
     m_bulk = true;
 }
 
-void GridModel::endBulkUpdate() {
+void GridModel::endBulkUpdate()
+{
     if (!m_bulk)
         return;
     m_bulk = false;
     endResetModel();
 }
 
-bool GridModel::isBulkUpdating() const {
-    return m_bulk;
-}
+bool GridModel::isBulkUpdating() const { return m_bulk; }
 
-int GridModel::rowCount(const QModelIndex& parent) const {
+int GridModel::rowCount(const QModelIndex& parent) const
+{
     return parent.isValid() ? 0 : int(m_rows.size());
 }
 
-int GridModel::columnCount(const QModelIndex& parent) const {
+int GridModel::columnCount(const QModelIndex& parent) const
+{
     return parent.isValid() ? 0 : m_columns;
 }
 
-QVariant GridModel::data(const QModelIndex& index, int role) const {
+QVariant GridModel::data(const QModelIndex& index, int role) const
+{
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return QVariant();
     const Row& row = m_rows[size_t(index.row())];
@@ -162,7 +177,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
     if (orientation != Qt::Horizontal || section < 0 || section >= m_columns)
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (role) {
@@ -175,33 +191,39 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     }
 }
 
-Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
+{
     if (!index.isValid())
         return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
-bool GridModel::contains(int row, int column) const {
+bool GridModel::contains(int row, int column) const
+{
     return row >= 0 && row < gridRowCount() && column >= 0 && column < m_columns;
 }
 
-GridModel::Row& GridModel::gridRow(int row) {
+GridModel::Row& GridModel::gridRow(int row)
+{
     return row == 0 ? m_header : m_rows[size_t(row - 1)];
 }
 
-const GridModel::Row& GridModel::gridRow(int row) const {
+const GridModel::Row& GridModel::gridRow(int row) const
+{
     return row == 0 ? m_header : m_rows[size_t(row - 1)];
 }
 
 // Plain ints, because that is what the views of Qt 6.4 read back from this role.
-QVariant GridModel::alignment(const Row& row, int column) const {
+QVariant GridModel::alignment(const Row& row, int column) const
+{
     const bool centred = column < kCentredColumns && (row.centred >> column) & 1;
     return int(centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 // Tells views about a block of grid rows, the header part as header data; silent during a
 // bulk update, whose reset covers everything.
-void GridModel::announceData(int firstRow, int lastRow, int firstColumn, int lastColumn, int role) {
+void GridModel::announceData(int firstRow, int lastRow, int firstColumn, int lastColumn, int role)
+{
     if (m_bulk || lastColumn < firstColumn)
         return;
     if (firstRow == 0) {

@@ -6,7 +6,8 @@
 
 namespace {
 
-QString buttonText(QMessageBox::StandardButton button) {
+QString buttonText(QMessageBox::StandardButton button)
+{
     switch (button) {
     case QMessageBox::Ok:
         return QStringLiteral("确定");
@@ -25,7 +26,8 @@ QString buttonText(QMessageBox::StandardButton button) {
 // `escape`, so a dismissed Yes/No or OK/Cancel box never reads as consent.
 QMessageBox::StandardButton run(QMessageBox::Icon icon, const QString& title, const QString& text,
                                 QMessageBox::StandardButtons buttons,
-                                QMessageBox::StandardButton escape) {
+                                QMessageBox::StandardButton escape)
+{
     QMessageBox box(icon, title, text, buttons);
     box.setWindowModality(Qt::ApplicationModal);
     for (QAbstractButton* button : box.buttons())
@@ -37,30 +39,38 @@ QMessageBox::StandardButton run(QMessageBox::Icon icon, const QString& title, co
 
 } // namespace
 
-void QtDialogs::showInformation(const QString& title, const QString& text) {
+void QtDialogs::showInformation(const QString& title, const QString& text)
+{
     run(QMessageBox::Information, title, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
-bool QtDialogs::askQuestion(const QString& title, const QString& text) {
+bool QtDialogs::askQuestion(const QString& title, const QString& text)
+{
     return run(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
-               QMessageBox::No) == QMessageBox::Yes;
+               QMessageBox::No)
+           == QMessageBox::Yes;
 }
 
-bool QtDialogs::askConfirm(const QString& title, const QString& text) {
+bool QtDialogs::askConfirm(const QString& title, const QString& text)
+{
     return run(QMessageBox::Question, title, text, QMessageBox::Ok | QMessageBox::Cancel,
-               QMessageBox::Cancel) == QMessageBox::Ok;
+               QMessageBox::Cancel)
+           == QMessageBox::Ok;
 }
 
-void QtDialogs::showError(const QString& title, const QString& text) {
+void QtDialogs::showError(const QString& title, const QString& text)
+{
     run(QMessageBox::Critical, title, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
-void QtDialogs::showPlain(const QString& title, const QString& text) {
+void QtDialogs::showPlain(const QString& title, const QString& text)
+{
     run(QMessageBox::NoIcon, title, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 std::optional<QString> QtDialogs::askInput(const QString& title, const QString& prompt,
-                                           const QString& initialText) {
+                                           const QString& initialText)
+{
     QInputDialog dialog;
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setInputMode(QInputDialog::TextInput);

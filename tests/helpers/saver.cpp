@@ -13,8 +13,8 @@
 #include "UserInput.h"
 
 #include "os/Clock.h"
-#include "widgets/GridControl.h"
 #include "shell/MainWindow.h"
+#include "widgets/GridControl.h"
 
 #include <QApplication>
 #include <QLineEdit>

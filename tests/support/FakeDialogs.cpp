@@ -1,31 +1,34 @@
 #include "FakeDialogs.h"
 
-void FakeDialogs::expectQuestion(bool yes) {
+void FakeDialogs::expectQuestion(bool yes)
+{
     m_answers.append({Form::Question, yes, std::nullopt});
 }
 
-void FakeDialogs::expectConfirm(bool ok) {
-    m_answers.append({Form::Confirm, ok, std::nullopt});
-}
+void FakeDialogs::expectConfirm(bool ok) { m_answers.append({Form::Confirm, ok, std::nullopt}); }
 
-void FakeDialogs::expectInput(std::optional<QString> typed) {
+void FakeDialogs::expectInput(std::optional<QString> typed)
+{
     m_answers.append({Form::Input, typed.has_value(), std::move(typed)});
 }
 
-QStringList FakeDialogs::failures() const {
+QStringList FakeDialogs::failures() const
+{
     QStringList result = m_unexpected;
     for (const Answer& answer : m_answers)
         result.append(QStringLiteral("unused answer: %1").arg(describe(answer)));
     return result;
 }
 
-void FakeDialogs::clear() {
+void FakeDialogs::clear()
+{
     m_boxes.clear();
     m_answers.clear();
     m_unexpected.clear();
 }
 
-QString FakeDialogs::formName(Form form) {
+QString FakeDialogs::formName(Form form)
+{
     switch (form) {
     case Form::Information:
         return QStringLiteral("Information");
@@ -43,7 +46,8 @@ QString FakeDialogs::formName(Form form) {
     return QString();
 }
 
-QString FakeDialogs::describe(const Answer& answer) {
+QString FakeDialogs::describe(const Answer& answer)
+{
     switch (answer.form) {
     case Form::Question:
         return QStringLiteral("Question → %1").arg(QLatin1String(answer.accept ? "Yes" : "No"));
@@ -57,7 +61,8 @@ QString FakeDialogs::describe(const Answer& answer) {
     }
 }
 
-std::optional<FakeDialogs::Answer> FakeDialogs::take(const Box& box) {
+std::optional<FakeDialogs::Answer> FakeDialogs::take(const Box& box)
+{
     m_boxes.append(box);
     const QString shown =
         QStringLiteral("%1 box \"%2\": %3").arg(formName(box.form), box.title, box.text);
@@ -75,30 +80,36 @@ std::optional<FakeDialogs::Answer> FakeDialogs::take(const Box& box) {
     return m_answers.takeFirst();
 }
 
-void FakeDialogs::showInformation(const QString& title, const QString& text) {
+void FakeDialogs::showInformation(const QString& title, const QString& text)
+{
     m_boxes.append({Form::Information, title, text, QString()});
 }
 
-bool FakeDialogs::askQuestion(const QString& title, const QString& text) {
+bool FakeDialogs::askQuestion(const QString& title, const QString& text)
+{
     const std::optional<Answer> answer = take({Form::Question, title, text, QString()});
     return answer && answer->accept;
 }
 
-bool FakeDialogs::askConfirm(const QString& title, const QString& text) {
+bool FakeDialogs::askConfirm(const QString& title, const QString& text)
+{
     const std::optional<Answer> answer = take({Form::Confirm, title, text, QString()});
     return answer && answer->accept;
 }
 
-void FakeDialogs::showError(const QString& title, const QString& text) {
+void FakeDialogs::showError(const QString& title, const QString& text)
+{
     m_boxes.append({Form::Error, title, text, QString()});
 }
 
-void FakeDialogs::showPlain(const QString& title, const QString& text) {
+void FakeDialogs::showPlain(const QString& title, const QString& text)
+{
     m_boxes.append({Form::Plain, title, text, QString()});
 }
 
 std::optional<QString> FakeDialogs::askInput(const QString& title, const QString& prompt,
-                                             const QString& initialText) {
+                                             const QString& initialText)
+{
     const std::optional<Answer> answer = take({Form::Input, title, prompt, initialText});
     return answer ? answer->typed : std::nullopt;
 }

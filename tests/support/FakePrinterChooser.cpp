@@ -2,7 +2,8 @@
 
 #include <QPrinter>
 
-bool FakePrinterChooser::choosePrinter(QPrinter& printer) {
+bool FakePrinterChooser::choosePrinter(QPrinter& printer)
+{
     ++shown;
     if (!accept)
         return false;

@@ -2,15 +2,9 @@
 
 #include <QByteArray>
 
-void FakeSoundPlayer::play(Sound sound)
-{
-    m_played.append(sound);
-}
+void FakeSoundPlayer::play(Sound sound) { m_played.append(sound); }
 
-void FakeSoundPlayer::clear()
-{
-    m_played.clear();
-}
+void FakeSoundPlayer::clear() { m_played.clear(); }
 
 char* toString(Sound sound)
 {

@@ -22,8 +22,8 @@ public:
     void print() const
     {
         for (auto it = m_figures.cbegin(); it != m_figures.cend(); ++it)
-            std::printf("reliability | %s | %d | %d | %d\n", qPrintable(it.key()),
-                        it->tried, it->survived, it->lost);
+            std::printf("reliability | %s | %d | %d | %d\n", qPrintable(it.key()), it->tried,
+                        it->survived, it->lost);
         std::fflush(stdout);
     }
 

@@ -56,10 +56,11 @@ std::unique_ptr<OdbcConnection> OdbcConnection::open(const QString& connectionSt
     std::unique_ptr<OdbcConnection> opened(
         new OdbcConnection(std::move(environment), std::move(connection)));
     for (const char* table : {"khxx", "lb"}) {
-        const Statement probe{QStringLiteral("select * from %1 where 1 = 0").arg(QLatin1String(table)),
-                              {}};
+        const Statement probe{
+            QStringLiteral("select * from %1 where 1 = 0").arg(QLatin1String(table)), {}};
         if (!opened->query(probe)) {
-            *error = QStringLiteral("数据库中缺少数据表 %1，或者无权读取它。").arg(QLatin1String(table));
+            *error =
+                QStringLiteral("数据库中缺少数据表 %1，或者无权读取它。").arg(QLatin1String(table));
             return nullptr;
         }
     }

@@ -2,8 +2,8 @@
 
 QString odbcValue(const QString& value)
 {
-    const bool needsBraces = value.contains(u';') || value.contains(u'{')
-                             || value.contains(u'}') || value.trimmed() != value;
+    const bool needsBraces = value.contains(u';') || value.contains(u'{') || value.contains(u'}')
+                             || value.trimmed() != value;
     if (!needsBraces)
         return value;
     QString doubled = value;

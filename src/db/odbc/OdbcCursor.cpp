@@ -88,10 +88,9 @@ OdbcCursor::OdbcCursor(OdbcHandle statement, OdbcParameters parameters)
         SQLSMALLINT nullable = 0;
         SQLDescribeColW(m_statement.get(), number, name, SQLSMALLINT(std::size(name)), &nameLength,
                         &type, &size, &digits, &nullable);
-        m_columns.push_back(
-            {QString::fromUtf16(reinterpret_cast<const char16_t*>(name),
-                                qMin<qsizetype>(nameLength, std::size(name) - 1)),
-             type});
+        m_columns.push_back({QString::fromUtf16(reinterpret_cast<const char16_t*>(name),
+                                                qMin<qsizetype>(nameLength, std::size(name) - 1)),
+                             type});
     }
     m_row.resize(m_columns.size());
 }
@@ -152,10 +151,11 @@ bool OdbcCursor::readColumn(SQLUSMALLINT number, SQLSMALLINT type, Value& value)
         readFixedAs(SQL_C_DOUBLE, SQLDOUBLE(0), Value::real);
         break;
     case Reading::Date:
-        readFixedAs(SQL_C_TYPE_TIMESTAMP, SQL_TIMESTAMP_STRUCT{}, [](const SQL_TIMESTAMP_STRUCT& s) {
-            return Value::date(QDateTime(QDate(s.year, s.month, s.day),
-                                         QTime(s.hour, s.minute, s.second), Qt::UTC));
-        });
+        readFixedAs(SQL_C_TYPE_TIMESTAMP, SQL_TIMESTAMP_STRUCT{},
+                    [](const SQL_TIMESTAMP_STRUCT& s) {
+                        return Value::date(QDateTime(QDate(s.year, s.month, s.day),
+                                                     QTime(s.hour, s.minute, s.second), Qt::UTC));
+                    });
         break;
     case Reading::Truth:
         readFixedAs(SQL_C_BIT, static_cast<unsigned char>(0),

@@ -26,7 +26,10 @@ private:
     SQLHANDLE m_handle = SQL_NULL_HANDLE;
 };
 
-inline bool succeeded(SQLRETURN code) { return code == SQL_SUCCESS || code == SQL_SUCCESS_WITH_INFO; }
+inline bool succeeded(SQLRETURN code)
+{
+    return code == SQL_SUCCESS || code == SQL_SUCCESS_WITH_INFO;
+}
 
 // UTF-16 text as the wide ODBC functions take it (SQLWCHAR is 16 bits on unixODBC and Windows).
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t));

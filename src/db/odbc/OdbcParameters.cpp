@@ -75,17 +75,16 @@ bool OdbcParameters::bindOne(SQLHSTMT statement, SQLUSMALLINT number, const Valu
         const QDate date = dateTime.date();
         const QTime time = dateTime.time();
         if (time == QTime(0, 0)) {
-            slot.data = rawBytes(SQL_DATE_STRUCT{SQLSMALLINT(date.year()),
-                                                 SQLUSMALLINT(date.month()),
-                                                 SQLUSMALLINT(date.day())});
+            slot.data = rawBytes(SQL_DATE_STRUCT{
+                SQLSMALLINT(date.year()), SQLUSMALLINT(date.month()), SQLUSMALLINT(date.day())});
             cType = SQL_C_TYPE_DATE;
             sqlType = SQL_TYPE_DATE;
             columnSize = 10;
         } else {
-            slot.data = rawBytes(SQL_TIMESTAMP_STRUCT{
-                SQLSMALLINT(date.year()), SQLUSMALLINT(date.month()), SQLUSMALLINT(date.day()),
-                SQLUSMALLINT(time.hour()), SQLUSMALLINT(time.minute()),
-                SQLUSMALLINT(time.second()), 0});
+            slot.data = rawBytes(
+                SQL_TIMESTAMP_STRUCT{SQLSMALLINT(date.year()), SQLUSMALLINT(date.month()),
+                                     SQLUSMALLINT(date.day()), SQLUSMALLINT(time.hour()),
+                                     SQLUSMALLINT(time.minute()), SQLUSMALLINT(time.second()), 0});
             cType = SQL_C_TYPE_TIMESTAMP;
             sqlType = SQL_TYPE_TIMESTAMP;
             columnSize = 19;

@@ -122,9 +122,8 @@ bool createDatabase(const QString& path, const QString& password)
 
 } // namespace
 
-std::unique_ptr<SqlCipherConnection> SqlCipherConnection::open(const QString& path,
-                                                               const QString& password,
-                                                               QString* error)
+std::unique_ptr<SqlCipherConnection>
+SqlCipherConnection::open(const QString& path, const QString& password, QString* error)
 {
     if (!QFileInfo::exists(path) && !createDatabase(path, password)) {
         *error = QStringLiteral("无法创建数据库文件：%1").arg(path);

@@ -22,9 +22,12 @@ SqlCipherCursor::~SqlCipherCursor() { sqlite3_finalize(m_statement); }
 Cursor::Step SqlCipherCursor::fetch()
 {
     switch (sqlite3_step(m_statement)) {
-    case SQLITE_ROW: return Step::Row;
-    case SQLITE_DONE: return Step::End;
-    default: return Step::Error;
+    case SQLITE_ROW:
+        return Step::Row;
+    case SQLITE_DONE:
+        return Step::End;
+    default:
+        return Step::Error;
     }
 }
 

@@ -29,7 +29,8 @@ bool bindValue(sqlite3_stmt* statement, int index, const Value& value)
         return sqlite3_bind_int(statement, index, value.truthValue() ? 1 : 0) == SQLITE_OK;
     case Value::Type::Bytes: {
         const QByteArray bytes = value.bytesValue();
-        return sqlite3_bind_blob(statement, index, bytes.constData(), bytes.size(), SQLITE_TRANSIENT)
+        return sqlite3_bind_blob(statement, index, bytes.constData(), bytes.size(),
+                                 SQLITE_TRANSIENT)
                == SQLITE_OK;
     }
     }
@@ -44,8 +45,8 @@ QByteArray isoDateText(const QDateTime& dateTime)
     // the program shows (years 100 to 9999).
     const QDate earliest(100, 1, 1);
     const QDate latest(9999, 12, 31);
-    const QDate date = qBound(earliest, dateTime.date().isValid() ? dateTime.date() : earliest,
-                              latest);
+    const QDate date =
+        qBound(earliest, dateTime.date().isValid() ? dateTime.date() : earliest, latest);
     QByteArray text = QStringLiteral("%1-%2-%3")
                           .arg(date.year(), 4, 10, QLatin1Char('0'))
                           .arg(date.month(), 2, 10, QLatin1Char('0'))
