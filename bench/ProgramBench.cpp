@@ -103,7 +103,7 @@ double ProgramBench::search(const SearchSettings& settings)
 double ProgramBench::add(const CustomerRecord& customer)
 {
     const MainForm& form = m_window->form();
-    form.工具条1项目[1]->trigger(); // 新增客户
+    form.工具条1新增客户->trigger();
     form.姓名编辑框->setText(customer.xm);
     form.电话编辑框->setText(customer.dh);
     form.QQ编辑框->setText(customer.qq);
@@ -132,7 +132,7 @@ double ProgramBench::remove(qint64 bh)
     grid->setCursorRow(row);
     m_dialogs.expectConfirm(true);
     QCoreApplication::processEvents();
-    return timed([&] { form.工具条1项目[3]->trigger(); }); // 删除客户
+    return timed([&] { form.工具条1删除客户->trigger(); });
 }
 
 qint64 ProgramBench::customersShown() const

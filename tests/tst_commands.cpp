@@ -255,13 +255,13 @@ void TestCommands::menuItemsRunTheirCommands()
     QCOMPARE(m_fixture->dialogs.boxes().last().form, FakeDialogs::Form::Confirm);
 }
 
-// The toolbar's entry 9 is hidden; its dispatch value still shows the about box, and the
+// The toolbar's entry 9 is hidden; triggered all the same, it shows the about box. The
 // operation menu's 退出 asks before leaving.
 void TestCommands::aboutAndExit()
 {
     openWindow();
     MainWindow& window = m_fixture->window();
-    window.commands().onToolbarClick(9);
+    form().工具条1退出软件->trigger();
     const FakeDialogs::Box about = m_fixture->dialogs.boxes().value(0);
     QCOMPARE(about.form, FakeDialogs::Form::Information);
     QCOMPARE(about.title, QString("关于"));
@@ -274,7 +274,7 @@ void TestCommands::aboutAndExit()
     QCOMPARE(m_fixture->dialogs.boxes().last().text, QString("真的要退出管理系统吗？"));
 
     m_fixture->dialogs.expectQuestion(true);
-    window.commands().onToolbarClick(10);
+    form().操作菜单退出->trigger();
     QTRY_VERIFY(!window.isVisible());
 }
 

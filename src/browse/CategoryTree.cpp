@@ -1,12 +1,10 @@
 #include "browse/CategoryTree.h"
 
-#include "browse/CustomerGrid.h"
-#include "browse/DetailBalloon.h"
 #include "common/TextHelpers.h"
+#include "db/CustomerFilter.h"
 #include "db/Database.h"
 #include "form/MainForm.h"
 #include "form/Tags.h"
-#include "search/SearchPanel.h"
 
 #include <QHash>
 #include <QMouseEvent>
@@ -120,9 +118,7 @@ Node* makeNode(QTreeWidgetItem* parent, const QString& text, const QIcon& image,
 
 } // namespace
 
-CategoryTree::CategoryTree(MainForm& form, Database& database, CustomerGrid& grid,
-                           SearchPanel& search, DetailBalloon& balloon)
-    : m_form(form), m_database(database), m_grid(grid), m_search(search), m_balloon(balloon)
+CategoryTree::CategoryTree(MainForm& form, Database& database) : m_form(form), m_database(database)
 {
     for (const int image : {rootImage, categoryImage, customerImage})
         m_images[image] = QIcon(QStringLiteral(":/icons/tree/%1.png").arg(image));
@@ -234,7 +230,7 @@ bool CategoryTree::buildNodes(QTreeWidgetItem* top)
     return true;
 }
 
-void CategoryTree::appendCategoryNode(const QString& name, qint64 bh)
+void CategoryTree::appendCategoryNode(qint64 bh, const QString& name)
 {
     makeNode<CategoryNode>(root(), withCount(name, 0), m_images[categoryImage], bh);
 }
@@ -284,24 +280,24 @@ bool CategoryTree::eventFilter(QObject* watched, QEvent* event)
 
 void CategoryTree::onSelectionChanged(QTreeWidgetItem* selected)
 {
-    m_search.closeSearchPanel();
+    Q_EMIT currentNodeChanged();
     if (m_cause != Cause::Mouse || !selected)
         return;
     QTreeWidgetItem* parent = selected->parent();
     if (parent && parent == root()) {
         const NodeText text = parseCategoryNodeText(selected->text(0));
         if (text.count != QLatin1String("0"))
-            m_grid.loadCustomerGrid(CustomerFilter::inCategory(text.name));
+            Q_EMIT customersChosen(CustomerFilter::inCategory(text.name));
         else
-            m_grid.emptyCustomerGrid();
+            Q_EMIT noCustomersChosen();
         return;
     }
     if (selected == root()) {
         if (parseCategoryNodeText(selected->text(0)).count != QLatin1String("0"))
-            m_grid.loadCustomerGrid();
+            Q_EMIT customersChosen(CustomerFilter());
         else
-            m_grid.emptyCustomerGrid();
+            Q_EMIT noCustomersChosen();
     } else if (parent && parent->parent() == root()) {
-        m_balloon.showCustomerBalloonAtMouse(itemValue(selected), m_mouseOnScreen);
+        Q_EMIT customerChosen(itemValue(selected), m_mouseOnScreen);
     }
 }

@@ -4,23 +4,20 @@
 #include <QObject>
 #include <QPoint>
 
-class CustomerGrid;
+class CustomerFilter;
 class Database;
-class DetailBalloon;
 class QTreeWidgetItem;
-class SearchPanel;
 struct MainForm;
 
 // The tree of space types beside the customer grid: the root "全部-[N]", one node per
 // category "name-[count]" with its bh as item value, and under each category its customers'
-// host names, made when the category is first opened. Clicking narrows the grid or shows a
-// customer's balloon.
+// host names, made when the category is first opened. A click asks for the grid to be narrowed
+// or for a customer's balloon; the tree itself shows neither.
 class CategoryTree : public QObject {
     Q_OBJECT
 
 public:
-    CategoryTree(MainForm& form, Database& database, CustomerGrid& grid, SearchPanel& search,
-                 DetailBalloon& balloon);
+    CategoryTree(MainForm& form, Database& database);
 
     void rebuildCategoryTree();
 
@@ -32,7 +29,7 @@ public:
     static NodeText parseCategoryNodeText(const QString& text);
 
     // In-place changes that follow the category table between rebuilds.
-    void appendCategoryNode(const QString& name, qint64 bh);
+    void appendCategoryNode(qint64 bh, const QString& name);
     void renameCategoryNode(qint64 bh, const QString& oldName, const QString& newName);
     void removeCategoryNode(qint64 bh);
     // The category node with this bh, or nullptr.
@@ -43,6 +40,15 @@ public:
     static constexpr int rootImage = 1;
     static constexpr int categoryImage = 2;
     static constexpr int customerImage = 5;
+
+Q_SIGNALS:
+    // Any node became the current one, by the user or by the program.
+    void currentNodeChanged();
+    // The user clicked the root or a category: the grid is to show these customers, or none.
+    void customersChosen(const CustomerFilter& filter);
+    void noCustomersChosen();
+    // The user clicked a customer node.
+    void customerChosen(qint64 bh, const QPoint& mouseOnScreen);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -56,9 +62,6 @@ private:
 
     MainForm& m_form;
     Database& m_database;
-    CustomerGrid& m_grid;
-    SearchPanel& m_search;
-    DetailBalloon& m_balloon;
     Cause m_cause = Cause::Program;
     QPoint m_mouseOnScreen;
     // Loaded once and shared by every node that shows them.

@@ -3,6 +3,7 @@
 #include "common/Dialogs.h"
 #include "common/TextHelpers.h"
 #include "db/Database.h"
+#include "db/Records.h"
 #include "form/MainForm.h"
 #include "form/SearchProgress.h"
 #include "form/Tags.h"
@@ -178,4 +179,58 @@ void CustomerGrid::onDoubleClicked()
 {
     if (cursorOnCustomer())
         Q_EMIT openCustomerRequested();
+}
+
+int CustomerGrid::rowOfCustomer(qint64 bh) const
+{
+    const GridControl* grid = m_form.主窗口高级表格;
+    const auto shows = [&](int row) {
+        const QString number = grid->cellText(row, 0);
+        return !number.isEmpty() && truncateToInt64(parseNumberText(number)) == bh;
+    };
+    // A customer is changed from the row the cursor is on; the others are looked at only
+    // when it has moved.
+    const int cursor = grid->cursorRow();
+    if (cursor > 0 && shows(cursor))
+        return cursor;
+    for (int row = 1; row < grid->rowCount(); ++row) {
+        if (shows(row))
+            return row;
+    }
+    return -1;
+}
+
+void CustomerGrid::showModifiedCustomer(const CustomerRecord& customer)
+{
+    const int row = rowOfCustomer(customer.bh);
+    if (row < 0)
+        return;
+    const QString cells[] = {customer.xm,
+                             customer.dh,
+                             customer.qq,
+                             customer.yx,
+                             customer.ym,
+                             customer.fl,
+                             formatDateText(customer.bz),
+                             formatDateText(customer.gmrq),
+                             customer.dd,
+                             customer.cb,
+                             customer.lr};
+    GridControl* grid = m_form.主窗口高级表格;
+    for (int column = 1; column <= int(std::size(cells)); ++column)
+        grid->setCellText(row, column, cells[column - 1]);
+}
+
+void CustomerGrid::removeDeletedCustomer(qint64 bh)
+{
+    const int row = rowOfCustomer(bh);
+    if (row < 0)
+        return;
+    GridControl* grid = m_form.主窗口高级表格;
+    grid->deleteRow(row);
+    // 19 customers left: column 0 gets the width a load of fewer than 20 customers gives it.
+    if (grid->rowCount() == minimumRows)
+        grid->setColumnWidth(0, 60);
+    if (grid->rowCount() < minimumRows)
+        grid->setRowCount(minimumRows);
 }

@@ -11,6 +11,7 @@
 class Database;
 class Dialogs;
 class Recordset;
+struct CustomerRecord;
 class SearchProgress;
 struct MainForm;
 
@@ -30,6 +31,11 @@ public:
     // When a statement fails the grid keeps what it showed.
     void loadCustomerGrid(const CustomerFilter& filter = {});
     void emptyCustomerGrid();
+    // A saved change shows in the customer's row, which keeps its place even where it no
+    // longer matches what the grid was filtered by.
+    void showModifiedCustomer(const CustomerRecord& customer);
+    // The deleted customer's row goes; the grid is not read again.
+    void removeDeletedCustomer(qint64 bh);
     // Whether the grid's cursor stands on a row that shows a customer.
     bool cursorOnCustomer() const;
 
@@ -39,6 +45,8 @@ Q_SIGNALS:
 
 private:
     void resetRows();
+    // The row that shows the customer numbered bh, or -1.
+    int rowOfCustomer(qint64 bh) const;
     // 1-based position in the result of the column each grid column shows.
     using ColumnPositions = std::array<int, columnCount>;
     void writeRow(int row, const Recordset& customer, const ColumnPositions& positions);

@@ -1,17 +1,13 @@
 #include "edit/CustomerForm.h"
 
-#include "browse/CategoryTree.h"
-#include "browse/CustomerGrid.h"
 #include "common/Dialogs.h"
 #include "common/TextHelpers.h"
+#include "db/DataChanges.h"
 #include "db/Database.h"
-#include "edit/OperationLog.h"
 #include "edit/PriceCharFilter.h"
 #include "form/MainForm.h"
 #include "form/Tags.h"
 #include "os/Clock.h"
-#include "search/SearchPanel.h"
-#include "sound/SoundPlayer.h"
 #include "widgets/GridControl.h"
 
 #include <QCheckBox>
@@ -37,11 +33,9 @@ const QString modifyHint =
 
 } // namespace
 
-CustomerForm::CustomerForm(MainForm& form, Database& database, Dialogs& dialogs,
-                           SoundPlayer& sounds, const Clock& clock, CustomerGrid& grid,
-                           CategoryTree& tree, SearchPanel& search, OperationLog& log)
-    : m_form(form), m_database(database), m_dialogs(dialogs), m_sounds(sounds), m_clock(clock),
-      m_grid(grid), m_tree(tree), m_search(search), m_log(log)
+CustomerForm::CustomerForm(MainForm& form, Database& database, Dialogs& dialogs, const Clock& clock,
+                           DataChanges& changes)
+    : m_form(form), m_database(database), m_dialogs(dialogs), m_clock(clock), m_changes(changes)
 {
     new PriceCharFilter(m_form.价格编辑框);
     new PriceCharFilter(m_form.成本编辑框);
@@ -83,9 +77,10 @@ void CustomerForm::reloadSpaceTypeCombo()
     types->setCurrentIndex(types->count() > 0 ? 0 : -1);
 }
 
+void CustomerForm::addSpaceType(const QString& name) { m_form.分类组合框->addItem(name); }
+
 void CustomerForm::beginAddCustomer()
 {
-    m_search.closeSearchPanel();
     clearCustomerFields();
     m_form.新增标签->setText(addHeading);
     reloadSpaceTypeCombo();
@@ -186,11 +181,8 @@ void CustomerForm::addCustomer(const CustomerRecord& customer)
         m_dialogs.information(QStringLiteral("添加错误！"));
         return;
     }
-    m_log.appendLogRow(customer.xm, QStringLiteral("增加"));
-    m_sounds.play(Sound::Add);
+    m_changes.announceCustomerAdded(customer);
     clearCustomerFields();
-    m_grid.loadCustomerGrid();
-    m_tree.rebuildCategoryTree();
     // The space type and both dates stay for the next customer.
     if (m_form.连续添加客户信息选择框->isChecked())
         m_form.姓名编辑框->setFocus();
@@ -220,31 +212,9 @@ void CustomerForm::modifyCustomer(const CustomerRecord& customer)
             QStringLiteral("修改失败！该客户已不存在（可能已在别处被删除），修改没有保存。"));
         return;
     }
-    showModifiedRow(customer);
-    m_log.appendLogRow(customer.xm, QStringLiteral("修改"));
-    m_tree.rebuildCategoryTree();
+    m_changes.announceCustomerModified(customer);
     m_dialogs.information(QStringLiteral("修改成功！点击确定后返回主界面！"));
     returnToMainPage();
-}
-
-void CustomerForm::showModifiedRow(const CustomerRecord& customer)
-{
-    // The row keeps its place, even where it no longer matches what the grid was filtered by.
-    const int row = truncateToInt(parseNumberText(tag(m_form.保存客户信息按钮).toString()));
-    const QString cells[] = {customer.xm,
-                             customer.dh,
-                             customer.qq,
-                             customer.yx,
-                             customer.ym,
-                             customer.fl,
-                             formatDateText(customer.bz),
-                             formatDateText(customer.gmrq),
-                             customer.dd,
-                             customer.cb,
-                             customer.lr};
-    GridControl* grid = m_form.主窗口高级表格;
-    for (int column = 1; column <= int(std::size(cells)); ++column)
-        grid->setCellText(row, column, cells[column - 1]);
 }
 
 void CustomerForm::returnToMainPage()
@@ -260,4 +230,10 @@ void CustomerForm::returnToMainPage()
     m_form.日期框1->setDate(m_clock.now().date());
     m_form.id->clear();
     setTag(m_form.id, QString());
+}
+
+void CustomerForm::leaveDeletedCustomer(qint64 bh)
+{
+    if (inModifyMode() && truncateToInt64(parseNumberText(tag(m_form.id).toString())) == bh)
+        returnToMainPage();
 }

@@ -4,27 +4,23 @@
 
 #include <QObject>
 
-class CategoryTree;
 class Clock;
-class CustomerGrid;
+class DataChanges;
 class Database;
 class Dialogs;
-class OperationLog;
-class SearchPanel;
-class SoundPlayer;
 struct MainForm;
 
 // The add/modify page: one form for entering a new customer and for viewing and changing one
 // opened from the grid. Its mode and the customer on view live in the page's controls: the
 // save button's caption ("保存" or "修改保存"), the tag of the id label (the customer's number)
-// and the tag of the save button (the grid row it was opened from).
+// and the tag of the save button (the grid row it was opened from). A saved customer is
+// announced; the page knows none of the views that follow.
 class CustomerForm : public QObject {
     Q_OBJECT
 
 public:
-    CustomerForm(MainForm& form, Database& database, Dialogs& dialogs, SoundPlayer& sounds,
-                 const Clock& clock, CustomerGrid& grid, CategoryTree& tree, SearchPanel& search,
-                 OperationLog& log);
+    CustomerForm(MainForm& form, Database& database, Dialogs& dialogs, const Clock& clock,
+                 DataChanges& changes);
 
     // True while a customer is open for modifying, whichever page is current.
     bool inModifyMode() const;
@@ -38,22 +34,21 @@ public:
     void clearCustomerFields();
     void returnToMainPage();
     void reloadSpaceTypeCombo();
+    // A category added meanwhile joins the end of the space-type list.
+    void addSpaceType(const QString& name);
+    // The customer on view was deleted: the page goes back to the main page.
+    void leaveDeletedCustomer(qint64 bh);
 
 private:
     CustomerRecord enteredCustomer() const;
     void addCustomer(const CustomerRecord& customer);
     void modifyCustomer(const CustomerRecord& customer);
-    void showModifiedRow(const CustomerRecord& customer);
     bool customerExists(qint64 bh);
     void reportReadError();
 
     MainForm& m_form;
     Database& m_database;
     Dialogs& m_dialogs;
-    SoundPlayer& m_sounds;
     const Clock& m_clock;
-    CustomerGrid& m_grid;
-    CategoryTree& m_tree;
-    SearchPanel& m_search;
-    OperationLog& m_log;
+    DataChanges& m_changes;
 };

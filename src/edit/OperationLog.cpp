@@ -1,6 +1,7 @@
 #include "edit/OperationLog.h"
 
 #include "common/TextHelpers.h"
+#include "db/Records.h"
 #include "form/MainForm.h"
 #include "form/Tags.h"
 #include "os/Clock.h"
@@ -67,6 +68,21 @@ void OperationLog::appendLogRow(const QString& hostName, const QString& action)
     row->setText(1, hostName);
     row->setText(2, action);
     row->setText(3, formatDateTimeText(m_clock.now()));
+}
+
+void OperationLog::logCustomerAdded(const CustomerRecord& customer)
+{
+    appendLogRow(customer.xm, QStringLiteral("增加"));
+}
+
+void OperationLog::logCustomerModified(const CustomerRecord& customer)
+{
+    appendLogRow(customer.xm, QStringLiteral("修改"));
+}
+
+void OperationLog::logCustomerDeleted(qint64, const QString& hostName)
+{
+    appendLogRow(hostName, QStringLiteral("删除"));
 }
 
 void OperationLog::toggleInfoDrawer()

@@ -3,6 +3,7 @@
 #include <QObject>
 
 class Clock;
+struct CustomerRecord;
 class SoundPlayer;
 struct MainForm;
 
@@ -17,6 +18,9 @@ public:
     // Start-up: the drawer starts closed and its button shows the closed pictures.
     void installDrawerPictures();
     void appendLogRow(const QString& hostName, const QString& action);
+    void logCustomerAdded(const CustomerRecord& customer);
+    void logCustomerModified(const CustomerRecord& customer);
+    void logCustomerDeleted(qint64 bh, const QString& hostName);
     void toggleInfoDrawer();
 
 private:

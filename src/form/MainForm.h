@@ -46,6 +46,29 @@ struct MainForm {
     QMenu* 弹出打印 = nullptr;
     QMenu* 主窗口弹出窗口 = nullptr;
 
+    // The toolbar entries and menu items that run a command, each named for its place and
+    // caption. Commands are connected to these, so a caption can change freely.
+    QAction* 工具条1新增客户 = nullptr;
+    QAction* 工具条1修改客户 = nullptr;
+    QAction* 工具条1删除客户 = nullptr;
+    QAction* 工具条1查找客户 = nullptr;
+    QAction* 工具条1打印预览 = nullptr;
+    QAction* 工具条1基本设置 = nullptr;
+    QAction* 工具条1退出软件 = nullptr; // hidden
+    QAction* 操作菜单新增客户 = nullptr;
+    QAction* 操作菜单修改客户 = nullptr;
+    QAction* 操作菜单删除客户 = nullptr;
+    QAction* 操作菜单查找客户 = nullptr;
+    QAction* 操作菜单打印 = nullptr;
+    QAction* 操作菜单打印预览 = nullptr;
+    QAction* 操作菜单基本配置 = nullptr;
+    QAction* 操作菜单退出 = nullptr;
+    QAction* 弹出打印打印 = nullptr;
+    QAction* 弹出打印打印预览 = nullptr;
+    QAction* 主窗口弹出窗口新增 = nullptr;
+    QAction* 主窗口弹出窗口查看修改 = nullptr;
+    QAction* 主窗口弹出窗口删除 = nullptr;
+
     // Page 0, 主界面.
     QWidget* 主界面 = nullptr;
     QFrame* 画板1 = nullptr;

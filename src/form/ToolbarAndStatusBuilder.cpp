@@ -19,16 +19,28 @@ QIcon toolbarIcon(int index)
 
 QIcon menuIcon(int index) { return QIcon(asset(QStringLiteral("icons/menu/%1.png").arg(index))); }
 
-// One menu item per pair of text and icon index; an empty text is a separator.
-void addItems(QMenu* menu, const QList<QPair<QString, int>>& items)
+// A menu item or toolbar entry that runs a command, stored in its member of the form and named
+// as that member; without a member, a separator.
+struct Item {
+    QAction** action;
+    const char* name;
+    const char* text;
+    int icon;
+};
+
+void addItems(QMenu* menu, std::initializer_list<Item> items)
 {
-    for (const auto& [text, icon] : items) {
-        if (text == QLatin1String("-"))
+    for (const Item& item : items) {
+        if (!item.action) {
             menu->addSeparator();
-        else
-            menu->addAction(menuIcon(icon), text);
+            continue;
+        }
+        *item.action = menu->addAction(menuIcon(item.icon), QString::fromUtf8(item.text));
+        (*item.action)->setObjectName(QString::fromUtf8(item.name));
     }
 }
+
+constexpr Item separator = {nullptr, "", "", -1};
 
 } // namespace
 
@@ -41,23 +53,27 @@ void buildToolbarAndMenus(MainForm& f)
     f.操作菜单 = f.菜单栏->addMenu(QStringLiteral("   &A.操作"));
     f.操作菜单->setObjectName("操作菜单");
     f.操作菜单->menuAction()->setVisible(false);
-    addItems(f.操作菜单, {{"新增客户", 3},
-                          {"修改客户", 6},
-                          {"删除客户", 4},
-                          {"查找客户", 1},
-                          {"-", -1},
-                          {"打印", 4},
-                          {"打印预览", 8},
-                          {"-", -1},
-                          {"基本配置", 5},
-                          {"-", -1},
-                          {"退出", 7}});
+    addItems(f.操作菜单, {{&f.操作菜单新增客户, "操作菜单新增客户", "新增客户", 3},
+                          {&f.操作菜单修改客户, "操作菜单修改客户", "修改客户", 6},
+                          {&f.操作菜单删除客户, "操作菜单删除客户", "删除客户", 4},
+                          {&f.操作菜单查找客户, "操作菜单查找客户", "查找客户", 1},
+                          separator,
+                          {&f.操作菜单打印, "操作菜单打印", "打印", 4},
+                          {&f.操作菜单打印预览, "操作菜单打印预览", "打印预览", 8},
+                          separator,
+                          {&f.操作菜单基本配置, "操作菜单基本配置", "基本配置", 5},
+                          separator,
+                          {&f.操作菜单退出, "操作菜单退出", "退出", 7}});
     f.弹出打印 = new QMenu(f.window);
     f.弹出打印->setObjectName("弹出打印");
-    addItems(f.弹出打印, {{"打印", 4}, {"打印预览", 8}});
+    addItems(f.弹出打印, {{&f.弹出打印打印, "弹出打印打印", "打印", 4},
+                          {&f.弹出打印打印预览, "弹出打印打印预览", "打印预览", 8}});
     f.主窗口弹出窗口 = new QMenu(f.window);
     f.主窗口弹出窗口->setObjectName("主窗口弹出窗口");
-    addItems(f.主窗口弹出窗口, {{"新增", 3}, {"查看/修改", 2}, {"删除", 4}});
+    addItems(f.主窗口弹出窗口,
+             {{&f.主窗口弹出窗口新增, "主窗口弹出窗口新增", "新增", 3},
+              {&f.主窗口弹出窗口查看修改, "主窗口弹出窗口查看修改", "查看/修改", 2},
+              {&f.主窗口弹出窗口删除, "主窗口弹出窗口删除", "删除", 4}});
 
     // Text under the icon needs more than the design's 28 pixels of height; 36 still ends
     // above the page container.
@@ -70,34 +86,40 @@ void buildToolbarAndMenus(MainForm& f)
     f.工具条1->setFloatable(false);
     f.工具条1->setCursor(Qt::PointingHandCursor);
     struct Entry {
-        int icon; // -1 for a separator
+        QAction** action; // none for a separator
+        const char* name;
         const char* text;
+        int icon;
         const char* tip;
     };
-    const Entry entries[] = {{-1, "", ""},
-                             {0, "新增客户", "增加新的客户信息"},
-                             {3, "修改客户", "对已有客户信息进行修改"},
-                             {4, "删除客户", "删除已有客户信息"},
-                             {6, "查找客户", "按条件查找相关信息"},
-                             {-1, "", ""},
-                             {9, "打印/预览", "对表格中内容进行打印/预览"},
-                             {10, "基本设置", "包括类别设置及外观等"},
-                             {-1, "", ""},
-                             {12, "退出软件", "退出"}};
+    const Entry entries[] = {
+        {nullptr, "", "", -1, ""},
+        {&f.工具条1新增客户, "工具条1新增客户", "新增客户", 0, "增加新的客户信息"},
+        {&f.工具条1修改客户, "工具条1修改客户", "修改客户", 3, "对已有客户信息进行修改"},
+        {&f.工具条1删除客户, "工具条1删除客户", "删除客户", 4, "删除已有客户信息"},
+        {&f.工具条1查找客户, "工具条1查找客户", "查找客户", 6, "按条件查找相关信息"},
+        {nullptr, "", "", -1, ""},
+        {&f.工具条1打印预览, "工具条1打印预览", "打印/预览", 9, "对表格中内容进行打印/预览"},
+        {&f.工具条1基本设置, "工具条1基本设置", "基本设置", 10, "包括类别设置及外观等"},
+        {nullptr, "", "", -1, ""},
+        {&f.工具条1退出软件, "工具条1退出软件", "退出软件", 12, "退出"}};
     for (const Entry& entry : entries) {
-        QAction* action = entry.icon < 0 ? f.工具条1->addSeparator()
-                                         : f.工具条1->addAction(toolbarIcon(entry.icon),
-                                                                QString::fromUtf8(entry.text));
+        QAction* action = entry.action ? f.工具条1->addAction(toolbarIcon(entry.icon),
+                                                              QString::fromUtf8(entry.text))
+                                       : f.工具条1->addSeparator();
+        action->setObjectName(QString::fromUtf8(entry.name));
         action->setToolTip(QString::fromUtf8(entry.tip));
+        if (entry.action)
+            *entry.action = action;
         f.工具条1项目.append(action);
     }
-    // Entry 6 carries the drop-down arrow of the print menu.
-    QAction* print = f.工具条1项目[6];
+    // The print entry carries the drop-down arrow of the print menu.
+    QAction* print = f.工具条1打印预览;
     print->setMenu(f.弹出打印);
     if (auto* button = qobject_cast<QToolButton*>(f.工具条1->widgetForAction(print)))
         button->setPopupMode(QToolButton::MenuButtonPopup);
     // Hidden entries take no room and cannot be clicked.
-    f.工具条1项目[9]->setVisible(false);
+    f.工具条1退出软件->setVisible(false);
 }
 
 QString statusBarHint() { return QStringLiteral("如未设置类别，请先点击[基本设置]进行类别设置。"); }

@@ -1,6 +1,5 @@
 #include "search/SearchPanel.h"
 
-#include "browse/CustomerGrid.h"
 #include "common/Dialogs.h"
 #include "db/Database.h"
 #include "form/MainForm.h"
@@ -32,9 +31,8 @@ constexpr int containsMatch = 1; // item "≈" of 模糊组合框
 
 } // namespace
 
-SearchPanel::SearchPanel(MainForm& form, Database& database, Dialogs& dialogs, SoundPlayer& sounds,
-                         CustomerGrid& grid)
-    : m_form(form), m_database(database), m_dialogs(dialogs), m_sounds(sounds), m_grid(grid)
+SearchPanel::SearchPanel(MainForm& form, Database& database, Dialogs& dialogs, SoundPlayer& sounds)
+    : m_form(form), m_database(database), m_dialogs(dialogs), m_sounds(sounds)
 {
     connect(m_form.查找按钮, &QPushButton::clicked, this, &SearchPanel::runSearch);
     // Enter in the search text searches, as the 查找 button does.
@@ -124,7 +122,7 @@ void SearchPanel::runSearch()
     }
     if (*count > 0) {
         m_form.查找信息显示标签->setText(QStringLiteral("查找中……"));
-        m_grid.loadCustomerGrid(*filter);
+        Q_EMIT customersFound(*filter);
     } else {
         m_form.查找进度标签->resize(SearchProgress::fullWidth, m_form.查找进度标签->height());
         setTag(searchButton, QVariant());

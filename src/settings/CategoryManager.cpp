@@ -1,13 +1,12 @@
 #include "settings/CategoryManager.h"
 
-#include "browse/CategoryTree.h"
 #include "common/Dialogs.h"
 #include "common/TextHelpers.h"
+#include "db/DataChanges.h"
 #include "db/Database.h"
 #include "form/MainForm.h"
 #include "widgets/GridControl.h"
 
-#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 
@@ -23,8 +22,8 @@ const QColor evenRows(231, 239, 231);
 } // namespace
 
 CategoryManager::CategoryManager(MainForm& form, Database& database, Dialogs& dialogs,
-                                 CategoryTree& tree)
-    : m_form(form), m_database(database), m_dialogs(dialogs), m_tree(tree)
+                                 DataChanges& changes)
+    : m_form(form), m_database(database), m_dialogs(dialogs), m_changes(changes)
 {
     GridControl* grid = m_form.分类设置高级表格;
     grid->setRowHeight(22);
@@ -124,11 +123,10 @@ void CategoryManager::addCategory()
         return;
     }
     reloadCategoryGrid();
-    m_form.分类组合框->addItem(*name);
     Recordset added = m_database.query(m_database.statements().selectCategoriesNamed(*name));
     const qint64 bh = added.field(QStringLiteral("bh")).toCount();
     added.close();
-    m_tree.appendCategoryNode(*name, bh);
+    m_changes.announceCategoryAdded(bh, *name);
 }
 
 std::optional<int> CategoryManager::selectedCategoryRow(const QString& nothingSelected)
@@ -184,7 +182,7 @@ void CategoryManager::renameCategory()
         return;
     }
     grid->setCellText(*row, 1, *newName);
-    m_tree.renameCategoryNode(bh, oldName, *newName);
+    m_changes.announceCategoryRenamed(bh, oldName, *newName);
 }
 
 void CategoryManager::deleteCategory()
@@ -210,7 +208,7 @@ void CategoryManager::deleteCategory()
         grid->setColumnWidth(1, nameWidth);
     showCategoryCount(m_database.count(m_database.statements().countCategories()).value_or(0));
     grid->setCursorRow(grid->cursorRow());
-    m_tree.removeCategoryNode(bh);
+    m_changes.announceCategoryDeleted(bh);
 }
 
 void CategoryManager::onCategoryGridMouseUp() { m_form.分类设置高级表格->keepLastSelectedRow(); }

@@ -4,19 +4,19 @@
 
 #include <optional>
 
-class CategoryTree;
+class DataChanges;
 class Database;
 class Dialogs;
 struct MainForm;
 
 // The space types on the settings page: their grid, and adding, renaming and deleting them
-// while the tree and the add page's space-type list follow. A type that customers use keeps
-// its name and cannot be deleted.
+// A change is announced, for the tree and the add page's space-type list to follow. A type
+// that customers use keeps its name and cannot be deleted.
 class CategoryManager : public QObject {
     Q_OBJECT
 
 public:
-    CategoryManager(MainForm& form, Database& database, Dialogs& dialogs, CategoryTree& tree);
+    CategoryManager(MainForm& form, Database& database, Dialogs& dialogs, DataChanges& changes);
 
     void reloadCategoryGrid();
     void addCategory();
@@ -41,5 +41,5 @@ private:
     MainForm& m_form;
     Database& m_database;
     Dialogs& m_dialogs;
-    CategoryTree& m_tree;
+    DataChanges& m_changes;
 };

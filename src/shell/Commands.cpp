@@ -7,11 +7,9 @@
 #include "form/MainForm.h"
 #include "print/GridPrinting.h"
 #include "search/SearchPanel.h"
-#include "shell/MainWindow.h"
 #include "widgets/GridControl.h"
 
 #include <QAction>
-#include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
 
@@ -28,77 +26,37 @@ const QString mainPageFirst = QStringLiteral("请返回到主界面选择项目�
 } // namespace
 
 Commands::Commands(MainForm& form, Dialogs& dialogs, CustomerGrid& grid, SearchPanel& search,
-                   CustomerForm& customerForm, CustomerDeletion& deletion, GridPrinting& printing,
-                   MainWindow& window)
+                   CustomerForm& customerForm, CustomerDeletion& deletion, GridPrinting& printing)
     : m_form(form), m_dialogs(dialogs), m_grid(grid), m_search(search),
-      m_customerForm(customerForm), m_deletion(deletion), m_printing(printing), m_window(window)
+      m_customerForm(customerForm), m_deletion(deletion), m_printing(printing)
 {
-    for (int index = 0; index < m_form.工具条1项目.size(); ++index)
-        connect(m_form.工具条1项目[index], &QAction::triggered, this,
-                [this, index] { onToolbarClick(index); });
-    connectMenu(m_form.操作菜单->actions());
-    connectMenu(m_form.弹出打印->actions());
-    connectMenu(m_form.主窗口弹出窗口->actions());
-    connect(m_form.返回基本设置里的按钮, &QPushButton::clicked, this, &Commands::leaveSettingsPage);
-}
-
-// Menu items run their command by their text; a pop-up item and its twin in the operation
-// menu thus run the very same command, guard included.
-void Commands::connectMenu(const QList<QAction*>& items)
-{
-    const std::pair<QString, void (Commands::*)()> commands[] = {
-        {QStringLiteral("新增客户"), &Commands::addCustomer},
-        {QStringLiteral("新增"), &Commands::addCustomer},
-        {QStringLiteral("修改客户"), &Commands::viewModifyCustomer},
-        {QStringLiteral("查看/修改"), &Commands::viewModifyCustomer},
-        {QStringLiteral("删除客户"), &Commands::deleteCustomer},
-        {QStringLiteral("删除"), &Commands::deleteCustomer},
-        {QStringLiteral("查找客户"), &Commands::find},
-        {QStringLiteral("打印"), &Commands::print},
-        {QStringLiteral("打印预览"), &Commands::preview},
-        {QStringLiteral("基本配置"), &Commands::openSettingsPage},
+    // A pop-up item and its twin in the operation menu run the very same command, guard
+    // included. The hidden toolbar entry under 退出软件 shows the about box.
+    const std::pair<QAction*, void (Commands::*)()> commands[] = {
+        {m_form.工具条1新增客户, &Commands::addCustomer},
+        {m_form.工具条1修改客户, &Commands::viewModifyCustomer},
+        {m_form.工具条1删除客户, &Commands::deleteCustomer},
+        {m_form.工具条1查找客户, &Commands::find},
+        {m_form.工具条1打印预览, &Commands::print},
+        {m_form.工具条1基本设置, &Commands::openSettingsPage},
+        {m_form.工具条1退出软件, &Commands::showAbout},
+        {m_form.操作菜单新增客户, &Commands::addCustomer},
+        {m_form.操作菜单修改客户, &Commands::viewModifyCustomer},
+        {m_form.操作菜单删除客户, &Commands::deleteCustomer},
+        {m_form.操作菜单查找客户, &Commands::find},
+        {m_form.操作菜单打印, &Commands::print},
+        {m_form.操作菜单打印预览, &Commands::preview},
+        {m_form.操作菜单基本配置, &Commands::openSettingsPage},
+        {m_form.弹出打印打印, &Commands::print},
+        {m_form.弹出打印打印预览, &Commands::preview},
+        {m_form.主窗口弹出窗口新增, &Commands::addCustomer},
+        {m_form.主窗口弹出窗口查看修改, &Commands::viewModifyCustomer},
+        {m_form.主窗口弹出窗口删除, &Commands::deleteCustomer},
     };
-    for (QAction* item : items) {
-        if (item->text() == QStringLiteral("退出")) {
-            connect(item, &QAction::triggered, &m_window, &MainWindow::exitProgram);
-            continue;
-        }
-        for (const auto& [text, command] : commands)
-            if (item->text() == text)
-                connect(item, &QAction::triggered, this, command);
-    }
-}
-
-void Commands::onToolbarClick(int index)
-{
-    switch (index) {
-    case 1:
-        addCustomer();
-        break;
-    case 2:
-        viewModifyCustomer();
-        break;
-    case 3:
-        deleteCustomer();
-        break;
-    case 4:
-        find();
-        break;
-    case 6:
-        print();
-        break;
-    case 7:
-        openSettingsPage();
-        break;
-    case 9:
-        showAbout();
-        break;
-    case 10:
-        m_window.exitProgram();
-        break;
-    default:
-        break;
-    }
+    for (const auto& [item, command] : commands)
+        connect(item, &QAction::triggered, this, command);
+    connect(m_form.操作菜单退出, &QAction::triggered, this, &Commands::exitRequested);
+    connect(m_form.返回基本设置里的按钮, &QPushButton::clicked, this, &Commands::leaveSettingsPage);
 }
 
 void Commands::addCustomer()
@@ -106,6 +64,7 @@ void Commands::addCustomer()
     // Refused, the command leaves the panel open; let through, the add page closes it.
     if (modifyModeOnEditPage())
         return refuse(saveOrReturnFirst);
+    m_search.closeSearchPanel();
     m_customerForm.beginAddCustomer();
 }
 

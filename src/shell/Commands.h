@@ -7,13 +7,12 @@ class CustomerGrid;
 class CustomerForm;
 class Dialogs;
 class GridPrinting;
-class MainWindow;
-class QAction;
 class SearchPanel;
 struct MainForm;
 
 // The window's commands and the guards in front of them. Every entry point (the toolbar, the
-// hidden operation menu, the two pop-up menus, a double-click on the grid) runs a command here;
+// hidden operation menu, the two pop-up menus, a double-click on the grid) runs a command here,
+// connected in the constructor by the entry's own pointer in the form;
 // its guard reads the page, the add/modify page's mode and the grid at that moment, and either
 // hands over to the behaviour that does the work or says why not in an information box.
 class Commands : public QObject {
@@ -21,11 +20,7 @@ class Commands : public QObject {
 
 public:
     Commands(MainForm& form, Dialogs& dialogs, CustomerGrid& grid, SearchPanel& search,
-             CustomerForm& customerForm, CustomerDeletion& deletion, GridPrinting& printing,
-             MainWindow& window);
-
-    // The toolbar entry at a 0-based position was clicked.
-    void onToolbarClick(int index);
+             CustomerForm& customerForm, CustomerDeletion& deletion, GridPrinting& printing);
 
     void addCustomer();
     void viewModifyCustomer();
@@ -37,8 +32,11 @@ public:
     void leaveSettingsPage();
     void showAbout();
 
+Q_SIGNALS:
+    // The exit command: the window asks and closes.
+    void exitRequested();
+
 private:
-    void connectMenu(const QList<QAction*>& items);
     bool modifyModeOnEditPage() const;
     bool onMainPage() const;
     void refuse(const QString& message);
@@ -50,5 +48,4 @@ private:
     CustomerForm& m_customerForm;
     CustomerDeletion& m_deletion;
     GridPrinting& m_printing;
-    MainWindow& m_window;
 };

@@ -3,6 +3,8 @@
 #include "browse/CategoryTree.h"
 #include "browse/CustomerGrid.h"
 #include "browse/DetailBalloon.h"
+#include "db/DataChanges.h"
+#include "edit/ChangeSounds.h"
 #include "edit/CustomerDeletion.h"
 #include "edit/CustomerForm.h"
 #include "edit/OperationLog.h"
@@ -73,39 +75,89 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
     setFixedSize(755, 473);
 
     m_form = buildMainForm(this, m_configuration);
+    m_changes = std::make_unique<DataChanges>();
     m_balloonTip = std::make_unique<BalloonTip>();
     m_searchProgress = std::make_unique<SearchProgress>(m_form);
     m_customerGrid =
         std::make_unique<CustomerGrid>(m_form, m_database, m_dialogs, *m_searchProgress);
     m_detailBalloon = std::make_unique<DetailBalloon>(m_form, m_database, m_dialogs, *m_balloonTip);
-    m_searchPanel =
-        std::make_unique<SearchPanel>(m_form, m_database, m_dialogs, m_sounds, *m_customerGrid);
-    m_categoryTree = std::make_unique<CategoryTree>(m_form, m_database, *m_customerGrid,
-                                                    *m_searchPanel, *m_detailBalloon);
+    m_searchPanel = std::make_unique<SearchPanel>(m_form, m_database, m_dialogs, m_sounds);
+    m_categoryTree = std::make_unique<CategoryTree>(m_form, m_database);
     m_categoryManager =
-        std::make_unique<CategoryManager>(m_form, m_database, m_dialogs, *m_categoryTree);
+        std::make_unique<CategoryManager>(m_form, m_database, m_dialogs, *m_changes);
     m_operationLog = std::make_unique<OperationLog>(m_form, m_sounds, m_clock);
+    m_changeSounds = std::make_unique<ChangeSounds>(m_sounds);
     m_gridPrinting = std::make_unique<GridPrinting>(m_form, m_dialogs, m_clock, m_printerChooser);
-    m_customerForm = std::make_unique<CustomerForm>(m_form, m_database, m_dialogs, m_sounds,
-                                                    m_clock, *m_customerGrid, *m_categoryTree,
-                                                    *m_searchPanel, *m_operationLog);
-    m_customerDeletion = std::make_unique<CustomerDeletion>(
-        m_form, m_database, m_dialogs, m_sounds, *m_categoryTree, *m_operationLog, *m_customerForm);
+    m_customerForm =
+        std::make_unique<CustomerForm>(m_form, m_database, m_dialogs, m_clock, *m_changes);
+    m_customerDeletion =
+        std::make_unique<CustomerDeletion>(m_form, m_database, m_dialogs, *m_changes);
     m_styleSheet = std::make_unique<AppStyleSheet>();
     m_skin = std::make_unique<Skin>(*m_styleSheet);
     m_menuStyler = std::make_unique<MenuStyler>(*m_styleSheet);
     m_appearance = std::make_unique<Appearance>(m_form, *m_skin, *m_menuStyler, m_programFolder);
     m_statusClock = std::make_unique<StatusClock>(m_form, m_clock);
     m_banners = std::make_unique<Banners>(m_form, m_desktop, m_dialogs, m_configuration.homePage);
-    m_commands =
-        std::make_unique<Commands>(m_form, m_dialogs, *m_customerGrid, *m_searchPanel,
-                                   *m_customerForm, *m_customerDeletion, *m_gridPrinting, *this);
-    connect(m_customerGrid.get(), &CustomerGrid::openCustomerRequested, m_commands.get(),
-            &Commands::viewModifyCustomer);
+    m_commands = std::make_unique<Commands>(m_form, m_dialogs, *m_customerGrid, *m_searchPanel,
+                                            *m_customerForm, *m_customerDeletion, *m_gridPrinting);
+    wireBehaviours();
     startUp();
 }
 
 MainWindow::~MainWindow() { shutDown(); }
+
+void MainWindow::wireBehaviours()
+{
+    DataChanges* changes = m_changes.get();
+    CustomerGrid* grid = m_customerGrid.get();
+    CategoryTree* tree = m_categoryTree.get();
+    OperationLog* log = m_operationLog.get();
+    const auto reloadGrid = [grid] { grid->loadCustomerGrid(); };
+
+    // A customer added: the log row, the sound, the grid read again, the tree.
+    connect(changes, &DataChanges::customerAdded, log, &OperationLog::logCustomerAdded);
+    connect(changes, &DataChanges::customerAdded, m_changeSounds.get(),
+            &ChangeSounds::customerAdded);
+    connect(changes, &DataChanges::customerAdded, grid, reloadGrid);
+    connect(changes, &DataChanges::customerAdded, tree, &CategoryTree::rebuildCategoryTree);
+    // Modified: the customer's grid row, the log row, the tree.
+    connect(changes, &DataChanges::customerModified, grid, &CustomerGrid::showModifiedCustomer);
+    connect(changes, &DataChanges::customerModified, log, &OperationLog::logCustomerModified);
+    connect(changes, &DataChanges::customerModified, tree, &CategoryTree::rebuildCategoryTree);
+    // Deleted: the grid row goes, the sound, the tree, the log row, and last the add/modify
+    // page leaves a customer on view that is gone.
+    connect(changes, &DataChanges::customerDeleted, grid, &CustomerGrid::removeDeletedCustomer);
+    connect(changes, &DataChanges::customerDeleted, m_changeSounds.get(),
+            &ChangeSounds::customerDeleted);
+    connect(changes, &DataChanges::customerDeleted, tree, &CategoryTree::rebuildCategoryTree);
+    connect(changes, &DataChanges::customerDeleted, log, &OperationLog::logCustomerDeleted);
+    connect(changes, &DataChanges::customerDeleted, m_customerForm.get(),
+            &CustomerForm::leaveDeletedCustomer);
+    // A category added, renamed or deleted (the settings page's own grid has followed
+    // already): the add page's space types, then the tree, both in place.
+    connect(
+        changes, &DataChanges::categoryAdded, m_customerForm.get(),
+        [form = m_customerForm.get()](qint64, const QString& name) { form->addSpaceType(name); });
+    connect(changes, &DataChanges::categoryAdded, tree, &CategoryTree::appendCategoryNode);
+    connect(changes, &DataChanges::categoryRenamed, tree, &CategoryTree::renameCategoryNode);
+    connect(changes, &DataChanges::categoryDeleted, tree, &CategoryTree::removeCategoryNode);
+
+    // The tree and the search panel choose what the grid shows; a tree click first closes the
+    // search panel.
+    connect(tree, &CategoryTree::currentNodeChanged, m_searchPanel.get(),
+            &SearchPanel::closeSearchPanel);
+    connect(tree, &CategoryTree::customersChosen, grid, &CustomerGrid::loadCustomerGrid);
+    connect(tree, &CategoryTree::noCustomersChosen, grid, &CustomerGrid::emptyCustomerGrid);
+    connect(tree, &CategoryTree::customerChosen, m_detailBalloon.get(),
+            &DetailBalloon::showCustomerBalloonAtMouse);
+    connect(m_searchPanel.get(), &SearchPanel::customersFound, grid,
+            &CustomerGrid::loadCustomerGrid);
+
+    // The commands that gestures and the window start.
+    connect(grid, &CustomerGrid::openCustomerRequested, m_commands.get(),
+            &Commands::viewModifyCustomer);
+    connect(m_commands.get(), &Commands::exitRequested, this, &MainWindow::exitProgram);
+}
 
 void MainWindow::startUp()
 {

@@ -16,11 +16,13 @@ class BalloonTip;
 class Banners;
 class CategoryManager;
 class CategoryTree;
+class ChangeSounds;
 class Commands;
 class Clock;
 class CustomerDeletion;
 class CustomerForm;
 class CustomerGrid;
+class DataChanges;
 class Desktop;
 class DetailBalloon;
 class Dialogs;
@@ -45,8 +47,9 @@ struct WindowSeams {
     Desktop* desktop = nullptr;
 };
 
-// The program's one window. It builds the form, brings the behaviours up in start-up order,
-// asks before closing and cleans up when it is destroyed; the behaviours do the rest.
+// The program's one window. It builds the form and the behaviours, wires them together in one
+// place, brings them up in start-up order, asks before closing and cleans up when it is
+// destroyed; the behaviours do the rest.
 class MainWindow : public QWidget {
     Q_OBJECT
 
@@ -81,8 +84,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Who follows whom: every connection between two behaviours, and who refreshes on which
+    // change of the data, in the order the user sees the effects.
+    void wireBehaviours();
     void startUp();
-    // Where each menu item, toolbar entry and grid gesture hands over to its command.
     void shutDown();
 
     std::unique_ptr<Dialogs> m_ownDialogs;
@@ -100,6 +105,7 @@ private:
     Configuration m_configuration;
     WorkingFolder m_workingFolder;
     Database m_database;
+    std::unique_ptr<DataChanges> m_changes;
     MainForm m_form;
     std::unique_ptr<BalloonTip> m_balloonTip;
     std::unique_ptr<SearchProgress> m_searchProgress;
@@ -109,6 +115,7 @@ private:
     std::unique_ptr<CategoryTree> m_categoryTree;
     std::unique_ptr<CategoryManager> m_categoryManager;
     std::unique_ptr<OperationLog> m_operationLog;
+    std::unique_ptr<ChangeSounds> m_changeSounds;
     std::unique_ptr<AppStyleSheet> m_styleSheet;
     std::unique_ptr<Skin> m_skin;
     std::unique_ptr<MenuStyler> m_menuStyler;

@@ -1,0 +1,37 @@
+#include "db/DataChanges.h"
+
+void DataChanges::announceCustomerAdded(const CustomerRecord& customer)
+{
+    Q_EMIT customerAdded(customer);
+    Q_EMIT customersChanged();
+}
+
+void DataChanges::announceCustomerModified(const CustomerRecord& customer)
+{
+    Q_EMIT customerModified(customer);
+    Q_EMIT customersChanged();
+}
+
+void DataChanges::announceCustomerDeleted(qint64 bh, const QString& hostName)
+{
+    Q_EMIT customerDeleted(bh, hostName);
+    Q_EMIT customersChanged();
+}
+
+void DataChanges::announceCategoryAdded(qint64 bh, const QString& name)
+{
+    Q_EMIT categoryAdded(bh, name);
+    Q_EMIT categoriesChanged();
+}
+
+void DataChanges::announceCategoryRenamed(qint64 bh, const QString& oldName, const QString& newName)
+{
+    Q_EMIT categoryRenamed(bh, oldName, newName);
+    Q_EMIT categoriesChanged();
+}
+
+void DataChanges::announceCategoryDeleted(qint64 bh)
+{
+    Q_EMIT categoryDeleted(bh);
+    Q_EMIT categoriesChanged();
+}

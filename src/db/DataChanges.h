@@ -1,0 +1,35 @@
+#pragma once
+
+#include "db/Records.h"
+
+#include <QObject>
+
+// The one place where a change to the customers or the categories is told. Whatever writes
+// them (the customer form, deleting, category management) announces the change here once, after
+// the database has taken it; the views that show the data listen here and refresh themselves,
+// so a writer knows no view and a new view needs no change in any writer. MainWindow lists the
+// listeners, in the order in which the user sees their effects.
+class DataChanges : public QObject {
+    Q_OBJECT
+
+public:
+    void announceCustomerAdded(const CustomerRecord& customer);
+    void announceCustomerModified(const CustomerRecord& customer);
+    void announceCustomerDeleted(qint64 bh, const QString& hostName);
+    void announceCategoryAdded(qint64 bh, const QString& name);
+    void announceCategoryRenamed(qint64 bh, const QString& oldName, const QString& newName);
+    void announceCategoryDeleted(qint64 bh);
+
+Q_SIGNALS:
+    // What changed, for the views that follow it in place.
+    void customerAdded(const CustomerRecord& customer);
+    void customerModified(const CustomerRecord& customer);
+    void customerDeleted(qint64 bh, const QString& hostName);
+    void categoryAdded(qint64 bh, const QString& name);
+    void categoryRenamed(qint64 bh, const QString& oldName, const QString& newName);
+    void categoryDeleted(qint64 bh);
+
+    // After each change of its kind, for the views that simply read the data again.
+    void customersChanged();
+    void categoriesChanged();
+};
