@@ -4,6 +4,6 @@
 
 ChangeSounds::ChangeSounds(SoundPlayer& sounds) : m_sounds(sounds) {}
 
-void ChangeSounds::customerAdded() { m_sounds.play(Sound::Add); }
+void ChangeSounds::playAdded() { m_sounds.play(Sound::Add); }
 
-void ChangeSounds::customerDeleted() { m_sounds.play(Sound::Delete); }
+void ChangeSounds::playDeleted() { m_sounds.play(Sound::Delete); }

@@ -11,8 +11,8 @@ class ChangeSounds : public QObject {
 public:
     explicit ChangeSounds(SoundPlayer& sounds);
 
-    void customerAdded();
-    void customerDeleted();
+    void playAdded();
+    void playDeleted();
 
 private:
     SoundPlayer& m_sounds;

@@ -116,8 +116,7 @@ void MainWindow::wireBehaviours()
 
     // A customer added: the log row, the sound, the grid read again, the tree.
     connect(changes, &DataChanges::customerAdded, log, &OperationLog::logCustomerAdded);
-    connect(changes, &DataChanges::customerAdded, m_changeSounds.get(),
-            &ChangeSounds::customerAdded);
+    connect(changes, &DataChanges::customerAdded, m_changeSounds.get(), &ChangeSounds::playAdded);
     connect(changes, &DataChanges::customerAdded, grid, reloadGrid);
     connect(changes, &DataChanges::customerAdded, tree, &CategoryTree::rebuildCategoryTree);
     // Modified: the customer's grid row, the log row, the tree.
@@ -128,7 +127,7 @@ void MainWindow::wireBehaviours()
     // page leaves a customer on view that is gone.
     connect(changes, &DataChanges::customerDeleted, grid, &CustomerGrid::removeDeletedCustomer);
     connect(changes, &DataChanges::customerDeleted, m_changeSounds.get(),
-            &ChangeSounds::customerDeleted);
+            &ChangeSounds::playDeleted);
     connect(changes, &DataChanges::customerDeleted, tree, &CategoryTree::rebuildCategoryTree);
     connect(changes, &DataChanges::customerDeleted, log, &OperationLog::logCustomerDeleted);
     connect(changes, &DataChanges::customerDeleted, m_customerForm.get(),

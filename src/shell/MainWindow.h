@@ -65,16 +65,10 @@ public:
     DetailBalloon& detailBalloon() { return *m_detailBalloon; }
     BalloonTip& balloonTip() { return *m_balloonTip; }
     CategoryTree& categoryTree() { return *m_categoryTree; }
-    CategoryManager& categoryManager() { return *m_categoryManager; }
     OperationLog& operationLog() { return *m_operationLog; }
     Skin& skin() { return *m_skin; }
     MenuStyler& menuStyler() { return *m_menuStyler; }
-    Appearance& appearance() { return *m_appearance; }
     StatusClock& statusClock() { return *m_statusClock; }
-    GridPrinting& gridPrinting() { return *m_gridPrinting; }
-    CustomerForm& customerForm() { return *m_customerForm; }
-    CustomerDeletion& customerDeletion() { return *m_customerDeletion; }
-    Commands& commands() { return *m_commands; }
 
     // The exit command: asks once, then closes without the close box's question.
     void exitProgram();
