@@ -65,8 +65,8 @@ void TestSearchPanel::init()
                         {"Delta", "333", "80", QDate(2023, 1, 15)}};
     for (const Row& row : rows) {
         CustomerRecord customer = WindowFixture::customer(row.name, "虚拟主机", row.expiry);
-        customer.dh = row.phone;
-        customer.dd = row.price;
+        customer.phone = row.phone;
+        customer.price = row.price;
         m_numbers[row.name] = m_fixture->addCustomer(customer);
     }
     MainWindow& window = m_fixture->openShown();

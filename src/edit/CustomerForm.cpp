@@ -149,17 +149,17 @@ CustomerRecord CustomerForm::enteredCustomer() const
 {
     CustomerRecord customer;
     customer.bh = truncateToInt64(parseNumberText(tag(m_form.id).toString()));
-    customer.xm = removeAllSpaces(m_form.姓名编辑框->text());
-    customer.dh = m_form.电话编辑框->text();
+    customer.hostName = removeAllSpaces(m_form.姓名编辑框->text());
+    customer.phone = m_form.电话编辑框->text();
     customer.qq = m_form.QQ编辑框->text();
-    customer.yx = m_form.邮箱编辑框->text();
-    customer.ym = m_form.域名编辑框->text();
-    customer.fl = m_form.分类组合框->currentText();
-    customer.bz = m_form.日期框2->date();
-    customer.gmrq = m_form.日期框1->date();
-    customer.dd = m_form.价格编辑框->text();
-    customer.cb = m_form.成本编辑框->text();
-    customer.lr = m_form.利润编辑框->text();
+    customer.email = m_form.邮箱编辑框->text();
+    customer.domain = m_form.域名编辑框->text();
+    customer.category = m_form.分类组合框->currentText();
+    customer.purchaseDate = m_form.日期框2->date();
+    customer.expiryDate = m_form.日期框1->date();
+    customer.price = m_form.价格编辑框->text();
+    customer.cost = m_form.成本编辑框->text();
+    customer.profit = m_form.利润编辑框->text();
     return customer;
 }
 
@@ -170,7 +170,7 @@ void CustomerForm::saveCustomer()
         return;
     }
     const CustomerRecord customer = enteredCustomer();
-    if (customer.xm.isEmpty()) {
+    if (customer.hostName.isEmpty()) {
         m_dialogs.information(QStringLiteral("『客户姓名』必须填写！"));
         return;
     }
@@ -186,7 +186,7 @@ void CustomerForm::addCustomer(const CustomerRecord& customer)
         m_dialogs.information(QStringLiteral("添加错误！"));
         return;
     }
-    m_log.appendLogRow(customer.xm, QStringLiteral("增加"));
+    m_log.appendLogRow(customer.hostName, QStringLiteral("增加"));
     m_sounds.play(Sound::Add);
     clearCustomerFields();
     m_grid.loadCustomerGrid();
@@ -221,7 +221,7 @@ void CustomerForm::modifyCustomer(const CustomerRecord& customer)
         return;
     }
     showModifiedRow(customer);
-    m_log.appendLogRow(customer.xm, QStringLiteral("修改"));
+    m_log.appendLogRow(customer.hostName, QStringLiteral("修改"));
     m_tree.rebuildCategoryTree();
     m_dialogs.information(QStringLiteral("修改成功！点击确定后返回主界面！"));
     returnToMainPage();
@@ -231,17 +231,17 @@ void CustomerForm::showModifiedRow(const CustomerRecord& customer)
 {
     // The row keeps its place, even where it no longer matches what the grid was filtered by.
     const int row = truncateToInt(parseNumberText(tag(m_form.保存客户信息按钮).toString()));
-    const QString cells[] = {customer.xm,
-                             customer.dh,
+    const QString cells[] = {customer.hostName,
+                             customer.phone,
                              customer.qq,
-                             customer.yx,
-                             customer.ym,
-                             customer.fl,
-                             formatDateText(customer.bz),
-                             formatDateText(customer.gmrq),
-                             customer.dd,
-                             customer.cb,
-                             customer.lr};
+                             customer.email,
+                             customer.domain,
+                             customer.category,
+                             formatDateText(customer.purchaseDate),
+                             formatDateText(customer.expiryDate),
+                             customer.price,
+                             customer.cost,
+                             customer.profit};
     GridControl* grid = m_form.主窗口高级表格;
     for (int column = 1; column <= int(std::size(cells)); ++column)
         grid->setCellText(row, column, cells[column - 1]);
