@@ -18,9 +18,3 @@ struct CustomerRecord {
     QString cost;
     QString profit;
 };
-
-// One row of lb.
-struct CategoryRecord {
-    qint64 bh = 0;
-    QString fl;
-};
