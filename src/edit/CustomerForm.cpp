@@ -166,7 +166,7 @@ CustomerRecord CustomerForm::enteredCustomer() const
 void CustomerForm::saveCustomer()
 {
     if (m_form.利润编辑框->text().isEmpty()) {
-        m_dialogs.plain(QStringLiteral("请计算利润！"), QStringLiteral("信息："));
+        m_dialogs.plain(QStringLiteral("信息："), QStringLiteral("请计算利润！"));
         return;
     }
     const CustomerRecord customer = enteredCustomer();
