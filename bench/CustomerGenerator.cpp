@@ -110,36 +110,37 @@ CustomerRecord CustomerGenerator::next()
     const QString ascii = asciiName();
     const int kind = uniform(1, 100);
     if (kind <= 60)
-        c.xm = chineseName();
+        c.hostName = chineseName();
     else if (kind <= 75)
-        c.xm = pick(cities) + pick(trades) + pick(businessSuffixes);
+        c.hostName = pick(cities) + pick(trades) + pick(businessSuffixes);
     else
-        c.xm = ascii;
+        c.hostName = ascii;
 
     static const char* const mobilePrefixes[] = {"13", "15", "18", "17", "19"};
-    c.dh = QLatin1String(mobilePrefixes[uniform(0, 4)]) + digits(9);
+    c.phone = QLatin1String(mobilePrefixes[uniform(0, 4)]) + digits(9);
     const QString qqNumber = QChar(u'1' + uniform(0, 8)) + digits(uniform(4, 9));
     c.qq = chance(85) ? qqNumber : ascii; // some customers give a Wangwang id
-    c.yx = chance(40) ? qqNumber + QStringLiteral("@qq.com") : ascii + u'@' + pick(mailHosts);
-    c.ym = domainFor(ascii);
+    c.email = chance(40) ? qqNumber + QStringLiteral("@qq.com") : ascii + u'@' + pick(mailHosts);
+    c.domain = domainFor(ascii);
 
     // A few big categories and a long tail, as a real list has.
     const int categories = int(m_categories.size());
     if (chance(1))
-        c.fl = retiredCategory;
+        c.category = retiredCategory;
     else
-        c.fl = m_categories[qMin(uniform(0, categories - 1), uniform(0, categories - 1))];
+        c.category = m_categories[qMin(uniform(0, categories - 1), uniform(0, categories - 1))];
 
     const QDate first(firstYear, 1, 1);
-    c.bz = first.addDays(uniform(0, int(first.daysTo(QDate(lastYear, 12, 31)))));
-    c.gmrq = c.bz.addYears(uniform(1, 5));
+    c.purchaseDate = first.addDays(uniform(0, int(first.daysTo(QDate(lastYear, 12, 31)))));
+    c.expiryDate = c.purchaseDate.addYears(uniform(1, 5));
 
     const int price = prices[uniform(0, int(std::size(prices)) - 1)];
     const double cost =
         chance(10) ? price * uniform(35, 75) / 100.0 + 0.5 : double(price * uniform(35, 75) / 100);
-    c.dd = chance(10) ? QString::number(price - 1) + QStringLiteral(".50") : QString::number(price);
-    c.cb = formatNumberText(cost);
-    c.lr = formatNumberText(parseNumberText(c.dd) - cost);
+    c.price =
+        chance(10) ? QString::number(price - 1) + QStringLiteral(".50") : QString::number(price);
+    c.cost = formatNumberText(cost);
+    c.profit = formatNumberText(parseNumberText(c.price) - cost);
     return c;
 }
 

@@ -104,17 +104,17 @@ double ProgramBench::add(const CustomerRecord& customer)
 {
     const MainForm& form = m_window->form();
     form.工具条1新增客户->trigger();
-    form.姓名编辑框->setText(customer.xm);
-    form.电话编辑框->setText(customer.dh);
+    form.姓名编辑框->setText(customer.hostName);
+    form.电话编辑框->setText(customer.phone);
     form.QQ编辑框->setText(customer.qq);
-    form.邮箱编辑框->setText(customer.yx);
-    form.域名编辑框->setText(customer.ym);
-    form.分类组合框->setCurrentIndex(qMax(0, form.分类组合框->findText(customer.fl)));
-    form.日期框2->setDate(customer.bz);
-    form.日期框1->setDate(customer.gmrq);
-    form.价格编辑框->setText(customer.dd);
-    form.成本编辑框->setText(customer.cb);
-    form.利润编辑框->setText(customer.lr);
+    form.邮箱编辑框->setText(customer.email);
+    form.域名编辑框->setText(customer.domain);
+    form.分类组合框->setCurrentIndex(qMax(0, form.分类组合框->findText(customer.category)));
+    form.日期框2->setDate(customer.purchaseDate);
+    form.日期框1->setDate(customer.expiryDate);
+    form.价格编辑框->setText(customer.price);
+    form.成本编辑框->setText(customer.cost);
+    form.利润编辑框->setText(customer.profit);
     QCoreApplication::processEvents();
     return timed([&] { QTest::mouseClick(form.保存客户信息按钮, Qt::LeftButton); });
 }

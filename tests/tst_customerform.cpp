@@ -393,7 +393,7 @@ void TestCustomerForm::modifiesRowOfFilteredGrid()
     CustomerRecord a = WindowFixture::customer("a", "虚拟主机");
     CustomerRecord b = WindowFixture::customer("b", "独立主机");
     CustomerRecord c = WindowFixture::customer("c", "虚拟主机", QDate(2031, 1, 1));
-    c.dd = "12.50";
+    c.price = "12.50";
     for (const CustomerRecord& customer : {a, b, c})
         m_fixture->addCustomer(customer);
     MainWindow& window = openWindow();

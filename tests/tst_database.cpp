@@ -39,21 +39,21 @@ private:
 
 namespace {
 
-CustomerRecord customer(const QString& xm, const QString& fl = "虚拟主机",
-                        const QDate& gmrq = QDate(2014, 4, 7))
+CustomerRecord customer(const QString& hostName, const QString& category = "虚拟主机",
+                        const QDate& expiry = QDate(2014, 4, 7))
 {
     CustomerRecord c;
-    c.xm = xm;
-    c.dh = "13800138000";
+    c.hostName = hostName;
+    c.phone = "13800138000";
     c.qq = "10001";
-    c.yx = xm + "@example.com";
-    c.ym = "www." + xm + ".cn";
-    c.fl = fl;
-    c.bz = QDate(2013, 4, 7);
-    c.gmrq = gmrq;
-    c.dd = "12.50";
-    c.cb = "10";
-    c.lr = "2.5";
+    c.email = hostName + "@example.com";
+    c.domain = "www." + hostName + ".cn";
+    c.category = category;
+    c.purchaseDate = QDate(2013, 4, 7);
+    c.expiryDate = expiry;
+    c.price = "12.50";
+    c.cost = "10";
+    c.profit = "2.5";
     return c;
 }
 
@@ -101,7 +101,7 @@ QStringList TestDatabaseCases::hostNames(const CustomerFilter& filter)
 void TestDatabaseCases::customerRoundTrip()
 {
     CustomerRecord stored = customer("墨鸢ＡＢ%_\\'; drop table khxx; --");
-    stored.dd = "12.50";
+    stored.price = "12.50";
     stored.qq = "旺旺：<b>x</b>";
     const qint64 bh = add(stored);
     QVERIFY(bh > 0);
@@ -110,15 +110,24 @@ void TestDatabaseCases::customerRoundTrip()
     QVERIFY(row.isOpen());
     QVERIFY(!row.atEnd());
     // By position, in the column order the detail balloon relies on.
-    const QStringList expected = {QString::number(bh), stored.xm, stored.dh, stored.qq,
-                                  stored.yx,           stored.ym, stored.fl, "2013年4月7日",
-                                  "2014年4月7日",      "12.50",   "10",      "2.5"};
+    const QStringList expected = {QString::number(bh),
+                                  stored.hostName,
+                                  stored.phone,
+                                  stored.qq,
+                                  stored.email,
+                                  stored.domain,
+                                  stored.category,
+                                  "2013年4月7日",
+                                  "2014年4月7日",
+                                  "12.50",
+                                  "10",
+                                  "2.5"};
     for (int position = 1; position <= expected.size(); ++position)
         QCOMPARE(row.field(position).toDisplayText(), expected[position - 1]);
     QCOMPARE(row.field(8).type(), Value::Type::Date);
     QCOMPARE(row.field(9).toDate().date(), QDate(2014, 4, 7));
     // By name in any letter case; a name the result lacks and a position past the end are empty.
-    QCOMPARE(row.field("XM").textValue(), stored.xm);
+    QCOMPARE(row.field("XM").textValue(), stored.hostName);
     QCOMPARE(row.field("nosuchcolumn").toDisplayText(), QString());
     QCOMPARE(row.field(13).toDisplayText(), QString());
     QCOMPARE(row.position("GMRQ"), 9);
@@ -239,7 +248,7 @@ void TestDatabaseCases::filters()
     const qint64 first = add(customer("a"));
     const qint64 second = add(customer("b", "独立主机", QDate(2015, 1, 1)));
     CustomerRecord c = customer("c", "独立主机", QDate(2016, 12, 31));
-    c.dd = "99";
+    c.price = "99";
     add(c);
     add(customer("50%off"));
     add(customer("under_score"));
@@ -269,8 +278,8 @@ void TestDatabaseCases::updateAndDeleteCustomer()
     const qint64 kept = add(customer("kept"));
     CustomerRecord changed = customer("changed");
     changed.bh = add(customer("before"));
-    changed.gmrq = QDate(2020, 2, 29);
-    changed.lr = "-3";
+    changed.expiryDate = QDate(2020, 2, 29);
+    changed.profit = "-3";
     QVERIFY(db().execute(db().statements().updateCustomer(changed)));
     Recordset row = db().query(db().statements().selectCustomer(changed.bh));
     QCOMPARE(row.field("xm").textValue(), QString("changed"));

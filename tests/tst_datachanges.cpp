@@ -68,9 +68,9 @@ void TestDataChanges::listen()
 {
     DataChanges* changes = m_changes.get();
     connect(changes, &DataChanges::customerAdded, changes,
-            [this](const CustomerRecord& c) { m_heard << "customer added " + c.xm; });
+            [this](const CustomerRecord& c) { m_heard << "customer added " + c.hostName; });
     connect(changes, &DataChanges::customerModified, changes,
-            [this](const CustomerRecord& c) { m_heard << "customer modified " + c.xm; });
+            [this](const CustomerRecord& c) { m_heard << "customer modified " + c.hostName; });
     connect(changes, &DataChanges::customerDeleted, changes,
             [this](qint64 bh, const QString& name) {
                 m_heard << QStringLiteral("customer deleted %1 %2").arg(bh).arg(name);

@@ -65,8 +65,8 @@ void TestDetailBalloon::rowUnderMouse()
 void TestDetailBalloon::textShowsEveryFieldEscaped()
 {
     CustomerRecord customer = WindowFixture::customer("A&B <VIP>");
-    customer.yx = "";
-    customer.cb = "<b>10</b>";
+    customer.email = "";
+    customer.cost = "<b>10</b>";
     const qint64 bh = m_fixture->addCustomer(customer);
     QVERIFY(m_fixture->database().execute({"update khxx set bz = NULL, qq = ? where bh = ?",
                                            {Value::text("\"1\"'"), Value::integer(bh)}}));

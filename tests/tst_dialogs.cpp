@@ -101,11 +101,11 @@ private Q_SLOTS:
         Dialogs& dialogs = m_dialogs;
 
         dialogs.information(QStringLiteral("已保存"));
-        dialogs.information(QStringLiteral("已导出"), QStringLiteral("导出"));
+        dialogs.information(QStringLiteral("导出"), QStringLiteral("已导出"));
         QCOMPARE(dialogs.question(QStringLiteral("退出"), QStringLiteral("确实要退出吗？")), true);
         QCOMPARE(dialogs.confirm(QStringLiteral("删除此客户？")), false);
         dialogs.error(QStringLiteral("无法打开数据库"));
-        dialogs.plain(QStringLiteral("版本 1.0"), QStringLiteral("关于"));
+        dialogs.plain(QStringLiteral("关于"), QStringLiteral("版本 1.0"));
         QCOMPARE(dialogs.input(QStringLiteral("改名"), QStringLiteral("新名称："),
                                QStringLiteral("旧名字")),
                  std::optional<QString>(QStringLiteral("新名字")));
@@ -267,7 +267,7 @@ private Q_SLOTS:
         bool result = true;
         switch (Form(form)) {
         case Form::Information:
-            dialogs.information(text, title);
+            dialogs.information(title, text);
             break;
         case Form::Question:
             result = dialogs.question(title, text);
@@ -279,7 +279,7 @@ private Q_SLOTS:
             dialogs.error(text);
             break;
         case Form::Plain:
-            dialogs.plain(text, title);
+            dialogs.plain(title, text);
             break;
         case Form::Input:
             QFAIL("input has its own test");

@@ -7,7 +7,6 @@
 #include "form/SearchProgress.h"
 #include "form/Tags.h"
 #include "search/SearchPanel.h"
-#include "search/SearchTextFilter.h"
 #include "widgets/GridControl.h"
 
 #include <QCheckBox>
@@ -65,8 +64,8 @@ void TestSearchPanel::init()
                         {"Delta", "333", "80", QDate(2023, 1, 15)}};
     for (const Row& row : rows) {
         CustomerRecord customer = WindowFixture::customer(row.name, "虚拟主机", row.expiry);
-        customer.dh = row.phone;
-        customer.dd = row.price;
+        customer.phone = row.phone;
+        customer.price = row.price;
         m_numbers[row.name] = m_fixture->addCustomer(customer);
     }
     MainWindow& window = m_fixture->openShown();

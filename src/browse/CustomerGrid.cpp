@@ -205,17 +205,17 @@ void CustomerGrid::showModifiedCustomer(const CustomerRecord& customer)
     const int row = rowOfCustomer(customer.bh);
     if (row < 0)
         return;
-    const QString cells[] = {customer.xm,
-                             customer.dh,
+    const QString cells[] = {customer.hostName,
+                             customer.phone,
                              customer.qq,
-                             customer.yx,
-                             customer.ym,
-                             customer.fl,
-                             formatDateText(customer.bz),
-                             formatDateText(customer.gmrq),
-                             customer.dd,
-                             customer.cb,
-                             customer.lr};
+                             customer.email,
+                             customer.domain,
+                             customer.category,
+                             formatDateText(customer.purchaseDate),
+                             formatDateText(customer.expiryDate),
+                             customer.price,
+                             customer.cost,
+                             customer.profit};
     GridControl* grid = m_form.主窗口高级表格;
     for (int column = 1; column <= int(std::size(cells)); ++column)
         grid->setCellText(row, column, cells[column - 1]);

@@ -8,7 +8,9 @@ const QString kErrorTitle = QStringLiteral("错误");
 
 } // namespace
 
-void Dialogs::information(const QString& text, const QString& title)
+void Dialogs::information(const QString& text) { showInformation(kInformationTitle, text); }
+
+void Dialogs::information(const QString& title, const QString& text)
 {
     showInformation(title.isEmpty() ? kInformationTitle : title, text);
 }
@@ -22,7 +24,7 @@ bool Dialogs::confirm(const QString& text) { return askConfirm(kConfirmTitle, te
 
 void Dialogs::error(const QString& text) { showError(kErrorTitle, text); }
 
-void Dialogs::plain(const QString& text, const QString& title) { showPlain(title, text); }
+void Dialogs::plain(const QString& title, const QString& text) { showPlain(title, text); }
 
 std::optional<QString> Dialogs::input(const QString& title, const QString& prompt,
                                       const QString& initialText)

@@ -8,13 +8,16 @@
 // without a person and production code never builds a QMessageBox by hand.
 //
 // The public calls fix each form's title rules in one place; implementations only receive the
-// title the user will actually see, which is also what a test double records.
+// title the user will actually see, which is also what a test double records. A call that takes
+// a title takes it first.
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
 
+    // Information icon, OK, title "信息：".
+    void information(const QString& text);
     // Information icon, OK. An empty title becomes "信息：".
-    void information(const QString& text, const QString& title = QString());
+    void information(const QString& title, const QString& text);
     // Question icon, Yes and No; true only for Yes. Used before leaving the program.
     bool question(const QString& title, const QString& text);
     // Question icon, OK and Cancel, title "提示"; true only for OK. Used before deleting.
@@ -22,7 +25,7 @@ public:
     // Error icon, OK, title "错误".
     void error(const QString& text);
     // OK and no icon.
-    void plain(const QString& text, const QString& title);
+    void plain(const QString& title, const QString& text);
     // One line edit holding initialText, wholly selected so typing replaces it;
     // nullopt when the user cancels.
     std::optional<QString> input(const QString& title, const QString& prompt,

@@ -20,7 +20,7 @@ bool StartUpDialogs::repeated(const QString& text)
 void StartUpDialogs::showInformation(const QString& title, const QString& text)
 {
     if (!repeated(text))
-        m_shown.information(text, title);
+        m_shown.information(title, text);
 }
 
 bool StartUpDialogs::askQuestion(const QString& title, const QString& text)
@@ -42,7 +42,7 @@ void StartUpDialogs::showError(const QString&, const QString& text)
 void StartUpDialogs::showPlain(const QString& title, const QString& text)
 {
     if (!repeated(text))
-        m_shown.plain(text, title);
+        m_shown.plain(title, text);
 }
 
 std::optional<QString> StartUpDialogs::askInput(const QString& title, const QString& prompt,

@@ -5,9 +5,10 @@ namespace {
 // The eleven form fields in the column order of khxx after bh.
 QList<Value> customerFields(const CustomerRecord& c)
 {
-    return {Value::text(c.xm), Value::text(c.dh), Value::text(c.qq), Value::text(c.yx),
-            Value::text(c.ym), Value::text(c.fl), Value::day(c.bz),  Value::day(c.gmrq),
-            Value::text(c.dd), Value::text(c.cb), Value::text(c.lr)};
+    return {Value::text(c.hostName),    Value::text(c.phone),     Value::text(c.qq),
+            Value::text(c.email),       Value::text(c.domain),    Value::text(c.category),
+            Value::day(c.purchaseDate), Value::day(c.expiryDate), Value::text(c.price),
+            Value::text(c.cost),        Value::text(c.profit)};
 }
 
 } // namespace

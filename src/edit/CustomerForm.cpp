@@ -144,28 +144,28 @@ CustomerRecord CustomerForm::enteredCustomer() const
 {
     CustomerRecord customer;
     customer.bh = truncateToInt64(parseNumberText(tag(m_form.id).toString()));
-    customer.xm = removeAllSpaces(m_form.姓名编辑框->text());
-    customer.dh = m_form.电话编辑框->text();
+    customer.hostName = removeAllSpaces(m_form.姓名编辑框->text());
+    customer.phone = m_form.电话编辑框->text();
     customer.qq = m_form.QQ编辑框->text();
-    customer.yx = m_form.邮箱编辑框->text();
-    customer.ym = m_form.域名编辑框->text();
-    customer.fl = m_form.分类组合框->currentText();
-    customer.bz = m_form.日期框2->date();
-    customer.gmrq = m_form.日期框1->date();
-    customer.dd = m_form.价格编辑框->text();
-    customer.cb = m_form.成本编辑框->text();
-    customer.lr = m_form.利润编辑框->text();
+    customer.email = m_form.邮箱编辑框->text();
+    customer.domain = m_form.域名编辑框->text();
+    customer.category = m_form.分类组合框->currentText();
+    customer.purchaseDate = m_form.日期框2->date();
+    customer.expiryDate = m_form.日期框1->date();
+    customer.price = m_form.价格编辑框->text();
+    customer.cost = m_form.成本编辑框->text();
+    customer.profit = m_form.利润编辑框->text();
     return customer;
 }
 
 void CustomerForm::saveCustomer()
 {
     if (m_form.利润编辑框->text().isEmpty()) {
-        m_dialogs.plain(QStringLiteral("请计算利润！"), QStringLiteral("信息："));
+        m_dialogs.plain(QStringLiteral("信息："), QStringLiteral("请计算利润！"));
         return;
     }
     const CustomerRecord customer = enteredCustomer();
-    if (customer.xm.isEmpty()) {
+    if (customer.hostName.isEmpty()) {
         m_dialogs.information(QStringLiteral("『客户姓名』必须填写！"));
         return;
     }

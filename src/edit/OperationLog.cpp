@@ -72,12 +72,12 @@ void OperationLog::appendLogRow(const QString& hostName, const QString& action)
 
 void OperationLog::logCustomerAdded(const CustomerRecord& customer)
 {
-    appendLogRow(customer.xm, QStringLiteral("增加"));
+    appendLogRow(customer.hostName, QStringLiteral("增加"));
 }
 
 void OperationLog::logCustomerModified(const CustomerRecord& customer)
 {
-    appendLogRow(customer.xm, QStringLiteral("修改"));
+    appendLogRow(customer.hostName, QStringLiteral("修改"));
 }
 
 void OperationLog::logCustomerDeleted(qint64, const QString& hostName)

@@ -6,7 +6,6 @@
 
 class Database;
 class Dialogs;
-class SearchTextFilter;
 class SoundPlayer;
 struct MainForm;
 

@@ -1,11 +1,7 @@
 #include "search/SearchTextFilter.h"
 
-#include "widgets/EditContextMenu.h"
-
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QInputMethodEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 
 namespace {
@@ -19,9 +15,8 @@ bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 } // namespace
 
 SearchTextFilter::SearchTextFilter(QLineEdit* edit, QComboBox* field)
-    : QObject(edit), m_edit(edit), m_field(field)
+    : LineEditFilter(edit), m_field(field)
 {
-    m_edit->installEventFilter(this);
 }
 
 bool SearchTextFilter::numberFieldChosen() const { return m_field->currentIndex() == numberField; }
@@ -35,55 +30,42 @@ char16_t SearchTextFilter::filterSearchChar(char16_t character) const
     return character;
 }
 
-void SearchTextFilter::pasteIntoSearchText()
+void SearchTextFilter::paste()
 {
     // A number cannot be trusted to arrive whole from the clipboard: the text starts over.
     if (numberFieldChosen())
-        m_edit->clear();
+        edit()->clear();
     else
-        m_edit->paste();
+        edit()->paste();
 }
 
-bool SearchTextFilter::eventFilter(QObject* watched, QEvent* event)
+bool SearchTextFilter::filterTyped(const QString& text)
 {
-    if (watched != m_edit)
-        return false;
-    switch (event->type()) {
-    case QEvent::KeyPress: {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->matches(QKeySequence::Paste)) {
-            pasteIntoSearchText();
-            return true;
-        }
-        // Delete and the movement keys edit the text but type no character.
-        const QString text = key->text();
-        if (text.isEmpty() || key->key() == Qt::Key_Delete)
-            return false;
-        return filterSearchChar(text.front().unicode()) == 0;
-    }
-    case QEvent::InputMethod: {
-        const QString committed = static_cast<QInputMethodEvent*>(event)->commitString();
-        return numberFieldChosen() && std::any_of(committed.begin(), committed.end(), [](QChar c) {
-                   return !isDigit(c.unicode());
-               });
-    }
-    case QEvent::ContextMenu:
-        execContextMenuWithOwnPaste(m_edit, static_cast<QContextMenuEvent*>(event)->globalPos(),
-                                    [this] { pasteIntoSearchText(); });
+    return filterSearchChar(text.front().unicode()) == 0;
+}
+
+bool SearchTextFilter::filterInputMethod(QInputMethodEvent* input)
+{
+    const QString committed = input->commitString();
+    return numberFieldChosen() && std::any_of(committed.begin(), committed.end(), [](QChar c) {
+               return !isDigit(c.unicode());
+           });
+}
+
+bool SearchTextFilter::filterMiddleButton()
+{
+    if (numberFieldChosen()) {
+        edit()->clear();
         return true;
-    case QEvent::MouseButtonRelease:
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton && numberFieldChosen()) {
-            m_edit->clear();
-            return true;
-        }
-        return false;
-    case QEvent::Drop:
-        if (numberFieldChosen()) {
-            m_edit->clear();
-            return true;
-        }
-        return false;
-    default:
-        return false;
     }
+    return false;
+}
+
+bool SearchTextFilter::filterDrop(QDropEvent*)
+{
+    if (numberFieldChosen()) {
+        edit()->clear();
+        return true;
+    }
+    return false;
 }

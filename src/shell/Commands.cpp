@@ -133,7 +133,7 @@ void Commands::leaveSettingsPage() { m_form.选择夹1->setCurrentWidget(m_form.
 
 void Commands::showAbout()
 {
-    m_dialogs.information(QStringLiteral("欢迎使用墨鸢！"), QStringLiteral("关于"));
+    m_dialogs.information(QStringLiteral("关于"), QStringLiteral("欢迎使用墨鸢！"));
 }
 
 bool Commands::modifyModeOnEditPage() const

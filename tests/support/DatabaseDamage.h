@@ -21,11 +21,11 @@ inline bool makeFilledDatabase(const Configuration& configuration, const QString
         return false;
     for (int i = 0; i < customers; ++i) {
         CustomerRecord customer;
-        customer.xm = QStringLiteral("host%1").arg(i);
-        customer.fl = QStringLiteral("虚拟主机");
-        customer.ym = QString(200, QLatin1Char('a' + i % 26));
-        customer.bz = customer.gmrq = QDate(2013, 4, 7);
-        customer.dd = customer.cb = customer.lr = QStringLiteral("1");
+        customer.hostName = QStringLiteral("host%1").arg(i);
+        customer.category = QStringLiteral("虚拟主机");
+        customer.domain = QString(200, QLatin1Char('a' + i % 26));
+        customer.purchaseDate = customer.expiryDate = QDate(2013, 4, 7);
+        customer.price = customer.cost = customer.profit = QStringLiteral("1");
         if (!db.execute(db.statements().insertCustomer(customer)))
             return false;
     }

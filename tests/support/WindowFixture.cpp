@@ -33,17 +33,17 @@ CustomerRecord WindowFixture::customer(const QString& hostName, const QString& c
                                        const QDate& expiry)
 {
     CustomerRecord c;
-    c.xm = hostName;
-    c.dh = QStringLiteral("13800138000");
+    c.hostName = hostName;
+    c.phone = QStringLiteral("13800138000");
     c.qq = QStringLiteral("10001");
-    c.yx = hostName + QStringLiteral("@example.com");
-    c.ym = QStringLiteral("www.example.cn");
-    c.fl = category;
-    c.bz = QDate(2013, 4, 7);
-    c.gmrq = expiry;
-    c.dd = QStringLiteral("12.50");
-    c.cb = QStringLiteral("10");
-    c.lr = QStringLiteral("2.5");
+    c.email = hostName + QStringLiteral("@example.com");
+    c.domain = QStringLiteral("www.example.cn");
+    c.category = category;
+    c.purchaseDate = QDate(2013, 4, 7);
+    c.expiryDate = expiry;
+    c.price = QStringLiteral("12.50");
+    c.cost = QStringLiteral("10");
+    c.profit = QStringLiteral("2.5");
     return c;
 }
 
