@@ -36,7 +36,7 @@ public:
     void reloadSpaceTypeCombo();
     // A category added meanwhile joins the end of the space-type list.
     void addSpaceType(const QString& name);
-    // The customer on view was deleted: the page goes back to the main page.
+    // A customer was deleted: when it is the one on view, the page goes back to the main page.
     void leaveDeletedCustomer(qint64 bh);
 
 private:
