@@ -1,5 +1,6 @@
 #include "db/sqlcipher/SqlCipherConnection.h"
 
+#include "db/sqlcipher/KeyedFile.h"
 #include "db/sqlcipher/SqlCipherCursor.h"
 #include "db/sqlcipher/SqliteBinding.h"
 
@@ -11,9 +12,8 @@
 
 namespace {
 
-// A statement that another copy of the program keeps waiting for a short write finishes
-// instead of failing with "database is locked".
-constexpr int busyTimeoutMs = 10000;
+using keyedFile::Handle;
+using keyedFile::reasonFor;
 
 // Column order matters: the detail balloon reads a customer row by position. Dates are
 // declared as dates so that they read back as dates.
@@ -29,51 +29,6 @@ CREATE TABLE lb (
     bh INTEGER PRIMARY KEY AUTOINCREMENT,
     fl TEXT);
 )";
-
-struct Handle {
-    sqlite3* db = nullptr;
-    ~Handle() { sqlite3_close(db); }
-    sqlite3* release() { return std::exchange(db, nullptr); }
-};
-
-bool openKeyed(Handle& handle, const QString& path, const QString& password, int flags)
-{
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &handle.db, flags, nullptr)
-        != SQLITE_OK)
-        return false;
-    const QByteArray key = password.toUtf8();
-    if (sqlite3_key(handle.db, key.constData(), key.size()) != SQLITE_OK)
-        return false;
-    sqlite3_busy_timeout(handle.db, busyTimeoutMs);
-    return true;
-}
-
-bool startsAsPlainSqlite(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16);
-}
-
-// Why an existing file cannot be used, from the result code of the first read.
-QString reasonFor(int code, const QString& path)
-{
-    switch (code & 0xff) {
-    case SQLITE_NOTADB:
-        if (startsAsPlainSqlite(path))
-            return QStringLiteral("数据库文件没有加密，不是本程序的数据库文件：%1").arg(path);
-        return QStringLiteral("数据库密码错误，或者不是有效的数据库文件：%1").arg(path);
-    case SQLITE_CORRUPT:
-        return QStringLiteral("数据库文件已损坏：%1").arg(path);
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return QStringLiteral("数据库文件正被其他程序锁定，请稍后再试：%1").arg(path);
-    case SQLITE_CANTOPEN:
-    case SQLITE_PERM:
-        return QStringLiteral("无法打开数据库文件，请检查文件权限：%1").arg(path);
-    default:
-        return QStringLiteral("无法读取数据库文件：%1").arg(path);
-    }
-}
 
 // Checks that both tables are there; the reason when they are not or the file is unreadable.
 QString verifyTables(sqlite3* db, const QString& path)
@@ -107,7 +62,7 @@ bool createDatabase(const QString& path, const QString& password)
         return false;
     temporary.close();
     Handle handle;
-    if (!openKeyed(handle, temporary.fileName(), password, SQLITE_OPEN_READWRITE)
+    if (!keyedFile::open(handle, temporary.fileName(), password, SQLITE_OPEN_READWRITE)
         || sqlite3_exec(handle.db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK
         || sqlite3_exec(handle.db, schema, nullptr, nullptr, nullptr) != SQLITE_OK
         || sqlite3_exec(handle.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -130,7 +85,7 @@ SqlCipherConnection::open(const QString& path, const QString& password, QString*
         return nullptr;
     }
     Handle handle;
-    if (!openKeyed(handle, path, password, SQLITE_OPEN_READWRITE)) {
+    if (!keyedFile::open(handle, path, password, SQLITE_OPEN_READWRITE)) {
         *error = reasonFor(handle.db ? sqlite3_errcode(handle.db) : SQLITE_CANTOPEN, path);
         return nullptr;
     }

@@ -1,0 +1,61 @@
+#include "db/sqlcipher/KeyedFile.h"
+
+#include <QFile>
+
+#include <sqlcipher/sqlite3.h>
+
+#include <utility>
+
+namespace {
+
+// A statement that another copy of the program keeps waiting for a short write finishes
+// instead of failing with "database is locked".
+constexpr int busyTimeoutMs = 10000;
+
+bool startsAsPlainSqlite(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16);
+}
+
+} // namespace
+
+namespace keyedFile {
+
+Handle::~Handle() { sqlite3_close(db); }
+
+sqlite3* Handle::release() { return std::exchange(db, nullptr); }
+
+bool open(Handle& handle, const QString& path, const QString& password, int flags)
+{
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &handle.db, flags, nullptr)
+        != SQLITE_OK)
+        return false;
+    const QByteArray key = password.toUtf8();
+    if (sqlite3_key(handle.db, key.constData(), key.size()) != SQLITE_OK)
+        return false;
+    sqlite3_busy_timeout(handle.db, busyTimeoutMs);
+    return true;
+}
+
+QString reasonFor(int code, const QString& path)
+{
+    switch (code & 0xff) {
+    case SQLITE_NOTADB:
+        if (startsAsPlainSqlite(path))
+            return QStringLiteral("数据库文件没有加密，不是本程序的数据库文件：%1").arg(path);
+        return QStringLiteral("数据库密码错误，或者不是有效的数据库文件：%1").arg(path);
+    case SQLITE_CORRUPT:
+        return QStringLiteral("数据库文件已损坏：%1").arg(path);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("数据库文件正被其他程序锁定，请稍后再试：%1").arg(path);
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+        return QStringLiteral("无法打开数据库文件，请检查文件权限：%1").arg(path);
+    default:
+        return QStringLiteral("无法读取数据库文件：%1").arg(path);
+    }
+}
+
+} // namespace keyedFile

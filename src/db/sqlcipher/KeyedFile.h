@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+struct sqlite3;
+
+// Opening an encrypted database file, shared by the main connection and by the backup, which
+// opens its own connections on a worker thread.
+namespace keyedFile {
+
+// Owns a connection and closes it unless released.
+struct Handle {
+    sqlite3* db = nullptr;
+    Handle() = default;
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    ~Handle();
+    sqlite3* release();
+};
+
+// Opens the file with sqlite3_open_v2 flags, keys it with the password and sets the busy
+// timeout. Nothing is read yet, so a wrong key shows only at the first statement.
+bool open(Handle& handle, const QString& path, const QString& password, int flags);
+
+// Why an existing file cannot be used, from the result code of the first read.
+QString reasonFor(int code, const QString& path);
+
+} // namespace keyedFile
