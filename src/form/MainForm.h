@@ -69,6 +69,11 @@ struct MainForm {
     QAction* 主窗口弹出窗口查看修改 = nullptr;
     QAction* 主窗口弹出窗口删除 = nullptr;
 
+    // After the design's ten entries: the data safety entry, whose drop-down holds its commands.
+    QAction* 工具条1数据安全 = nullptr;
+    QMenu* 数据安全菜单 = nullptr;
+    QAction* 数据安全菜单立即备份 = nullptr;
+
     // Page 0, 主界面.
     QWidget* 主界面 = nullptr;
     QFrame* 画板1 = nullptr;

@@ -5,6 +5,7 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -120,6 +121,24 @@ void buildToolbarAndMenus(MainForm& f)
         button->setPopupMode(QToolButton::MenuButtonPopup);
     // Hidden entries take no room and cannot be clicked.
     f.工具条1退出软件->setVisible(false);
+
+    // Beyond the ten entries above: the commands that keep the data safe, behind one entry
+    // whose click opens their menu.
+    f.数据安全菜单 = new QMenu(f.window);
+    f.数据安全菜单->setObjectName("数据安全菜单");
+    f.数据安全菜单立即备份 = f.数据安全菜单->addAction(QStringLiteral("立即备份"));
+    f.数据安全菜单立即备份->setObjectName("数据安全菜单立即备份");
+    f.数据安全菜单立即备份->setShortcut(QKeySequence(QStringLiteral("Ctrl+B")));
+    f.数据安全菜单立即备份->setShortcutContext(Qt::WindowShortcut);
+    f.工具条1数据安全 = f.工具条1->addAction(
+        f.window->style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("数据安全"));
+    f.工具条1数据安全->setObjectName("工具条1数据安全");
+    f.工具条1数据安全->setToolTip(QStringLiteral("备份数据库（Ctrl+B）"));
+    f.工具条1数据安全->setMenu(f.数据安全菜单);
+    if (auto* button = qobject_cast<QToolButton*>(f.工具条1->widgetForAction(f.工具条1数据安全)))
+        button->setPopupMode(QToolButton::InstantPopup);
+    // The window carries the shortcut, so it works without opening the menu.
+    f.window->addAction(f.数据安全菜单立即备份);
 }
 
 QString statusBarHint() { return QStringLiteral("如未设置类别，请先点击[基本设置]进行类别设置。"); }

@@ -6,6 +6,7 @@
 #include "edit/CustomerForm.h"
 #include "form/MainForm.h"
 #include "print/GridPrinting.h"
+#include "safety/BackupScheduler.h"
 #include "search/SearchPanel.h"
 #include "widgets/GridControl.h"
 
@@ -26,9 +27,10 @@ const QString mainPageFirst = QStringLiteral("请返回到主界面选择项目�
 } // namespace
 
 Commands::Commands(MainForm& form, Dialogs& dialogs, CustomerGrid& grid, SearchPanel& search,
-                   CustomerForm& customerForm, CustomerDeletion& deletion, GridPrinting& printing)
+                   CustomerForm& customerForm, CustomerDeletion& deletion, GridPrinting& printing,
+                   BackupScheduler& backups)
     : m_form(form), m_dialogs(dialogs), m_grid(grid), m_search(search),
-      m_customerForm(customerForm), m_deletion(deletion), m_printing(printing)
+      m_customerForm(customerForm), m_deletion(deletion), m_printing(printing), m_backups(backups)
 {
     // A pop-up item and its twin in the operation menu run the very same command, guard
     // included. The hidden toolbar entry under 退出软件 shows the about box.
@@ -52,6 +54,7 @@ Commands::Commands(MainForm& form, Dialogs& dialogs, CustomerGrid& grid, SearchP
         {m_form.主窗口弹出窗口新增, &Commands::addCustomer},
         {m_form.主窗口弹出窗口查看修改, &Commands::viewModifyCustomer},
         {m_form.主窗口弹出窗口删除, &Commands::deleteCustomer},
+        {m_form.数据安全菜单立即备份, &Commands::backUpNow},
     };
     for (const auto& [item, command] : commands)
         connect(item, &QAction::triggered, this, command);
@@ -135,6 +138,9 @@ void Commands::showAbout()
 {
     m_dialogs.information(QStringLiteral("关于"), QStringLiteral("欢迎使用墨鸢！"));
 }
+
+// A copy of the file whatever the page: it reads the database, never the window.
+void Commands::backUpNow() { m_backups.backUpNow(); }
 
 bool Commands::modifyModeOnEditPage() const
 {

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class BackupScheduler;
 class CustomerDeletion;
 class CustomerGrid;
 class CustomerForm;
@@ -20,7 +21,8 @@ class Commands : public QObject {
 
 public:
     Commands(MainForm& form, Dialogs& dialogs, CustomerGrid& grid, SearchPanel& search,
-             CustomerForm& customerForm, CustomerDeletion& deletion, GridPrinting& printing);
+             CustomerForm& customerForm, CustomerDeletion& deletion, GridPrinting& printing,
+             BackupScheduler& backups);
 
     void addCustomer();
     void viewModifyCustomer();
@@ -31,6 +33,7 @@ public:
     void openSettingsPage();
     void leaveSettingsPage();
     void showAbout();
+    void backUpNow();
 
 Q_SIGNALS:
     // The exit command: the window asks and closes.
@@ -48,4 +51,5 @@ private:
     CustomerForm& m_customerForm;
     CustomerDeletion& m_deletion;
     GridPrinting& m_printing;
+    BackupScheduler& m_backups;
 };

@@ -13,6 +13,7 @@
 #include "os/Clock.h"
 #include "print/DialogPrinterChooser.h"
 #include "print/GridPrinting.h"
+#include "safety/BackupScheduler.h"
 #include "search/SearchPanel.h"
 #include "settings/Appearance.h"
 #include "settings/CategoryManager.h"
@@ -40,6 +41,8 @@ static void registerAssets() { Q_INIT_RESOURCE(assets); }
 
 namespace {
 
+constexpr int automaticBackupDelayMs = 5000;
+
 // The seam the caller gave, or the real thing, owned by the window.
 template <typename Real, typename Seam> Seam& givenOrOwn(Seam* given, std::unique_ptr<Seam>& own)
 {
@@ -61,7 +64,8 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
       m_printerChooser(givenOrOwn<DialogPrinterChooser>(seams.printerChooser, m_ownPrinterChooser)),
       m_programFolder(programFolder), m_configuration(Configuration::load(programFolder)),
       m_workingFolder(seams.workingFolder.isEmpty() ? WorkingFolder::defaultPath()
-                                                    : seams.workingFolder)
+                                                    : seams.workingFolder),
+      m_automaticBackups(seams.automaticBackups)
 {
     registerAssets();
     setObjectName(QStringLiteral("主窗口"));
@@ -98,8 +102,11 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
     m_appearance = std::make_unique<Appearance>(m_form, *m_skin, *m_menuStyler, m_programFolder);
     m_statusClock = std::make_unique<StatusClock>(m_form, m_clock);
     m_banners = std::make_unique<Banners>(m_form, m_desktop, m_dialogs, m_configuration.homePage);
+    m_backups = std::make_unique<BackupScheduler>(m_form, m_dialogs, m_clock, m_programFolder,
+                                                  m_configuration);
     m_commands = std::make_unique<Commands>(m_form, m_dialogs, *m_customerGrid, *m_searchPanel,
-                                            *m_customerForm, *m_customerDeletion, *m_gridPrinting);
+                                            *m_customerForm, *m_customerDeletion, *m_gridPrinting,
+                                            *m_backups);
     wireBehaviours();
     startUp();
 }
@@ -177,6 +184,9 @@ void MainWindow::startUp()
         m_customerGrid->loadCustomerGrid();
     m_appearance->restoreAppearance();
     m_statusClock->showClock();
+    // A few seconds in, when the window is up and the first clicks are done.
+    if (m_database.isOpen() && m_automaticBackups)
+        m_backups->scheduleAutomaticBackups(automaticBackupDelayMs);
     m_dialogs.endStartUp();
 }
 

@@ -12,6 +12,7 @@
 
 class AppStyleSheet;
 class Appearance;
+class BackupScheduler;
 class BalloonTip;
 class Banners;
 class CategoryManager;
@@ -45,6 +46,9 @@ struct WindowSeams {
     QString workingFolder; // empty: the user's own temporary location
     PrinterChooser* printerChooser = nullptr;
     Desktop* desktop = nullptr;
+    // Whether the background backups run on their own; tests that do not look at them keep
+    // them from touching the files under test.
+    bool automaticBackups = true;
 };
 
 // The program's one window. It builds the form and the behaviours, wires them together in one
@@ -68,6 +72,7 @@ public:
     OperationLog& operationLog() { return *m_operationLog; }
     Skin& skin() { return *m_skin; }
     MenuStyler& menuStyler() { return *m_menuStyler; }
+    BackupScheduler& backups() { return *m_backups; }
     StatusClock& statusClock() { return *m_statusClock; }
 
     // The exit command: asks once, then closes without the close box's question.
@@ -119,7 +124,9 @@ private:
     std::unique_ptr<GridPrinting> m_gridPrinting;
     std::unique_ptr<CustomerForm> m_customerForm;
     std::unique_ptr<CustomerDeletion> m_customerDeletion;
+    std::unique_ptr<BackupScheduler> m_backups;
     std::unique_ptr<Commands> m_commands;
+    const bool m_automaticBackups;
     bool m_exitConfirmed = false;
     bool m_centred = false;
 };

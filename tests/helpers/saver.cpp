@@ -37,7 +37,8 @@ class Saver {
 public:
     Saver(const QString& programFolder, const QString& workingFolder)
         : m_window(programFolder, WindowSeams{&m_dialogs, &m_sounds, &m_clock, workingFolder,
-                                              &m_printers, &m_desktop}),
+                                              &m_printers, &m_desktop,
+                                              /*automaticBackups=*/false}),
           m_form(m_window.form())
     {
         m_window.show();

@@ -50,8 +50,8 @@ CustomerRecord WindowFixture::customer(const QString& hostName, const QString& c
 MainWindow& WindowFixture::open()
 {
     m_window = std::make_unique<MainWindow>(
-        programFolder(),
-        WindowSeams{&dialogs, &sounds, &clock, workingFolder(), &printerChooser, &desktop});
+        programFolder(), WindowSeams{&dialogs, &sounds, &clock, workingFolder(), &printerChooser,
+                                     &desktop, automaticBackups});
     return *m_window;
 }
 

@@ -53,6 +53,9 @@ public:
     FakeClock clock;
     FakeDesktop desktop;
     FakePrinterChooser printerChooser;
+    // Off unless a test looks at them: a copy made in the background would touch the files
+    // that other tests examine.
+    bool automaticBackups = false;
 
 private:
     QTemporaryDir m_programFolder;
