@@ -3,12 +3,17 @@
 #include "CustomerGenerator.h"
 #include "EngineBench.h"
 #include "ProgramBench.h"
+#include "Stopwatch.h"
 
+#include "db/sqlcipher/DatabaseBackup.h"
 #include "os/Configuration.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <sys/resource.h>
 
@@ -198,6 +203,42 @@ int measureFolder(const QString& programFolder, const QString& workingFolder, in
     remove.run([&](int run) { return program.remove(addedByProgram[run]); },
                [&](int run) { return engine.remove(addedByEngine[run]); });
     results << remove.result(customers, engine.rowsRead());
+
+    // A verified backup against copying the same file as it stands; each run into a folder of
+    // its own, removed afterwards.
+    const QString databaseFile = QDir(programFolder).filePath(QStringLiteral("okdata.db"));
+    Runs backup(QStringLiteral("backup (verified copy) ÷ plain file copy"), runs);
+    backup.run(
+        [&](int run) {
+            QTemporaryDir folder;
+            const Stopwatch stopwatch;
+            const BackupOutcome outcome = DatabaseBackup::write(
+                databaseFile, password, folder.path(), QDateTime::currentDateTime());
+            const double milliseconds = stopwatch.milliseconds();
+            require(outcome.ok && outcome.customers == customers,
+                    QStringLiteral("backup %1 failed: %2").arg(run).arg(outcome.error));
+            return milliseconds;
+        },
+        [&](int run) {
+            QTemporaryDir folder;
+            const Stopwatch stopwatch;
+            const bool copied =
+                QFile::copy(databaseFile, QDir(folder.path()).filePath(QStringLiteral("copy.db")));
+            const double milliseconds = stopwatch.milliseconds();
+            require(copied, QStringLiteral("plain copy %1 failed").arg(run));
+            return milliseconds;
+        });
+    results << backup.result(customers, customers);
+
+    // How long the window stops answering while a background backup runs: no engine figure.
+    Measurement pause{QStringLiteral("longest window pause during a background backup (wall ms)"),
+                      customers,
+                      customers,
+                      program.longestPauseDuringBackup(),
+                      0,
+                      -1,
+                      0};
+    results << pause;
 
     require(program.unexpectedBoxes().isEmpty(),
             QStringLiteral("message boxes came up: ") + program.unexpectedBoxes());

@@ -3,6 +3,7 @@
 #include "Stopwatch.h"
 
 #include "browse/CategoryTree.h"
+#include "safety/BackupScheduler.h"
 #include "search/SearchPanel.h"
 #include "shell/MainWindow.h"
 #include "widgets/GridControl.h"
@@ -27,8 +28,10 @@ ProgramBench::~ProgramBench() = default;
 
 std::unique_ptr<MainWindow> ProgramBench::build()
 {
-    return std::make_unique<MainWindow>(
-        m_programFolder, WindowSeams{&m_dialogs, &m_sounds, nullptr, m_workingFolder});
+    // The background backup is measured on its own; here it would run inside other figures.
+    WindowSeams seams{&m_dialogs, &m_sounds, nullptr, m_workingFolder};
+    seams.automaticBackups = false;
+    return std::make_unique<MainWindow>(m_programFolder, seams);
 }
 
 double ProgramBench::timed(const std::function<void()>& operation)
@@ -133,6 +136,28 @@ double ProgramBench::remove(qint64 bh)
     m_dialogs.expectConfirm(true);
     QCoreApplication::processEvents();
     return timed([&] { form.工具条1删除客户->trigger(); });
+}
+
+double ProgramBench::longestPauseDuringBackup()
+{
+    BackupScheduler& backups = m_window->backups();
+    bool finished = false;
+    const QMetaObject::Connection done =
+        connect(&backups, &BackupScheduler::backupFinished, this, [&] { finished = true; });
+    backups.scheduleAutomaticBackups(0);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longest = 0;
+    while (!finished) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+        QThread::usleep(200);
+    }
+    disconnect(done);
+    return double(longest) / 1e6;
 }
 
 qint64 ProgramBench::customersShown() const

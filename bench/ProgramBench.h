@@ -49,6 +49,10 @@ public:
     // confirmed.
     double remove(qint64 bh);
 
+    // Starts the background backup as start-up does when one is due, and returns the longest
+    // time in milliseconds (wall clock) between two turns of the event loop until it ends.
+    double longestPauseDuringBackup();
+
     // Customer rows the grid shows now.
     qint64 customersShown() const;
     // Text of the tree's root node.

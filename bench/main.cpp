@@ -100,10 +100,13 @@ void printTable(const QList<Measurement>& results)
     std::printf("| operation | N | rows | program ms | engine ms | program ÷ engine | progress "
                 "repaints | peak RSS MiB |\n|---|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const Measurement& m : results) {
-        std::printf("| %s | %s | %s | %.1f | %.1f | %.2f | %s | %.0f |\n",
+        // A figure without an engine counterpart (a pause of the window) gets no ratio.
+        const bool compared = m.engineMs > 0;
+        std::printf("| %s | %s | %s | %.1f | %s | %s | %s | %.0f |\n",
                     m.operation.toUtf8().constData(), qPrintable(numbers.toString(m.customers)),
-                    qPrintable(numbers.toString(m.rows)), m.programMs, m.engineMs,
-                    m.engineMs > 0 ? m.programMs / m.engineMs : 0.0,
+                    qPrintable(numbers.toString(m.rows)), m.programMs,
+                    compared ? qPrintable(QString::number(m.engineMs, 'f', 1)) : "",
+                    compared ? qPrintable(QString::number(m.programMs / m.engineMs, 'f', 2)) : "",
                     m.repaints < 0 ? "" : qPrintable(QString::number(m.repaints)),
                     double(m.peakKiB) / 1024);
     }
