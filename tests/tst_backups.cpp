@@ -25,7 +25,7 @@ private Q_SLOTS:
 private:
     void writeSettings(const QByteArray& lines);
     QStringList backupsIn(const QString& folder) const;
-    // Waits for the copy in progress to end.
+    // Waits for the copy in progress to end: its outcome comes back through the event loop.
     void waitForBackup(MainWindow& window);
 
     std::unique_ptr<WindowFixture> m_fixture;
@@ -65,9 +65,8 @@ void TestBackups::backUpNowWritesAVerifiedCopy()
     MainWindow& window = m_fixture->open();
     const QString folder = QDir(m_fixture->programFolder()).filePath(QStringLiteral("备份"));
 
-    QSignalSpy finished(&window.backups(), &BackupScheduler::backupFinished);
     window.form().数据安全菜单立即备份->trigger();
-    QVERIFY(finished.wait(20000));
+    waitForBackup(window);
 
     QCOMPARE(backupsIn(folder).size(), 1);
     const QList<FakeDialogs::Box>& boxes = m_fixture->dialogs.boxes();
@@ -90,9 +89,8 @@ void TestBackups::failedBackupNamesFolderAndReasonOnce()
     m_fixture->addCustomer(WindowFixture::customer(QStringLiteral("example.cn")));
     MainWindow& window = m_fixture->open();
 
-    QSignalSpy finished(&window.backups(), &BackupScheduler::backupFinished);
     window.form().数据安全菜单立即备份->trigger();
-    QVERIFY(finished.wait(20000));
+    waitForBackup(window);
 
     const QList<FakeDialogs::Box>& boxes = m_fixture->dialogs.boxes();
     QCOMPARE(boxes.size(), 1);

@@ -17,12 +17,12 @@ constexpr int msPerHour = 60 * 60 * 1000;
 
 BackupScheduler::BackupScheduler(MainForm& form, Dialogs& dialogs, const Clock& clock,
                                  const QString& programFolder, const Configuration& configuration)
-    : m_form(form), m_dialogs(dialogs), m_clock(clock),
+    : m_dialogs(dialogs), m_clock(clock),
       m_databaseFile(QDir(programFolder).filePath(QStringLiteral("okdata.db"))),
       m_key(configuration.password), m_settings(BackupSettings::load(programFolder)),
       m_available(configuration.engine == QLatin1String("sqlcipher"))
 {
-    QAction* command = m_form.数据安全菜单立即备份;
+    QAction* command = form.数据安全菜单立即备份;
     command->setEnabled(m_available);
     if (!m_available)
         command->setToolTip(QStringLiteral("共享数据库由服务器的管理员备份"));
@@ -55,8 +55,7 @@ void BackupScheduler::backUpIfDue()
 
 void BackupScheduler::backUpNow()
 {
-    if (!m_available)
-        return;
+    // With a shared database the command is disabled, and so cannot come here.
     if (m_worker) {
         m_dialogs.information(QStringLiteral("上一份备份还在进行中，请稍候再试。"));
         return;

@@ -27,7 +27,6 @@ public:
     // Waits for a copy in progress: the file it writes must not be left half made.
     ~BackupScheduler() override;
 
-    bool available() const { return m_available; }
     // Start-up, after the database has opened: the first check comes `delayMs` later.
     void scheduleAutomaticBackups(int delayMs);
     void backUpNow();
@@ -42,7 +41,6 @@ private:
     void start(bool byUser);
     void finish(bool byUser);
 
-    MainForm& m_form;
     Dialogs& m_dialogs;
     const Clock& m_clock;
     const QString m_databaseFile;

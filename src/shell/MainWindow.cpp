@@ -64,8 +64,7 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
       m_printerChooser(givenOrOwn<DialogPrinterChooser>(seams.printerChooser, m_ownPrinterChooser)),
       m_programFolder(programFolder), m_configuration(Configuration::load(programFolder)),
       m_workingFolder(seams.workingFolder.isEmpty() ? WorkingFolder::defaultPath()
-                                                    : seams.workingFolder),
-      m_automaticBackups(seams.automaticBackups)
+                                                    : seams.workingFolder)
 {
     registerAssets();
     setObjectName(QStringLiteral("主窗口"));
@@ -108,7 +107,7 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
                                             *m_customerForm, *m_customerDeletion, *m_gridPrinting,
                                             *m_backups);
     wireBehaviours();
-    startUp();
+    startUp(seams.automaticBackups);
 }
 
 MainWindow::~MainWindow() { shutDown(); }
@@ -119,12 +118,11 @@ void MainWindow::wireBehaviours()
     CustomerGrid* grid = m_customerGrid.get();
     CategoryTree* tree = m_categoryTree.get();
     OperationLog* log = m_operationLog.get();
-    const auto reloadGrid = [grid] { grid->loadCustomerGrid(); };
 
     // A customer added: the log row, the sound, the grid read again, the tree.
     connect(changes, &DataChanges::customerAdded, log, &OperationLog::logCustomerAdded);
     connect(changes, &DataChanges::customerAdded, m_changeSounds.get(), &ChangeSounds::playAdded);
-    connect(changes, &DataChanges::customerAdded, grid, reloadGrid);
+    connect(changes, &DataChanges::customerAdded, grid, [grid] { grid->loadCustomerGrid(); });
     connect(changes, &DataChanges::customerAdded, tree, &CategoryTree::rebuildCategoryTree);
     // Modified: the customer's grid row, the log row, the tree.
     connect(changes, &DataChanges::customerModified, grid, &CustomerGrid::showModifiedCustomer);
@@ -165,7 +163,7 @@ void MainWindow::wireBehaviours()
     connect(m_commands.get(), &Commands::exitRequested, this, &MainWindow::exitProgram);
 }
 
-void MainWindow::startUp()
+void MainWindow::startUp(bool automaticBackups)
 {
     m_dialogs.beginStartUp();
     m_detailBalloon->attachToCustomerGrid();
@@ -185,7 +183,7 @@ void MainWindow::startUp()
     m_appearance->restoreAppearance();
     m_statusClock->showClock();
     // A few seconds in, when the window is up and the first clicks are done.
-    if (m_database.isOpen() && m_automaticBackups)
+    if (m_database.isOpen() && automaticBackups)
         m_backups->scheduleAutomaticBackups(automaticBackupDelayMs);
     m_dialogs.endStartUp();
 }

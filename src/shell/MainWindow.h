@@ -86,7 +86,7 @@ private:
     // Who follows whom: every connection between two behaviours, and who refreshes on which
     // change of the data, in the order the user sees the effects.
     void wireBehaviours();
-    void startUp();
+    void startUp(bool automaticBackups);
     void shutDown();
 
     std::unique_ptr<Dialogs> m_ownDialogs;
@@ -126,7 +126,6 @@ private:
     std::unique_ptr<CustomerDeletion> m_customerDeletion;
     std::unique_ptr<BackupScheduler> m_backups;
     std::unique_ptr<Commands> m_commands;
-    const bool m_automaticBackups;
     bool m_exitConfirmed = false;
     bool m_centred = false;
 };

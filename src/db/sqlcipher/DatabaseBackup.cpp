@@ -196,8 +196,7 @@ BackupOutcome DatabaseBackup::write(const QString& databaseFile, const QString& 
     keyedFile::Handle source;
     // Read-only: a backup must never be the cause of a change to the data it keeps.
     if (!keyedFile::open(source, databaseFile, key, SQLITE_OPEN_READONLY))
-        return failed(keyedFile::reasonFor(source.db ? sqlite3_errcode(source.db) : SQLITE_CANTOPEN,
-                                           databaseFile));
+        return failed(keyedFile::reasonFor(keyedFile::failureCode(source), databaseFile));
 
     // One read transaction around the counts and the copy, so that both see the same moment
     // while other connections go on saving.
@@ -226,10 +225,7 @@ BackupOutcome DatabaseBackup::write(const QString& databaseFile, const QString& 
         // with it. Without a key on this side it would write them out in plain text.
         keyedFile::Handle copy;
         if (!keyedFile::open(copy, copyPath, key, SQLITE_OPEN_READWRITE))
-            return failed(writeFailure(copy.db && sqlite3_errcode(copy.db) != SQLITE_OK
-                                           ? sqlite3_errcode(copy.db)
-                                           : SQLITE_CANTOPEN,
-                                       folder));
+            return failed(writeFailure(keyedFile::failureCode(copy), folder));
         sqlite3_backup* backup = sqlite3_backup_init(copy.db, "main", source.db, "main");
         if (!backup)
             return failed(writeFailure(sqlite3_errcode(copy.db), folder));

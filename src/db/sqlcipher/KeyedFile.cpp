@@ -38,6 +38,12 @@ bool open(Handle& handle, const QString& path, const QString& password, int flag
     return true;
 }
 
+int failureCode(const Handle& handle)
+{
+    const int code = handle.db ? sqlite3_errcode(handle.db) : SQLITE_CANTOPEN;
+    return code != SQLITE_OK ? code : SQLITE_CANTOPEN;
+}
+
 QString reasonFor(int code, const QString& path)
 {
     switch (code & 0xff) {

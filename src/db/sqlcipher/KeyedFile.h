@@ -22,6 +22,10 @@ struct Handle {
 // timeout. Nothing is read yet, so a wrong key shows only at the first statement.
 bool open(Handle& handle, const QString& path, const QString& password, int flags);
 
+// The result code of an open that failed: the connection's own, or "cannot open" when there is
+// no connection (or it kept no code) to ask.
+int failureCode(const Handle& handle);
+
 // Why an existing file cannot be used, from the result code of the first read.
 QString reasonFor(int code, const QString& path);
 

@@ -86,7 +86,7 @@ SqlCipherConnection::open(const QString& path, const QString& password, QString*
     }
     Handle handle;
     if (!keyedFile::open(handle, path, password, SQLITE_OPEN_READWRITE)) {
-        *error = reasonFor(handle.db ? sqlite3_errcode(handle.db) : SQLITE_CANTOPEN, path);
+        *error = reasonFor(keyedFile::failureCode(handle), path);
         return nullptr;
     }
     *error = verifyTables(handle.db, path);
