@@ -1,6 +1,7 @@
 // Backups of the encrypted database: the copy is whole, encrypted with the same key and taken
 // at one moment even while another seat saves; a failed run leaves nothing behind; old
 // backups are thinned out without touching other files; and the [备份] settings.
+#include "EncryptedFile.h"
 #include "TestDatabase.h"
 
 #include "db/Records.h"
@@ -42,40 +43,10 @@ CustomerRecord customer(const QString& hostName)
     return record;
 }
 
-// A file read straight through SQLite, independent of the code under test.
-struct Opened {
-    int code = SQLITE_OK; // of the first read
-    qint64 customers = -1;
-    qint64 categories = -1;
-    QString integrity;
-    QStringList hostNames;
-};
-
-Opened openFile(const QString& path, const QString& key)
+// Read straight through SQLCipher, independent of the code under test.
+EncryptedFile openFile(const QString& path, const QString& key)
 {
-    Opened result;
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    if (!key.isEmpty())
-        sqlite3_key(db, key.toUtf8().constData(), int(key.toUtf8().size()));
-    auto rows = [&](const char* sql) {
-        QStringList values;
-        sqlite3_stmt* statement = nullptr;
-        result.code = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
-        while (result.code == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
-            values << QString::fromUtf8(
-                reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
-        sqlite3_finalize(statement);
-        return values;
-    };
-    result.integrity = rows("PRAGMA integrity_check").join('\n');
-    if (result.code == SQLITE_OK) {
-        result.customers = rows("select count(*) from khxx").value(0).toLongLong();
-        result.categories = rows("select count(*) from lb").value(0).toLongLong();
-        result.hostNames = rows("select xm from khxx order by bh");
-    }
-    sqlite3_close(db);
-    return result;
+    return EncryptedFile::read(path, key);
 }
 
 QString backupName(const char* time) { return QStringLiteral("okdata-%1.db").arg(time); }
@@ -133,7 +104,7 @@ void TestDatabaseBackup::backupIsAnEncryptedCopyOfTheRows()
     QCOMPARE(QDir(backupFolder()).entryList(QDir::Files | QDir::Hidden),
              QStringList{backupName("20240305-143009")});
 
-    const Opened withKey = openFile(outcome.file, kKey);
+    const EncryptedFile withKey = openFile(outcome.file, kKey);
     QCOMPARE(withKey.integrity, QString("ok"));
     QCOMPARE(withKey.categories, 2);
     QCOMPARE(withKey.hostNames, QStringList({"张三", "李四", "王五"}));
@@ -184,7 +155,7 @@ void TestDatabaseBackup::backupWhileAnotherSeatSavesIsOneMoment()
 
     for (const BackupOutcome& outcome : outcomes) {
         QVERIFY2(outcome.ok, qPrintable(outcome.error));
-        const Opened copy = openFile(outcome.file, kKey);
+        const EncryptedFile copy = openFile(outcome.file, kKey);
         QCOMPARE(copy.integrity, QString("ok"));
         QCOMPARE(copy.customers, outcome.customers);
         QCOMPARE(copy.categories, 2);

@@ -37,6 +37,8 @@ private Q_SLOTS:
     void write_data();
     void write();
     void writtenValueReadsBack();
+    void remove_data();
+    void remove();
     void lastLineCutInsideACharacterReadsTheSameAfterAWrite();
     void failedWriteLeavesTheFileAlone_data();
     void failedWriteLeavesTheFileAlone();
@@ -123,6 +125,40 @@ void TestIniFile::write()
     QTEST(readFileBytes(setIni()), "after");
     // Nothing of the temporary file it was written through is left beside it.
     QCOMPARE(QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"set.ini"});
+}
+
+void TestIniFile::remove_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+
+    const QByteArray basic = "[" + kBasic + "]";
+    QTest::newRow("only the key's line goes")
+        << "[" + kAbout + "]\r\n" + kSkin + "=1\r\n" + basic + "\r\n" + kSkin + " = 7\r\n" + kMenu
+               + "=9\r\n"
+        << "[" + kAbout + "]\r\n" + kSkin + "=1\r\n" + basic + "\r\n" + kMenu + "=9\r\n";
+    // A second copy, in the section or in a repeated one, would still hold the value.
+    QTest::newRow("every copy in every section of the name")
+        << basic + "\r\n" + kSkin + "=1\r\n" + kSkin + "=2\r\n" + basic + "\n" + kSkin + "=3"
+        << basic + "\r\n" + basic + "\n";
+    QTest::newRow("comment naming the key kept") << basic + "\r\n;" + kSkin + "=1\r\n"
+                                                 << basic + "\r\n;" + kSkin + "=1\r\n";
+    QTest::newRow("nothing to remove: file untouched")
+        << basic + "\r\n" + kMenu + "=\x81\xff" << basic + "\r\n" + kMenu + "=\x81\xff";
+    QTest::newRow("UTF-16 stays UTF-16")
+        << "\xFF\xFE" + utf16(QStringLiteral("[基本信息]\r\n界面外观=1\r\n菜单外观=4\r\n"))
+        << "\xFF\xFE" + utf16(QStringLiteral("[基本信息]\r\n菜单外观=4\r\n"));
+}
+
+void TestIniFile::remove()
+{
+    QFETCH(QByteArray, before);
+    QVERIFY(writeFileBytes(setIni(), before));
+
+    QVERIFY(IniFile::remove(setIni(), kBasicSection, kSkinKey));
+
+    QTEST(readFileBytes(setIni()), "after");
+    QCOMPARE(IniFile::read(setIni(), kBasicSection, kSkinKey, "gone"), QString("gone"));
 }
 
 void TestIniFile::writtenValueReadsBack()

@@ -14,10 +14,16 @@ Database::~Database() = default;
 bool Database::open(const Configuration& configuration, const QString& programFolder)
 {
     close();
+    m_keyRejected = false;
+    m_embeddedFile.clear();
+    m_key.clear();
     const QString engine = configuration.engine;
     if (engine == QLatin1String("sqlcipher")) {
         const QString path = QDir(programFolder).filePath(QStringLiteral("okdata.db"));
-        m_connection = SqlCipherConnection::open(path, configuration.password, &m_openError);
+        m_connection =
+            SqlCipherConnection::open(path, configuration.password, &m_openError, &m_keyRejected);
+        m_embeddedFile = path;
+        m_key = configuration.password;
     } else if (engine == QLatin1String("odbc")) {
         QString connection = configuration.connection;
         if (connection.isEmpty()) {

@@ -24,7 +24,14 @@ public:
     // in the program's words, is in openError().
     bool open(const Configuration& configuration, const QString& programFolder);
     QString openError() const { return m_openError; }
+    // Whether the last open failed only because the key does not open the embedded file, so
+    // that the user may be asked for the right one.
+    bool keyRejected() const { return m_keyRejected; }
     bool isOpen() const { return m_connection != nullptr; }
+    // The embedded engine's file and the key that opened it; both empty for ODBC and while
+    // closed. Backups and a change of the password work on this file with this key.
+    QString embeddedFile() const { return isOpen() ? m_embeddedFile : QString(); }
+    QString key() const { return isOpen() ? m_key : QString(); }
     void close();
 
     const Statements& statements() const { return m_statements; }
@@ -51,4 +58,7 @@ private:
     std::unique_ptr<Connection> m_connection;
     Statements m_statements;
     QString m_openError;
+    bool m_keyRejected = false;
+    QString m_embeddedFile;
+    QString m_key;
 };

@@ -47,6 +47,13 @@ QString Configuration::settingsFile(const QString& programFolder)
     return QDir(programFolder).filePath(kFileName);
 }
 
+QString Configuration::defaultPassword() { return kDefaultPassword; }
+
+bool Configuration::removePassword(const QString& programFolder)
+{
+    return IniFile::remove(settingsFile(programFolder), kDatabaseSection, kPasswordKey);
+}
+
 Configuration Configuration::load(const QString& programFolder)
 {
     const QString path = settingsFile(programFolder);

@@ -3,18 +3,25 @@
 #include <QString>
 
 // What set.ini in the program folder says. The file belongs to the administrator: it is read
-// afresh on every load and never written back, and every missing entry has a default so the
-// program runs without one.
+// afresh on every load and never written back (only an old password line is ever taken out of
+// it), and every missing entry has a default so the program runs without one.
 struct Configuration {
     // "sqlcipher" or "odbc" (lower case) when recognised; any other text is kept as written so
     // the database opener can name it when it refuses.
     QString engine;
     QString connection; // ODBC connection string
-    QString password;   // key of the local encrypted database
+    // The key of the local encrypted database as set.ini gives it, or the shipped default.
+    // Installations from before the keyring keep it there; the program never writes it.
+    QString password;
     QString homePage;
     QString author;
 
     static Configuration load(const QString& programFolder);
     // The settings file of the program in that folder.
     static QString settingsFile(const QString& programFolder);
+    // The key every installation starts with, until its user changes it.
+    static QString defaultPassword();
+    // Takes the password line out of set.ini once the key lives elsewhere; every other line
+    // keeps its bytes. False when the file could not be rewritten.
+    static bool removePassword(const QString& programFolder);
 };

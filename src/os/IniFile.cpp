@@ -256,6 +256,29 @@ public:
         return true;
     }
 
+    // Removes every line of `key` in every `[section]` of that name, so that no copy of it is
+    // left anywhere in the file. Whether there was one.
+    bool removeKey(QStringView section, QStringView key)
+    {
+        const QStringView wantedSection = trimBlanks(section);
+        const QStringView wantedKey = trimBlanks(key);
+        bool inSection = false;
+        bool removed = false;
+        for (qsizetype i = 0; i < m_lines.size();) {
+            const Line& line = m_lines[i];
+            if (line.kind() == Line::Kind::Section)
+                inSection = sameName(line.name(), wantedSection);
+            else if (inSection && line.kind() == Line::Kind::Key
+                     && sameName(line.name(), wantedKey)) {
+                m_lines.removeAt(i);
+                removed = true;
+                continue;
+            }
+            ++i;
+        }
+        return removed;
+    }
+
     QByteArray bytes() const
     {
         QByteArray result = m_bom;
@@ -314,6 +337,34 @@ private:
     QList<Line> m_lines;
 };
 
+// The file as it stands, to be changed; an absent file is an empty one. Nullopt when it exists
+// but cannot be read: it would be replaced by one that lost everything else it held.
+std::optional<Document> loadForChange(const QString& path)
+{
+    QFile existing(path);
+    if (!existing.exists())
+        return Document(QByteArray());
+    if (!existing.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return Document(existing.readAll());
+}
+
+// Replaces the file with the document once it is completely written.
+bool save(const QString& path, const Document& document)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    // commit() does not see a failure of the final flush of its buffer and would then put a
+    // short or empty file in place of the old one: every failed write cancels here.
+    const QByteArray bytes = document.bytes();
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
 } // namespace
 
 QString IniFile::read(const QString& path, const QString& section, const QString& key,
@@ -332,17 +383,10 @@ QString IniFile::read(const QString& path, const QString& section, const QString
 bool IniFile::write(const QString& path, const QString& section, const QString& key,
                     const QString& value)
 {
-    QByteArray old;
-    QFile existing(path);
-    if (existing.exists()) {
-        // A file we cannot read would be replaced by one that lost everything else it held.
-        if (!existing.open(QIODevice::ReadOnly))
-            return false;
-        old = existing.readAll();
-        existing.close();
-    }
-
-    Document document(old);
+    std::optional<Document> loaded = loadForChange(path);
+    if (!loaded)
+        return false;
+    Document& document = *loaded;
     const Document::Place place = document.find(section, key);
     const QString entry = trimBlanks(key).toString() + u'=' + value;
     bool changed = false;
@@ -354,18 +398,15 @@ bool IniFile::write(const QString& path, const QString& section, const QString& 
         changed = document.insertAfter(document.lines().size() - 1,
                                        u'[' + trimBlanks(section).toString() + u']')
                   && document.insertAfter(document.lines().size() - 1, entry);
-    if (!changed)
-        return false;
+    return changed && save(path, document);
+}
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+bool IniFile::remove(const QString& path, const QString& section, const QString& key)
+{
+    if (!QFile::exists(path))
+        return true;
+    std::optional<Document> document = loadForChange(path);
+    if (!document)
         return false;
-    // commit() does not see a failure of the final flush of its buffer and would then put a
-    // short or empty file in place of the old one: every failed write cancels here.
-    const QByteArray bytes = document.bytes();
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return !document->removeKey(section, key) || save(path, *document);
 }

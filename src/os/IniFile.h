@@ -20,4 +20,9 @@ public:
     // False when the file could not be read or written.
     static bool write(const QString& path, const QString& section, const QString& key,
                       const QString& value);
+
+    // Removes every `key` line from every `[section]` of that name, keeping every other line's
+    // bytes and the file's encoding, and replacing the file only once it is completely written.
+    // True when no such line is left (also when there was none, or no file).
+    static bool remove(const QString& path, const QString& section, const QString& key);
 };

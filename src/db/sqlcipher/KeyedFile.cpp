@@ -44,6 +44,19 @@ int failureCode(const Handle& handle)
     return code != SQLITE_OK ? code : SQLITE_CANTOPEN;
 }
 
+bool passesIntegrityCheck(sqlite3* db)
+{
+    sqlite3_stmt* statement = nullptr;
+    int code = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr);
+    if (code == SQLITE_OK)
+        code = sqlite3_step(statement);
+    const bool whole =
+        code == SQLITE_ROW && sqlite3_column_type(statement, 0) == SQLITE_TEXT
+        && qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)), "ok") == 0;
+    sqlite3_finalize(statement);
+    return whole;
+}
+
 QString reasonFor(int code, const QString& path)
 {
     switch (code & 0xff) {
@@ -62,6 +75,11 @@ QString reasonFor(int code, const QString& path)
     default:
         return QStringLiteral("无法读取数据库文件：%1").arg(path);
     }
+}
+
+bool rejectsKey(int code, const QString& path)
+{
+    return (code & 0xff) == SQLITE_NOTADB && !startsAsPlainSqlite(path);
 }
 
 } // namespace keyedFile

@@ -26,7 +26,16 @@ bool open(Handle& handle, const QString& path, const QString& password, int flag
 // no connection (or it kept no code) to ask.
 int failureCode(const Handle& handle);
 
+// Whether PRAGMA integrity_check finds the open file whole: every page reads with the key and
+// every table and index agrees with itself.
+bool passesIntegrityCheck(sqlite3* db);
+
 // Why an existing file cannot be used, from the result code of the first read.
 QString reasonFor(int code, const QString& path);
+
+// Whether the result code of the first read means that the key does not open the file, so that
+// another key may: an encrypted file, or a file that is not a database at all, which cannot be
+// told apart. A plain SQLite file is not ours whatever the key.
+bool rejectsKey(int code, const QString& path);
 
 } // namespace keyedFile

@@ -30,8 +30,9 @@ CREATE TABLE lb (
     fl TEXT);
 )";
 
-// Checks that both tables are there; the reason when they are not or the file is unreadable.
-QString verifyTables(sqlite3* db, const QString& path)
+// Checks that both tables are there; the reason when they are not or the file is unreadable,
+// with the result code of the read that failed in *failure.
+QString verifyTables(sqlite3* db, const QString& path, int* failure)
 {
     for (const char* table : {"khxx", "lb"}) {
         sqlite3_stmt* statement = nullptr;
@@ -44,8 +45,10 @@ QString verifyTables(sqlite3* db, const QString& path)
         }
         const bool present = code == SQLITE_ROW && sqlite3_column_int(statement, 0) > 0;
         sqlite3_finalize(statement);
-        if (code != SQLITE_ROW)
-            return reasonFor(code == SQLITE_OK ? sqlite3_errcode(db) : code, path);
+        if (code != SQLITE_ROW) {
+            *failure = code == SQLITE_OK ? sqlite3_errcode(db) : code;
+            return reasonFor(*failure, path);
+        }
         if (!present)
             return QStringLiteral("数据库文件中缺少数据表 %1：%2").arg(QLatin1String(table), path);
     }
@@ -77,9 +80,11 @@ bool createDatabase(const QString& path, const QString& password)
 
 } // namespace
 
-std::unique_ptr<SqlCipherConnection>
-SqlCipherConnection::open(const QString& path, const QString& password, QString* error)
+std::unique_ptr<SqlCipherConnection> SqlCipherConnection::open(const QString& path,
+                                                               const QString& password,
+                                                               QString* error, bool* keyRejected)
 {
+    *keyRejected = false;
     if (!QFileInfo::exists(path) && !createDatabase(path, password)) {
         *error = QStringLiteral("无法创建数据库文件：%1").arg(path);
         return nullptr;
@@ -89,9 +94,12 @@ SqlCipherConnection::open(const QString& path, const QString& password, QString*
         *error = reasonFor(keyedFile::failureCode(handle), path);
         return nullptr;
     }
-    *error = verifyTables(handle.db, path);
-    if (!error->isEmpty())
+    int failure = SQLITE_OK;
+    *error = verifyTables(handle.db, path, &failure);
+    if (!error->isEmpty()) {
+        *keyRejected = keyedFile::rejectsKey(failure, path);
         return nullptr;
+    }
     return std::unique_ptr<SqlCipherConnection>(new SqlCipherConnection(handle.release()));
 }
 

@@ -11,9 +11,10 @@ struct sqlite3;
 // by opening it.
 class SqlCipherConnection : public Connection {
 public:
-    // nullptr on failure, with the reason in the program's words in *error.
+    // nullptr on failure, with the reason in the program's words in *error; *keyRejected tells
+    // whether another key might open the file.
     static std::unique_ptr<SqlCipherConnection> open(const QString& path, const QString& password,
-                                                     QString* error);
+                                                     QString* error, bool* keyRejected);
     ~SqlCipherConnection() override;
 
     Dialect dialect() const override { return Dialect::Sqlite; }
