@@ -73,6 +73,7 @@ struct MainForm {
     QAction* 工具条1数据安全 = nullptr;
     QMenu* 数据安全菜单 = nullptr;
     QAction* 数据安全菜单立即备份 = nullptr;
+    QAction* 数据安全菜单修改密码 = nullptr;
 
     // Page 0, 主界面.
     QWidget* 主界面 = nullptr;
@@ -90,6 +91,7 @@ struct MainForm {
     QWidget* 基本设置 = nullptr;
     QGroupBox* 分组框1 = nullptr;
     QLabel* 标签1 = nullptr;
+    QLabel* 默认密码提示标签 = nullptr;
     QPushButton* 返回基本设置里的按钮 = nullptr;
     QGroupBox* 分组框2 = nullptr;
     QGroupBox* 分组框3 = nullptr;

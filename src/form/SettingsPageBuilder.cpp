@@ -38,6 +38,14 @@ void buildSettingsPage(MainForm& f)
                          "外观设置（如果您的系统是win9x，界面风格请选择『无效果』）");
     f.分组框4 = groupBox(box, "分组框4", 296, 166, 435, 205);
     stackAsListed(box);
+    // Beyond the page's own controls: on the free right end of the heading, shown only while
+    // the database is still encrypted with the key every installation starts with.
+    f.默认密码提示标签 = label(box, "默认密码提示标签", 392, 19, 336, 24,
+                               "⚠ 数据库仍在使用出厂默认密码，请在[数据安全]中修改。");
+    f.默认密码提示标签->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    f.默认密码提示标签->setStyleSheet(QStringLiteral("color: #b22222;"));
+    f.默认密码提示标签->setVisible(false);
+    f.默认密码提示标签->raise();
 
     QWidget* types = f.分组框2;
     f.类别备注标签 =

@@ -130,10 +130,12 @@ void buildToolbarAndMenus(MainForm& f)
     f.数据安全菜单立即备份->setObjectName("数据安全菜单立即备份");
     f.数据安全菜单立即备份->setShortcut(QKeySequence(QStringLiteral("Ctrl+B")));
     f.数据安全菜单立即备份->setShortcutContext(Qt::WindowShortcut);
+    f.数据安全菜单修改密码 = f.数据安全菜单->addAction(QStringLiteral("修改数据库密码…"));
+    f.数据安全菜单修改密码->setObjectName("数据安全菜单修改密码");
     f.工具条1数据安全 = f.工具条1->addAction(
         f.window->style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("数据安全"));
     f.工具条1数据安全->setObjectName("工具条1数据安全");
-    f.工具条1数据安全->setToolTip(QStringLiteral("备份数据库（Ctrl+B）"));
+    f.工具条1数据安全->setToolTip(QStringLiteral("备份数据库（Ctrl+B）、修改数据库密码"));
     f.工具条1数据安全->setMenu(f.数据安全菜单);
     if (auto* button = qobject_cast<QToolButton*>(f.工具条1->widgetForAction(f.工具条1数据安全)))
         button->setPopupMode(QToolButton::InstantPopup);

@@ -1,6 +1,7 @@
 #include "safety/BackupScheduler.h"
 
 #include "common/Dialogs.h"
+#include "db/Database.h"
 #include "form/MainForm.h"
 #include "os/Clock.h"
 #include "os/Configuration.h"
@@ -15,11 +16,11 @@ constexpr int msPerHour = 60 * 60 * 1000;
 
 } // namespace
 
-BackupScheduler::BackupScheduler(MainForm& form, Dialogs& dialogs, const Clock& clock,
-                                 const QString& programFolder, const Configuration& configuration)
-    : m_dialogs(dialogs), m_clock(clock),
-      m_databaseFile(QDir(programFolder).filePath(QStringLiteral("okdata.db"))),
-      m_key(configuration.password), m_settings(BackupSettings::load(programFolder)),
+BackupScheduler::BackupScheduler(MainForm& form, const Database& database, Dialogs& dialogs,
+                                 const Clock& clock, const QString& programFolder,
+                                 const Configuration& configuration)
+    : m_database(database), m_dialogs(dialogs), m_clock(clock),
+      m_settings(BackupSettings::load(programFolder)),
       m_available(configuration.engine == QLatin1String("sqlcipher"))
 {
     QAction* command = form.数据安全菜单立即备份;
@@ -48,7 +49,7 @@ void BackupScheduler::scheduleAutomaticBackups(int delayMs)
 
 void BackupScheduler::backUpIfDue()
 {
-    if (!m_worker
+    if (!m_worker && m_database.isOpen()
         && DatabaseBackup::isDue(m_settings.folder, m_settings.intervalHours, m_clock.now()))
         start(false);
 }
@@ -60,13 +61,17 @@ void BackupScheduler::backUpNow()
         m_dialogs.information(QStringLiteral("上一份备份还在进行中，请稍候再试。"));
         return;
     }
+    if (!m_database.isOpen()) {
+        m_dialogs.error(QStringLiteral("数据库没有打开，无法备份。"));
+        return;
+    }
     start(true);
 }
 
 void BackupScheduler::start(bool byUser)
 {
-    const QString file = m_databaseFile;
-    const QString key = m_key;
+    const QString file = m_database.embeddedFile();
+    const QString key = m_database.key();
     const QString folder = m_settings.folder;
     const QDateTime now = m_clock.now();
     m_worker = QThread::create([this, file, key, folder, now] {

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 class Clock;
+class Database;
 class Dialogs;
 class QThread;
 struct Configuration;
@@ -22,7 +23,9 @@ class BackupScheduler : public QObject {
     Q_OBJECT
 
 public:
-    BackupScheduler(MainForm& form, Dialogs& dialogs, const Clock& clock,
+    // The copy is of the file the database has open, with the key that opened it (which a
+    // change of the password replaces).
+    BackupScheduler(MainForm& form, const Database& database, Dialogs& dialogs, const Clock& clock,
                     const QString& programFolder, const Configuration& configuration);
     // Waits for a copy in progress: the file it writes must not be left half made.
     ~BackupScheduler() override;
@@ -41,10 +44,9 @@ private:
     void start(bool byUser);
     void finish(bool byUser);
 
+    const Database& m_database;
     Dialogs& m_dialogs;
     const Clock& m_clock;
-    const QString m_databaseFile;
-    const QString m_key;
     const BackupSettings m_settings;
     const bool m_available;
     QTimer m_interval;

@@ -7,6 +7,7 @@
 #include "form/MainForm.h"
 #include "print/GridPrinting.h"
 #include "safety/BackupScheduler.h"
+#include "safety/PasswordChange.h"
 #include "search/SearchPanel.h"
 #include "widgets/GridControl.h"
 
@@ -28,9 +29,10 @@ const QString mainPageFirst = QStringLiteral("请返回到主界面选择项目�
 
 Commands::Commands(MainForm& form, Dialogs& dialogs, CustomerGrid& grid, SearchPanel& search,
                    CustomerForm& customerForm, CustomerDeletion& deletion, GridPrinting& printing,
-                   BackupScheduler& backups)
+                   BackupScheduler& backups, PasswordChange& passwordChange)
     : m_form(form), m_dialogs(dialogs), m_grid(grid), m_search(search),
-      m_customerForm(customerForm), m_deletion(deletion), m_printing(printing), m_backups(backups)
+      m_customerForm(customerForm), m_deletion(deletion), m_printing(printing), m_backups(backups),
+      m_passwordChange(passwordChange)
 {
     // A pop-up item and its twin in the operation menu run the very same command, guard
     // included. The hidden toolbar entry under 退出软件 shows the about box.
@@ -55,6 +57,7 @@ Commands::Commands(MainForm& form, Dialogs& dialogs, CustomerGrid& grid, SearchP
         {m_form.主窗口弹出窗口查看修改, &Commands::viewModifyCustomer},
         {m_form.主窗口弹出窗口删除, &Commands::deleteCustomer},
         {m_form.数据安全菜单立即备份, &Commands::backUpNow},
+        {m_form.数据安全菜单修改密码, &Commands::changePassword},
     };
     for (const auto& [item, command] : commands)
         connect(item, &QAction::triggered, this, command);
@@ -141,6 +144,9 @@ void Commands::showAbout()
 
 // A copy of the file whatever the page: it reads the database, never the window.
 void Commands::backUpNow() { m_backups.backUpNow(); }
+
+// Whatever the page: what is typed on the add/modify page stays, and is saved with the new key.
+void Commands::changePassword() { m_passwordChange.changePassword(); }
 
 bool Commands::modifyModeOnEditPage() const
 {

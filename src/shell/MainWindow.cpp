@@ -11,9 +11,12 @@
 #include "form/MainFormBuilder.h"
 #include "form/SearchProgress.h"
 #include "os/Clock.h"
+#include "os/SystemKeyStore.h"
 #include "print/DialogPrinterChooser.h"
 #include "print/GridPrinting.h"
 #include "safety/BackupScheduler.h"
+#include "safety/DatabaseUnlock.h"
+#include "safety/PasswordChange.h"
 #include "search/SearchPanel.h"
 #include "settings/Appearance.h"
 #include "settings/CategoryManager.h"
@@ -62,6 +65,7 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
       m_clock(givenOrOwn<SystemClock>(seams.clock, m_ownClock)),
       m_desktop(givenOrOwn<SystemDesktop>(seams.desktop, m_ownDesktop)),
       m_printerChooser(givenOrOwn<DialogPrinterChooser>(seams.printerChooser, m_ownPrinterChooser)),
+      m_keyStore(givenOrOwn<SystemKeyStore>(seams.keyStore, m_ownKeyStore)),
       m_programFolder(programFolder), m_configuration(Configuration::load(programFolder)),
       m_workingFolder(seams.workingFolder.isEmpty() ? WorkingFolder::defaultPath()
                                                     : seams.workingFolder)
@@ -101,11 +105,14 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
     m_appearance = std::make_unique<Appearance>(m_form, *m_skin, *m_menuStyler, m_programFolder);
     m_statusClock = std::make_unique<StatusClock>(m_form, m_clock);
     m_banners = std::make_unique<Banners>(m_form, m_desktop, m_dialogs, m_configuration.homePage);
-    m_backups = std::make_unique<BackupScheduler>(m_form, m_dialogs, m_clock, m_programFolder,
-                                                  m_configuration);
+    m_backups = std::make_unique<BackupScheduler>(m_form, m_database, m_dialogs, m_clock,
+                                                  m_programFolder, m_configuration);
+    m_passwordChange =
+        std::make_unique<PasswordChange>(m_form, m_database, m_keyStore, m_dialogs, m_clock,
+                                         *m_backups, m_programFolder, m_configuration);
     m_commands = std::make_unique<Commands>(m_form, m_dialogs, *m_customerGrid, *m_searchPanel,
                                             *m_customerForm, *m_customerDeletion, *m_gridPrinting,
-                                            *m_backups);
+                                            *m_backups, *m_passwordChange);
     wireBehaviours();
     startUp(seams.automaticBackups);
 }
@@ -172,7 +179,8 @@ void MainWindow::startUp(bool automaticBackups)
     m_operationLog->installDrawerPictures();
     // The one report of a database that did not open. The views stay empty instead of each
     // of them failing to read with a message of its own.
-    if (!m_database.open(m_configuration, m_programFolder))
+    if (!DatabaseUnlock(m_database, m_keyStore, m_dialogs, this)
+             .open(m_configuration, m_programFolder))
         m_dialogs.error(m_database.openError()
                         + QStringLiteral("\n\n客户列表将保持空白。请排除上述问题后重新启动墨鸢。"));
     m_categoryTree->rebuildCategoryTree();
@@ -181,6 +189,7 @@ void MainWindow::startUp(bool automaticBackups)
     if (m_database.isOpen())
         m_customerGrid->loadCustomerGrid();
     m_appearance->restoreAppearance();
+    m_passwordChange->showKeyNotice();
     m_statusClock->showClock();
     // A few seconds in, when the window is up and the first clicks are done.
     if (m_database.isOpen() && automaticBackups)

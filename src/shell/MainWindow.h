@@ -28,8 +28,10 @@ class Desktop;
 class DetailBalloon;
 class Dialogs;
 class GridPrinting;
+class KeyStore;
 class MenuStyler;
 class OperationLog;
+class PasswordChange;
 class PrinterChooser;
 class SearchPanel;
 class SearchProgress;
@@ -49,6 +51,7 @@ struct WindowSeams {
     // Whether the background backups run on their own; tests that do not look at them keep
     // them from touching the files under test.
     bool automaticBackups = true;
+    KeyStore* keyStore = nullptr;
 };
 
 // The program's one window. It builds the form and the behaviours, wires them together in one
@@ -73,6 +76,7 @@ public:
     Skin& skin() { return *m_skin; }
     MenuStyler& menuStyler() { return *m_menuStyler; }
     BackupScheduler& backups() { return *m_backups; }
+    PasswordChange& passwordChange() { return *m_passwordChange; }
     StatusClock& statusClock() { return *m_statusClock; }
 
     // The exit command: asks once, then closes without the close box's question.
@@ -100,6 +104,8 @@ private:
     Desktop& m_desktop;
     std::unique_ptr<PrinterChooser> m_ownPrinterChooser;
     PrinterChooser& m_printerChooser;
+    std::unique_ptr<KeyStore> m_ownKeyStore;
+    KeyStore& m_keyStore;
     QString m_programFolder;
     Configuration m_configuration;
     WorkingFolder m_workingFolder;
@@ -125,6 +131,7 @@ private:
     std::unique_ptr<CustomerForm> m_customerForm;
     std::unique_ptr<CustomerDeletion> m_customerDeletion;
     std::unique_ptr<BackupScheduler> m_backups;
+    std::unique_ptr<PasswordChange> m_passwordChange;
     std::unique_ptr<Commands> m_commands;
     bool m_exitConfirmed = false;
     bool m_centred = false;

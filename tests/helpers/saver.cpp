@@ -8,6 +8,7 @@
 // showed instead is printed as "box <text>" and ends the run with exit code 1.
 #include "FakeDesktop.h"
 #include "FakeDialogs.h"
+#include "FakeKeyStore.h"
 #include "FakePrinterChooser.h"
 #include "FakeSoundPlayer.h"
 #include "UserInput.h"
@@ -38,7 +39,7 @@ public:
     Saver(const QString& programFolder, const QString& workingFolder)
         : m_window(programFolder, WindowSeams{&m_dialogs, &m_sounds, &m_clock, workingFolder,
                                               &m_printers, &m_desktop,
-                                              /*automaticBackups=*/false}),
+                                              /*automaticBackups=*/false, &m_keys}),
           m_form(m_window.form())
     {
         m_window.show();
@@ -103,6 +104,7 @@ private:
     FixedClock m_clock;
     FakePrinterChooser m_printers;
     FakeDesktop m_desktop;
+    FakeKeyStore m_keys;
     MainWindow m_window;
     const MainForm& m_form;
 };

@@ -51,7 +51,7 @@ MainWindow& WindowFixture::open()
 {
     m_window = std::make_unique<MainWindow>(
         programFolder(), WindowSeams{&dialogs, &sounds, &clock, workingFolder(), &printerChooser,
-                                     &desktop, automaticBackups});
+                                     &desktop, automaticBackups, &keyStore});
     return *m_window;
 }
 

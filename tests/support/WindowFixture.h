@@ -2,6 +2,7 @@
 
 #include "FakeDesktop.h"
 #include "FakeDialogs.h"
+#include "FakeKeyStore.h"
 #include "FakePrinterChooser.h"
 #include "FakeSoundPlayer.h"
 
@@ -53,6 +54,7 @@ public:
     FakeClock clock;
     FakeDesktop desktop;
     FakePrinterChooser printerChooser;
+    FakeKeyStore keyStore;
     // Off unless a test looks at them: a copy made in the background would touch the files
     // that other tests examine.
     bool automaticBackups = false;

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+class Database;
+class Dialogs;
+class KeyStore;
+class QWidget;
+struct Configuration;
+
+// Opens the database at start-up. The embedded file's key is looked for in this order: the
+// system keyring (when the user chose to be remembered there), set.ini's password line, the key
+// every installation starts with. When none of them opens the file, the user is asked for the
+// password, three times at most; cancelling, or three wrong passwords, leave the database
+// closed and the file untouched, and the next start asks again, so nobody is locked out.
+class DatabaseUnlock {
+public:
+    DatabaseUnlock(Database& database, KeyStore& keys, Dialogs& dialogs, QWidget* window);
+
+    // False when the database stays closed; its openError() then says why.
+    bool open(const Configuration& configuration, const QString& programFolder);
+
+private:
+    bool openWith(const Configuration& configuration, const QString& programFolder,
+                  const QString& key);
+    bool askForPassword(const Configuration& configuration, const QString& programFolder);
+
+    Database& m_database;
+    KeyStore& m_keys;
+    Dialogs& m_dialogs;
+    QWidget* m_window;
+};

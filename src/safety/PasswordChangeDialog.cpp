@@ -1,0 +1,88 @@
+#include "safety/PasswordChangeDialog.h"
+
+#include "common/Dialogs.h"
+#include "safety/RememberKeyBox.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+PasswordChangeDialog::PasswordChangeDialog(const QString& keyInUse, bool keyringAvailable,
+                                           Dialogs& dialogs, QWidget* parent)
+    : QDialog(parent), m_keyInUse(keyInUse), m_dialogs(dialogs),
+      m_remember(new RememberKeyBox(keyringAvailable, this))
+{
+    setObjectName(QStringLiteral("修改数据库密码"));
+    setWindowTitle(QStringLiteral("修改数据库密码"));
+    auto* fields = new QFormLayout;
+    const auto field = [this, fields](const QString& name, const QString& label) {
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(name);
+        edit->setEchoMode(QLineEdit::Password);
+        edit->setMinimumWidth(220);
+        fields->addRow(label, edit);
+        return edit;
+    };
+    m_old = field(QStringLiteral("原密码编辑框"), QStringLiteral("原密码："));
+    m_new = field(QStringLiteral("新密码编辑框"), QStringLiteral("新密码："));
+    m_again = field(QStringLiteral("确认新密码编辑框"), QStringLiteral("再输入一次："));
+
+    auto* note = new QLabel(
+        QStringLiteral("新密码至少 %1 个字符。修改前墨鸢会先备份数据库（用原密码加密）。\n"
+                       "请记好新密码：忘记了它，就再也打不开数据库和以后的备份。")
+            .arg(shortestPassword),
+        this);
+    note->setObjectName(QStringLiteral("修改密码说明标签"));
+
+    auto* ok = new QPushButton(QStringLiteral("确定(&O)"), this);
+    auto* cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addWidget(m_remember);
+    layout->addWidget(note);
+    layout->addLayout(buttons);
+}
+
+QString PasswordChangeDialog::newPassword() const { return m_new->text(); }
+
+bool PasswordChangeDialog::remember() const { return m_remember->isChecked(); }
+
+void PasswordChangeDialog::accept()
+{
+    QLineEdit* field = nullptr;
+    const QString message = problem(&field);
+    if (message.isEmpty()) {
+        QDialog::accept();
+        return;
+    }
+    m_dialogs.error(message);
+    field->setFocus();
+    field->selectAll();
+}
+
+QString PasswordChangeDialog::problem(QLineEdit** field) const
+{
+    *field = m_old;
+    if (m_old->text() != m_keyInUse)
+        return QStringLiteral("原密码不正确。");
+    *field = m_new;
+    if (m_new->text().size() < shortestPassword)
+        return QStringLiteral("新密码至少要有 %1 个字符。").arg(shortestPassword);
+    if (m_new->text() == m_old->text())
+        return QStringLiteral("新密码与原密码相同，请换一个。");
+    *field = m_again;
+    if (m_again->text() != m_new->text())
+        return QStringLiteral("两次输入的新密码不一致。");
+    return QString();
+}

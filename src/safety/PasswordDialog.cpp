@@ -1,0 +1,58 @@
+#include "safety/PasswordDialog.h"
+
+#include "safety/RememberKeyBox.h"
+
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+PasswordDialog::PasswordDialog(const QString& databaseFile, bool keyringAvailable, QWidget* parent)
+    : QDialog(parent), m_prompt(new QLabel(this)), m_password(new QLineEdit(this)),
+      m_remember(new RememberKeyBox(keyringAvailable, this))
+{
+    setObjectName(QStringLiteral("输入数据库密码"));
+    setWindowTitle(QStringLiteral("输入数据库密码"));
+    auto* file = new QLabel(
+        QStringLiteral("数据库文件：%1").arg(QDir::toNativeSeparators(databaseFile)), this);
+    file->setWordWrap(true);
+    m_prompt->setObjectName(QStringLiteral("密码提示标签"));
+    m_password->setObjectName(QStringLiteral("密码编辑框"));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->setMinimumWidth(260);
+
+    auto* ok = new QPushButton(QStringLiteral("确定(&O)"), this);
+    auto* cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(file);
+    layout->addWidget(m_prompt);
+    layout->addWidget(m_password);
+    layout->addWidget(m_remember);
+    layout->addLayout(buttons);
+}
+
+void PasswordDialog::prepareTry(int triesLeftAfterThis, bool previousWasWrong)
+{
+    QString prompt = previousWasWrong
+                         ? QStringLiteral("密码不正确，请重新输入。")
+                         : QStringLiteral("现有的密码打不开数据库，请输入数据库密码。");
+    if (triesLeftAfterThis == 0)
+        prompt += QStringLiteral("这是最后一次机会。");
+    m_prompt->setText(prompt);
+    m_password->clear();
+    m_password->setFocus();
+}
+
+QString PasswordDialog::password() const { return m_password->text(); }
+
+bool PasswordDialog::remember() const { return m_remember->isChecked(); }

@@ -1,0 +1,390 @@
+// The database password in the real window: the key is looked for in the keyring, then in
+// set.ini, then the shipped one, and asked for when none opens the file; 修改数据库密码 checks
+// what was typed, encrypts the file again and puts the new key only where the user chose.
+#include "EncryptedFile.h"
+#include "FileBytes.h"
+#include "UserInput.h"
+#include "WindowFixture.h"
+
+#include "browse/CustomerGrid.h"
+#include "form/MainForm.h"
+#include "os/Configuration.h"
+#include "os/IniFile.h"
+#include "safety/PasswordChangeDialog.h"
+#include "safety/PasswordDialog.h"
+#include "widgets/GridControl.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+const QString kOwnKey = QStringLiteral("own-key-9");
+const QString kNewKey = QStringLiteral("新密码-abcdefg");
+
+void clickButton(QWidget& dialog, const QString& text)
+{
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (button->text() == text)
+            QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Answers each modal window of type T that comes up with the next of the steps, in order; a
+// window that comes up when none is left is cancelled. Every step closes its window.
+template <typename T> class ModalAnswers {
+public:
+    explicit ModalAnswers(QList<std::function<void(T&)>> steps) : m_steps(std::move(steps))
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { answer(); });
+        m_timer.start();
+    }
+
+    int shown() const { return m_shown; }
+
+private:
+    void answer()
+    {
+        T* window = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!window || m_answering)
+            return;
+        ++m_shown;
+        if (m_steps.isEmpty()) {
+            window->reject();
+            return;
+        }
+        // A step may run the command behind the window, with event loops of its own.
+        m_answering = true;
+        m_steps.takeFirst()(*window);
+        m_answering = false;
+    }
+
+    QList<std::function<void(T&)>> m_steps;
+    QTimer m_timer;
+    bool m_answering = false;
+    int m_shown = 0;
+};
+
+std::function<void(PasswordDialog&)> typePassword(const QString& password, bool remember = false)
+{
+    return [password, remember](PasswordDialog& dialog) {
+        userInput::type(dialog.findChild<QLineEdit*>("密码编辑框"), password);
+        if (remember)
+            dialog.findChild<QCheckBox*>("记住密码选择框")->setChecked(true);
+        clickButton(dialog, QStringLiteral("确定(&O)"));
+    };
+}
+
+} // namespace
+
+class TestPassword : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void keyIsLookedForInOrder_data();
+    void keyIsLookedForInOrder();
+    void passwordAskedWhenNoKeyOpens_data();
+    void passwordAskedWhenNoKeyOpens();
+    void rememberNeedsAKeyring();
+
+    void changeRefusesBadEntries_data();
+    void changeRefusesBadEntries();
+    void changedPasswordOpensTheFileAndNothingElse_data();
+    void changedPasswordOpensTheFileAndNothingElse();
+    void sharedDatabaseDisablesTheChange();
+
+private:
+    QString databaseFile() const { return QDir(m_fixture->programFolder()).filePath("okdata.db"); }
+    QString setIni() const { return Configuration::settingsFile(m_fixture->programFolder()); }
+    // A database of two customers encrypted with `key`, and set.ini saying `setIniKey` (no line
+    // when empty) between two other lines.
+    void prepare(const QString& key, const QString& setIniKey);
+    // The customers of the grid, found by name; the grid pads itself with empty rows.
+    int gridRows();
+    void openChangeDialog();
+
+    std::unique_ptr<WindowFixture> m_fixture;
+};
+
+int TestPassword::gridRows()
+{
+    const GridControl* grid = m_fixture->window().form().主窗口高级表格;
+    int customers = 0;
+    for (int row = 1; row < grid->rowCount(); ++row) {
+        const QStringList cells = userInput::gridRowTexts(grid, row);
+        customers += cells.contains("张三") || cells.contains("李四") ? 1 : 0;
+    }
+    return customers;
+}
+
+void TestPassword::init() { m_fixture = std::make_unique<WindowFixture>(); }
+
+void TestPassword::cleanup()
+{
+    QVERIFY2(m_fixture->dialogs.allAnswered(), qPrintable(m_fixture->dialogs.failureReport()));
+    m_fixture.reset();
+}
+
+void TestPassword::prepare(const QString& key, const QString& setIniKey)
+{
+    QVERIFY(writeFileBytes(setIni(), QStringLiteral("[数据库]\r\n引擎=sqlcipher\r\n密码=%1\r\n"
+                                                    "[关于]\r\n作者=某人\r\n")
+                                         .arg(key)
+                                         .toUtf8()
+                                         .prepend("\xEF\xBB\xBF")));
+    QVERIFY(m_fixture->addCustomer(WindowFixture::customer("张三")) > 0);
+    QVERIFY(m_fixture->addCustomer(WindowFixture::customer("李四")) > 0);
+    m_fixture->database().close();
+    if (setIniKey.isEmpty())
+        QVERIFY(Configuration::removePassword(m_fixture->programFolder()));
+    else
+        QVERIFY(IniFile::write(setIni(), "数据库", "密码", setIniKey));
+}
+
+void TestPassword::keyIsLookedForInOrder_data()
+{
+    QTest::addColumn<QString>("remembered"); // empty: nothing in the keyring
+    QTest::addColumn<QString>("setIniKey");  // empty: no line
+    QTest::addColumn<bool>("noticeShown");
+
+    QTest::newRow("keyring first") << kOwnKey << "wrong" << false;
+    QTest::newRow("stale keyring, then set.ini") << "stale" << kOwnKey << false;
+    QTest::newRow("set.ini") << "" << kOwnKey << false;
+    QTest::newRow("shipped key") << ""
+                                 << "" << true;
+}
+
+void TestPassword::keyIsLookedForInOrder()
+{
+    QFETCH(QString, remembered);
+    QFETCH(QString, setIniKey);
+    const bool shipped = QTest::currentDataTag() == QByteArray("shipped key");
+    prepare(shipped ? Configuration::defaultPassword() : kOwnKey, setIniKey);
+    if (!remembered.isEmpty())
+        m_fixture->keyStore.keys.insert(databaseFile(), remembered);
+    ModalAnswers<PasswordDialog> prompts({});
+
+    MainWindow& window = m_fixture->open();
+
+    QCOMPARE(prompts.shown(), 0);
+    QCOMPARE(gridRows(), 2);
+    QTEST(!window.form().默认密码提示标签->isHidden(), "noticeShown");
+}
+
+void TestPassword::passwordAskedWhenNoKeyOpens_data()
+{
+    QTest::addColumn<QStringList>("typed"); // a null entry cancels
+    QTest::addColumn<bool>("opens");
+
+    QTest::newRow("right at once") << QStringList{kOwnKey} << true;
+    QTest::newRow("right on the third try") << QStringList{"a", "b", kOwnKey} << true;
+    QTest::newRow("three wrong") << QStringList{"a", "b", "c"} << false;
+    QTest::newRow("cancelled") << QStringList{QString()} << false;
+}
+
+void TestPassword::passwordAskedWhenNoKeyOpens()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(bool, opens);
+    prepare(kOwnKey, "");
+    const QByteArray before = readFileBytes(databaseFile());
+    QList<std::function<void(PasswordDialog&)>> steps;
+    for (const QString& password : typed)
+        steps << (password.isNull() ? [](PasswordDialog& dialog) { dialog.reject(); }
+                                    : typePassword(password, /*remember=*/true));
+    ModalAnswers<PasswordDialog> prompts(steps);
+
+    m_fixture->open();
+
+    QCOMPARE(prompts.shown(), typed.size());
+    QCOMPARE(gridRows(), opens ? 2 : 0);
+    if (opens) {
+        // The password that worked is remembered, as asked; the next start does not ask.
+        QCOMPARE(m_fixture->keyStore.read(databaseFile()), kOwnKey);
+        m_fixture->closeWindow();
+        m_fixture->open();
+        QCOMPARE(prompts.shown(), typed.size());
+        QCOMPARE(gridRows(), 2);
+    } else {
+        QVERIFY(m_fixture->dialogs.boxes().last().text.contains("数据库密码错误"));
+        QCOMPARE(readFileBytes(databaseFile()), before);
+        QVERIFY(m_fixture->keyStore.keys.isEmpty());
+    }
+}
+
+void TestPassword::rememberNeedsAKeyring()
+{
+    prepare(kOwnKey, "");
+    m_fixture->keyStore.available = false;
+    ModalAnswers<PasswordDialog> prompts({[](PasswordDialog& dialog) {
+        const QCheckBox* remember = dialog.findChild<QCheckBox*>("记住密码选择框");
+        QVERIFY(!remember->isEnabled());
+        QVERIFY(remember->toolTip().contains("没有可用的密钥环"));
+        typePassword(kOwnKey)(dialog);
+    }});
+
+    m_fixture->open();
+
+    QCOMPARE(prompts.shown(), 1);
+    QCOMPARE(gridRows(), 2);
+}
+
+void TestPassword::openChangeDialog()
+{
+    const MainForm& form = m_fixture->window().form();
+    QTimer::singleShot(0, form.数据安全菜单修改密码, &QAction::trigger);
+}
+
+void TestPassword::changeRefusesBadEntries_data()
+{
+    QTest::addColumn<QString>("old");
+    QTest::addColumn<QString>("fresh");
+    QTest::addColumn<QString>("again");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focused");
+
+    QTest::newRow("wrong old password") << "own-key-0" << kNewKey << kNewKey << "原密码不正确。"
+                                        << "原密码编辑框";
+    QTest::newRow("new one too short") << kOwnKey << "1234567"
+                                       << "1234567"
+                                       << "新密码至少要有 8 个字符。"
+                                       << "新密码编辑框";
+    QTest::newRow("new one twice different") << kOwnKey << kNewKey << kNewKey + "x"
+                                             << "两次输入的新密码不一致。"
+                                             << "确认新密码编辑框";
+    QTest::newRow("new one is the old one")
+        << kOwnKey << kOwnKey << kOwnKey << "新密码与原密码相同，请换一个。"
+        << "新密码编辑框";
+}
+
+void TestPassword::changeRefusesBadEntries()
+{
+    QFETCH(QString, old);
+    QFETCH(QString, fresh);
+    QFETCH(QString, again);
+    QFETCH(QString, message);
+    QFETCH(QString, focused);
+    prepare(kOwnKey, kOwnKey);
+    m_fixture->openShown();
+    const QByteArray before = readFileBytes(databaseFile());
+    QStringList kept;
+    ModalAnswers<PasswordChangeDialog> dialogs({[&](PasswordChangeDialog& dialog) {
+        userInput::type(dialog.findChild<QLineEdit*>("原密码编辑框"), old);
+        userInput::type(dialog.findChild<QLineEdit*>("新密码编辑框"), fresh);
+        userInput::type(dialog.findChild<QLineEdit*>("确认新密码编辑框"), again);
+        clickButton(dialog, QStringLiteral("确定(&O)"));
+        // Still open, with everything typed, at the field to correct.
+        QVERIFY(dialog.isVisible());
+        kept << dialog.findChild<QLineEdit*>("原密码编辑框")->text()
+             << dialog.findChild<QLineEdit*>("确认新密码编辑框")->text()
+             << dialog.focusWidget()->objectName();
+        dialog.reject();
+    }});
+
+    openChangeDialog();
+    QTRY_COMPARE(kept.size(), 3);
+
+    QCOMPARE(m_fixture->dialogs.boxes().last().text, message);
+    QCOMPARE(kept, QStringList({old, again, focused}));
+    QCOMPARE(readFileBytes(databaseFile()), before);
+}
+
+void TestPassword::changedPasswordOpensTheFileAndNothingElse_data()
+{
+    QTest::addColumn<bool>("remember");
+
+    QTest::newRow("remembered in the keyring") << true;
+    QTest::newRow("asked at every start") << false;
+}
+
+void TestPassword::changedPasswordOpensTheFileAndNothingElse()
+{
+    QFETCH(bool, remember);
+    prepare(Configuration::defaultPassword(), Configuration::defaultPassword());
+    m_fixture->keyStore.keys.insert(databaseFile(), Configuration::defaultPassword());
+    MainWindow& window = m_fixture->openShown();
+    QVERIFY(!window.form().默认密码提示标签->isHidden());
+    const QByteArray setIniBefore = readFileBytes(setIni());
+    bool answered = false;
+    ModalAnswers<PasswordChangeDialog> dialogs({[&](PasswordChangeDialog& dialog) {
+        userInput::type(dialog.findChild<QLineEdit*>("原密码编辑框"),
+                        Configuration::defaultPassword());
+        userInput::type(dialog.findChild<QLineEdit*>("新密码编辑框"), kNewKey);
+        userInput::type(dialog.findChild<QLineEdit*>("确认新密码编辑框"), kNewKey);
+        dialog.findChild<QCheckBox*>("记住密码选择框")->setChecked(remember);
+        clickButton(dialog, QStringLiteral("确定(&O)"));
+        answered = true;
+    }});
+
+    openChangeDialog();
+    QTRY_VERIFY(answered);
+    QTRY_COMPARE(m_fixture->dialogs.boxes().size(), 1);
+
+    // The file: the new key opens it whole, the old one no longer; a copy under the old key.
+    const EncryptedFile changed = EncryptedFile::read(databaseFile(), kNewKey);
+    QCOMPARE(changed.integrity, QString("ok"));
+    QCOMPARE(changed.hostNames, QStringList({"张三", "李四"}));
+    QCOMPARE(EncryptedFile::read(databaseFile(), Configuration::defaultPassword()).code,
+             SQLITE_NOTADB);
+    const QStringList backups =
+        QDir(QDir(m_fixture->programFolder()).filePath("备份")).entryList({"okdata-*.db"});
+    QCOMPARE(backups.size(), 1);
+    const FakeDialogs::Box done = m_fixture->dialogs.boxes().last();
+    QVERIFY2(done.text.startsWith("数据库密码已经修改。") && done.text.contains(backups.first()),
+             qPrintable(done.text));
+    QVERIFY(!done.text.contains(kNewKey));
+
+    // The key: only where the user chose; set.ini lost its password line and nothing else.
+    QCOMPARE(m_fixture->keyStore.read(databaseFile()),
+             remember ? std::optional<QString>(kNewKey) : std::nullopt);
+    QByteArray expectedSetIni = setIniBefore;
+    expectedSetIni.replace("密码=" + Configuration::defaultPassword().toUtf8() + "\r\n", "");
+    QCOMPARE(readFileBytes(setIni()), expectedSetIni);
+    QVERIFY(window.form().默认密码提示标签->isHidden());
+
+    // The window goes on working with the new key.
+    QVERIFY(m_fixture->database().open(
+        [] {
+            Configuration configuration;
+            configuration.engine = "sqlcipher";
+            configuration.password = kNewKey;
+            return configuration;
+        }(),
+        m_fixture->programFolder()));
+    m_fixture->database().close();
+    window.customerGrid().loadCustomerGrid();
+    QCOMPARE(gridRows(), 2);
+
+    // The next start opens without a word when remembered, and asks otherwise.
+    m_fixture->closeWindow();
+    ModalAnswers<PasswordDialog> prompts({typePassword(kNewKey)});
+    m_fixture->open();
+    QCOMPARE(prompts.shown(), remember ? 0 : 1);
+    QCOMPARE(gridRows(), 2);
+}
+
+void TestPassword::sharedDatabaseDisablesTheChange()
+{
+    // No ODBC source is configured here: the window comes up with an error and empty views.
+    QVERIFY(IniFile::write(setIni(), "数据库", "引擎", "odbc"));
+    const MainWindow& window = m_fixture->open();
+    const QAction* change = window.form().数据安全菜单修改密码;
+    QVERIFY(!change->isEnabled());
+    QVERIFY(change->toolTip().contains("服务器的管理员"));
+    QVERIFY(window.form().默认密码提示标签->isHidden());
+}
+
+QTEST_MAIN(TestPassword)
+#include "tst_password.moc"
