@@ -223,7 +223,7 @@ void TestBackupProcesses::killedWhileBackingUpLeavesNoDamagedBackup()
         QCOMPARE(hashOf(QDir(folder).filePath(it.key())), it.value());
     const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
     temporaries = int(left.size() - backups.size());
-    qInfo("%d kills; %d backups acknowledged, %d more finished but cut off before saying so, "
+    qInfo("%d kills, %d backups acknowledged, %d more finished but cut off before saying so, "
           "%d half-made copies left under a temporary name",
           kills, acknowledged, unacknowledged, temporaries);
     QVERIFY2(temporaries > 0, "no kill landed in the middle of a copy");
