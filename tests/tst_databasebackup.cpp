@@ -1,7 +1,9 @@
 // Backups of the encrypted database: the copy is whole, encrypted with the same key and taken
-// at one moment even while another seat saves; a failed run leaves nothing behind; old
-// backups are thinned out without touching other files; and the [备份] settings.
+// at one moment even while another seat saves; a failed run (a full disk, a folder that cannot
+// be written) leaves nothing behind; old backups are thinned out without touching other files;
+// and the [备份] settings.
 #include "EncryptedFile.h"
+#include "ReliabilityTally.h"
 #include "TestDatabase.h"
 
 #include "db/Records.h"
@@ -11,9 +13,17 @@
 #include <QtTest>
 
 #include <atomic>
+#include <csignal>
 #include <thread>
 
 #include <sqlcipher/sqlite3.h>
+
+#include <sys/resource.h>
+#ifdef Q_OS_LINUX
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -51,6 +61,64 @@ EncryptedFile openFile(const QString& path, const QString& key)
 
 QString backupName(const char* time) { return QStringLiteral("okdata-%1.db").arg(time); }
 
+// While it lives, no file of this process can grow past `bytes`: writes beyond fail as they
+// fail on a full disk (the signal such a write raises is ignored, as ENOSPC raises none).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_before);
+        rlimit limited = m_before;
+        limited.rlim_cur = rlim_t(bytes);
+        m_set = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_before); }
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_before{};
+    bool m_set = false;
+};
+
+// While it lives, this thread obeys file permissions even when the tests run as the
+// administrator: the capabilities that let the administrator write and search anywhere leave
+// its effective set, and come back afterwards. Nothing to do for any other user.
+class PermissionsObeyed {
+public:
+    PermissionsObeyed()
+    {
+#ifdef Q_OS_LINUX
+        if (::syscall(SYS_capget, &m_header, m_before) != 0)
+            return;
+        __user_cap_data_struct without[2] = {m_before[0], m_before[1]};
+        without[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_dropped = ::syscall(SYS_capset, &m_header, without) == 0;
+#endif
+    }
+    ~PermissionsObeyed()
+    {
+#ifdef Q_OS_LINUX
+        if (m_dropped)
+            ::syscall(SYS_capset, &m_header, m_before);
+#endif
+    }
+
+private:
+#ifdef Q_OS_LINUX
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_before[2]{};
+    bool m_dropped = false;
+#endif
+};
+
+// Switches the database to write-ahead-log mode, as another tool may have left it.
+bool toWriteAheadLog(Database& db)
+{
+    return db.query({QStringLiteral("PRAGMA journal_mode = WAL"), {}}).field(1).toDisplayText()
+           == QLatin1String("wal");
+}
+
 } // namespace
 
 class TestDatabaseBackup : public QObject {
@@ -58,10 +126,12 @@ class TestDatabaseBackup : public QObject {
 
 private Q_SLOTS:
     void init();
+    void cleanupTestCase() { m_tally.print(); }
 
     void backupIsAnEncryptedCopyOfTheRows();
     void backupsInTheSameSecondGetNumbers();
     void backupWhileAnotherSeatSavesIsOneMoment();
+    void backupOfAWriteAheadLogDatabaseHoldsTheLog();
     void failedBackupLeavesNothing_data();
     void failedBackupLeavesNothing();
 
@@ -78,6 +148,7 @@ private:
     QString backupFolder() const { return QDir(m_db->programFolder()).filePath("备份"); }
 
     std::unique_ptr<TestDatabase> m_db;
+    ReliabilityTally m_tally;
 };
 
 void TestDatabaseBackup::init()
@@ -154,8 +225,13 @@ void TestDatabaseBackup::backupWhileAnotherSeatSavesIsOneMoment()
     }
 
     for (const BackupOutcome& outcome : outcomes) {
-        QVERIFY2(outcome.ok, qPrintable(outcome.error));
         const EncryptedFile copy = openFile(outcome.file, kKey);
+        const bool whole = outcome.ok && copy.integrity == "ok"
+                           && copy.customers == outcome.customers && copy.categories == 2;
+        m_tally.add(QStringLiteral("backup while another connection adds customers (each "
+                                   "backup a case)"),
+                    1, whole ? 1 : 0, 0);
+        QVERIFY2(outcome.ok, qPrintable(outcome.error));
         QCOMPARE(copy.integrity, QString("ok"));
         QCOMPARE(copy.customers, outcome.customers);
         QCOMPARE(copy.categories, 2);
@@ -164,10 +240,36 @@ void TestDatabaseBackup::backupWhileAnotherSeatSavesIsOneMoment()
     QVERIFY(outcomes.last().customers > outcomes.first().customers);
 }
 
+void TestDatabaseBackup::backupOfAWriteAheadLogDatabaseHoldsTheLog()
+{
+    // In this mode the newest commit lives in the log beside the file until a checkpoint: a
+    // copy of the file's bytes alone would miss it.
+    Database& db = m_db->database();
+    QVERIFY(toWriteAheadLog(db));
+    QVERIFY(db.execute(db.statements().insertCustomer(customer(QStringLiteral("赵六")))));
+    QVERIFY(QFileInfo(databaseFile() + "-wal").size() > 0);
+
+    const BackupOutcome outcome = DatabaseBackup::write(databaseFile(), kKey, backupFolder(), kNow);
+    QVERIFY2(outcome.ok, qPrintable(outcome.error));
+    QCOMPARE(outcome.customers, 4);
+    // One file that stands alone, without a log of its own beside it.
+    QCOMPARE(QDir(backupFolder()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{backupName("20240305-143009")});
+    const EncryptedFile copy = openFile(outcome.file, kKey);
+    QCOMPARE(copy.integrity, QString("ok"));
+    QCOMPARE(copy.hostNames, QStringList({"张三", "李四", "王五", "赵六"}));
+    QCOMPARE(openFile(outcome.file, QString()).code, SQLITE_NOTADB);
+}
+
 void TestDatabaseBackup::failedBackupLeavesNothing_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
+    // The copy runs out of room halfway, on each of the two ways a copy is made.
+    QTest::newRow("disk full") << "disk full"
+                               << "磁盘空间不足";
+    QTest::newRow("disk full, write-ahead log") << "disk full, log"
+                                                << "磁盘空间不足";
     QTest::newRow("folder under a file") << "under a file"
                                          << "备份文件夹无法创建";
     QTest::newRow("read-only folder") << "read-only"
@@ -185,16 +287,24 @@ void TestDatabaseBackup::failedBackupLeavesNothing()
     QString folder = backupFolder();
     QString key = kKey;
     QString source = databaseFile();
+    qint64 customers = 3;
     if (kind == "under a file") {
         QVERIFY(touch(backupFolder()));
         folder = backupFolder() + "/daily";
     } else if (kind == "read-only") {
         QVERIFY(QDir().mkpath(folder));
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-        if (touch(folder + "/probe")) {
-            QFile::remove(folder + "/probe");
-            QSKIP("this user writes into read-only folders (root)");
-        }
+    } else if (kind.startsWith("disk full")) {
+        // Large enough that the limit below leaves room for the log's shared-memory file
+        // (32 KiB), which readers of a database in that mode write to.
+        Database& db = m_db->database();
+        if (kind.endsWith("log"))
+            QVERIFY(toWriteAheadLog(db));
+        QVERIFY(db.execute({QStringLiteral("BEGIN"), {}}));
+        for (; customers < 1000; ++customers)
+            QVERIFY(
+                db.execute(db.statements().insertCustomer(customer(QString::number(customers)))));
+        QVERIFY(db.execute({QStringLiteral("COMMIT"), {}}));
     } else if (kind == "wrong key") {
         key = "wrongkey";
     } else {
@@ -202,14 +312,45 @@ void TestDatabaseBackup::failedBackupLeavesNothing()
     }
     const QByteArray before = contents(databaseFile());
 
-    const BackupOutcome outcome = DatabaseBackup::write(source, key, folder, kNow);
+    BackupOutcome outcome;
+    if (kind == "read-only") {
+        const PermissionsObeyed obeyed;
+        if (touch(folder + "/probe")) {
+            QFile::remove(folder + "/probe");
+            QSKIP("this user writes into read-only folders");
+        }
+        outcome = DatabaseBackup::write(source, key, folder, kNow);
+    } else if (kind.startsWith("disk full")) {
+        // Room for a part of the copy: the copy starts, then the disk is full.
+        const FileSizeLimit limit(QFileInfo(databaseFile()).size() / 2);
+        QVERIFY(limit.isSet());
+        outcome = DatabaseBackup::write(source, key, folder, kNow);
+    } else {
+        outcome = DatabaseBackup::write(source, key, folder, kNow);
+    }
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    const EncryptedFile database = openFile(databaseFile(), kKey);
+    if (kind == "read-only" || kind.startsWith("disk full")) {
+        const bool survived = !outcome.ok && outcome.error.contains(reason)
+                              && outcome.error.contains(folder) && left.isEmpty()
+                              && contents(databaseFile()) == before && database.integrity == "ok";
+        m_tally.add(kind == "read-only" ? QStringLiteral("backup into a read-only folder")
+                                        : QStringLiteral("backup onto a full disk (file-size "
+                                                         "limit at half the database's size)"),
+                    1, survived ? 1 : 0, int(customers - database.customers));
+    }
     QVERIFY(!outcome.ok);
     QVERIFY2(outcome.error.contains(reason), qPrintable(outcome.error));
+    // The message says where: the backup folder, or the database file that cannot be read.
+    QVERIFY2(outcome.error.contains(kind == "wrong key" || kind == "no database" ? source : folder),
+             qPrintable(outcome.error));
     QVERIFY(!outcome.error.contains(key));
     QVERIFY(outcome.file.isEmpty());
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(left, QStringList());
     QCOMPARE(contents(databaseFile()), before);
+    QCOMPARE(database.integrity, QString("ok"));
+    QCOMPARE(database.customers, customers);
     QVERIFY(!QFile::exists(source) || source == databaseFile());
 }
 

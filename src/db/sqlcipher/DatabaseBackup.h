@@ -25,9 +25,10 @@ class DatabaseBackup {
 public:
     // Copies the database into the folder (created when missing) and checks the copy before it
     // gets a backup's name: it must pass the integrity check, hold the rows the source held
-    // when it was copied, open with the key and not without. The source is only read, through
-    // connections of this call's own, so a worker thread may run it while the program works.
-    // A failed run leaves no file behind.
+    // when it was copied, open with the key and not without, and be flushed to the disk. The
+    // source is only read, through a connection of this call's own, so a worker thread may run
+    // it while the program works; other connections' commits wait only while the file's bytes
+    // are copied, not while the copy is checked. A failed run leaves no file behind.
     static BackupOutcome write(const QString& databaseFile, const QString& key,
                                const QString& folder, const QDateTime& now);
 
