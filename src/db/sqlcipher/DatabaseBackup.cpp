@@ -1,75 +1,28 @@
 #include "db/sqlcipher/DatabaseBackup.h"
 
+#include "db/sqlcipher/BackupFiles.h"
 #include "db/sqlcipher/KeyedFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStorageInfo>
 #include <QTemporaryFile>
 
 #include <sqlcipher/sqlite3.h>
 
-#include <algorithm>
-
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 namespace {
 
-const QString kTimeFormat = QStringLiteral("yyyyMMdd-HHmmss");
+using backupFiles::BackupFile;
+using backupFiles::backupsIn;
+using backupFiles::flushFolder;
+using backupFiles::flushToDisk;
+using keyedFile::countRows;
+const QString& kTimeFormat = backupFiles::timeFormat;
 
 // Starts with a dot and ends in .tmp, so that neither the backup list nor a person browsing
 // the folder takes a copy still being made for a backup.
 const QString kTemporaryTemplate = QStringLiteral(".okdata-backup-XXXXXX.tmp");
-
-struct BackupFile {
-    QString name;
-    QDateTime time;
-    int sequence = 1; // the -2, -3… of backups taken within the same second
-};
-
-// The backups in the folder, newest first. A name whose date does not exist is not a backup's.
-QList<BackupFile> backupsIn(const QString& folder)
-{
-    static const QRegularExpression pattern(
-        QStringLiteral("^okdata-(\\d{8}-\\d{6})(?:-([1-9]\\d{0,5}))?\\.db$"));
-    QList<BackupFile> backups;
-    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
-        const QRegularExpressionMatch match = pattern.match(name);
-        if (!match.hasMatch())
-            continue;
-        const QDateTime time = QDateTime::fromString(match.captured(1), kTimeFormat);
-        if (!time.isValid())
-            continue;
-        const int sequence = match.hasCaptured(2) ? match.captured(2).toInt() : 1;
-        backups.append({name, time, sequence});
-    }
-    std::sort(backups.begin(), backups.end(), [](const BackupFile& a, const BackupFile& b) {
-        return a.time != b.time ? a.time > b.time : a.sequence > b.sequence;
-    });
-    return backups;
-}
-
-std::optional<qint64> countRows(sqlite3* db, const char* sql, int* code)
-{
-    sqlite3_stmt* statement = nullptr;
-    *code = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
-    if (*code == SQLITE_OK)
-        *code = sqlite3_step(statement);
-    std::optional<qint64> count;
-    if (*code == SQLITE_ROW)
-        count = sqlite3_column_int64(statement, 0);
-    else if (*code == SQLITE_OK || *code == SQLITE_DONE)
-        *code = SQLITE_ERROR;
-    sqlite3_finalize(statement);
-    return count;
-}
 
 // What a failed write into the backup folder means to the user.
 QString writeFailure(int code, const QString& folder)
@@ -87,34 +40,6 @@ QString writeFailure(int code, const QString& folder)
     }
 }
 
-// Whether every byte of the file is on the disk, so that a backup taken just before a power
-// cut is whole after it.
-bool flushToDisk(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
-        return false;
-#ifdef Q_OS_WIN
-    return _commit(file.handle()) == 0;
-#else
-    return ::fsync(file.handle()) == 0;
-#endif
-}
-
-// The rename itself lives in the folder's entry, which needs its own flush on Unix.
-void flushFolder(const QString& folder)
-{
-#ifndef Q_OS_WIN
-    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (descriptor >= 0) {
-        ::fsync(descriptor);
-        ::close(descriptor);
-    }
-#else
-    Q_UNUSED(folder);
-#endif
-}
-
 // The reason the finished copy is not a backup to keep, or empty.
 QString verifyCopy(const QString& path, const QString& key, qint64 customers, qint64 categories)
 {
@@ -123,16 +48,9 @@ QString verifyCopy(const QString& path, const QString& key, qint64 customers, qi
         keyedFile::Handle copy;
         if (!keyedFile::open(copy, path, key, SQLITE_OPEN_READONLY))
             return prefix + QStringLiteral("无法打开备份文件");
-        sqlite3_stmt* statement = nullptr;
-        int code = sqlite3_prepare_v2(copy.db, "PRAGMA integrity_check", -1, &statement, nullptr);
-        if (code == SQLITE_OK)
-            code = sqlite3_step(statement);
-        const bool intact =
-            code == SQLITE_ROW && sqlite3_column_type(statement, 0) == SQLITE_TEXT
-            && qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)), "ok") == 0;
-        sqlite3_finalize(statement);
-        if (!intact)
+        if (!keyedFile::passesIntegrityCheck(copy.db))
             return prefix + QStringLiteral("完整性检查未通过");
+        int code = SQLITE_OK;
         const std::optional<qint64> copiedCustomers =
             countRows(copy.db, "select count(*) from khxx", &code);
         const std::optional<qint64> copiedCategories =
