@@ -8,6 +8,7 @@ class CustomerGrid;
 class CustomerForm;
 class Dialogs;
 class GridPrinting;
+class RestoreWindow;
 class SearchPanel;
 struct MainForm;
 
@@ -22,7 +23,7 @@ class Commands : public QObject {
 public:
     Commands(MainForm& form, Dialogs& dialogs, CustomerGrid& grid, SearchPanel& search,
              CustomerForm& customerForm, CustomerDeletion& deletion, GridPrinting& printing,
-             BackupScheduler& backups);
+             BackupScheduler& backups, RestoreWindow& restore);
 
     void addCustomer();
     void viewModifyCustomer();
@@ -34,6 +35,7 @@ public:
     void leaveSettingsPage();
     void showAbout();
     void backUpNow();
+    void openRestoreWindow();
 
 Q_SIGNALS:
     // The exit command: the window asks and closes.
@@ -52,4 +54,5 @@ private:
     CustomerDeletion& m_deletion;
     GridPrinting& m_printing;
     BackupScheduler& m_backups;
+    RestoreWindow& m_restore;
 };

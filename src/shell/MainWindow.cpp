@@ -14,6 +14,7 @@
 #include "print/DialogPrinterChooser.h"
 #include "print/GridPrinting.h"
 #include "safety/BackupScheduler.h"
+#include "safety/RestoreWindow.h"
 #include "search/SearchPanel.h"
 #include "settings/Appearance.h"
 #include "settings/CategoryManager.h"
@@ -103,9 +104,12 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
     m_banners = std::make_unique<Banners>(m_form, m_desktop, m_dialogs, m_configuration.homePage);
     m_backups = std::make_unique<BackupScheduler>(m_form, m_dialogs, m_clock, m_programFolder,
                                                   m_configuration);
+    m_restoreWindow = std::make_unique<RestoreWindow>(
+        m_form, m_dialogs, m_clock, m_database, *m_changes, m_programFolder, m_configuration,
+        [this] { return databaseKey(); }, [this] { return openDatabase(); });
     m_commands = std::make_unique<Commands>(m_form, m_dialogs, *m_customerGrid, *m_searchPanel,
                                             *m_customerForm, *m_customerDeletion, *m_gridPrinting,
-                                            *m_backups);
+                                            *m_backups, *m_restoreWindow);
     wireBehaviours();
     startUp(seams.automaticBackups);
 }
@@ -145,6 +149,15 @@ void MainWindow::wireBehaviours()
     connect(changes, &DataChanges::categoryAdded, tree, &CategoryTree::appendCategoryNode);
     connect(changes, &DataChanges::categoryRenamed, tree, &CategoryTree::renameCategoryNode);
     connect(changes, &DataChanges::categoryDeleted, tree, &CategoryTree::removeCategoryNode);
+    // The whole file replaced by a backup: every view reads again, as at start-up, and the
+    // log says which backup came back.
+    connect(changes, &DataChanges::databaseReplaced, tree, &CategoryTree::rebuildCategoryTree);
+    connect(changes, &DataChanges::databaseReplaced, m_categoryManager.get(),
+            &CategoryManager::reloadCategoryGrid);
+    connect(changes, &DataChanges::databaseReplaced, grid, [grid] { grid->loadCustomerGrid(); });
+    connect(changes, &DataChanges::databaseReplaced, m_customerForm.get(),
+            &CustomerForm::reloadSpaceTypeCombo);
+    connect(changes, &DataChanges::databaseReplaced, log, &OperationLog::logDatabaseRestored);
 
     // The tree and the search panel choose what the grid shows; a tree click first closes the
     // search panel.
@@ -172,7 +185,7 @@ void MainWindow::startUp(bool automaticBackups)
     m_operationLog->installDrawerPictures();
     // The one report of a database that did not open. The views stay empty instead of each
     // of them failing to read with a message of its own.
-    if (!m_database.open(m_configuration, m_programFolder))
+    if (!openDatabase())
         m_dialogs.error(m_database.openError()
                         + QStringLiteral("\n\n客户列表将保持空白。请排除上述问题后重新启动墨鸢。"));
     m_categoryTree->rebuildCategoryTree();
@@ -192,6 +205,15 @@ void MainWindow::shutDown()
 {
     m_database.close();
     m_workingFolder.remove();
+}
+
+QString MainWindow::databaseKey() const { return m_configuration.password; }
+
+bool MainWindow::openDatabase()
+{
+    Configuration keyed = m_configuration;
+    keyed.password = databaseKey();
+    return m_database.open(keyed, m_programFolder);
 }
 
 void MainWindow::exitProgram()

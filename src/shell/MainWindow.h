@@ -31,6 +31,7 @@ class GridPrinting;
 class MenuStyler;
 class OperationLog;
 class PrinterChooser;
+class RestoreWindow;
 class SearchPanel;
 class SearchProgress;
 class Skin;
@@ -73,6 +74,7 @@ public:
     Skin& skin() { return *m_skin; }
     MenuStyler& menuStyler() { return *m_menuStyler; }
     BackupScheduler& backups() { return *m_backups; }
+    RestoreWindow& restoreWindow() { return *m_restoreWindow; }
     StatusClock& statusClock() { return *m_statusClock; }
 
     // The exit command: asks once, then closes without the close box's question.
@@ -88,6 +90,10 @@ private:
     void wireBehaviours();
     void startUp(bool automaticBackups);
     void shutDown();
+    // The key of the embedded database file: the one place every part that opens the file
+    // (the main connection, the restore) takes it from.
+    QString databaseKey() const;
+    bool openDatabase();
 
     std::unique_ptr<Dialogs> m_ownDialogs;
     // Every part of the window shows its boxes through here.
@@ -125,6 +131,7 @@ private:
     std::unique_ptr<CustomerForm> m_customerForm;
     std::unique_ptr<CustomerDeletion> m_customerDeletion;
     std::unique_ptr<BackupScheduler> m_backups;
+    std::unique_ptr<RestoreWindow> m_restoreWindow;
     std::unique_ptr<Commands> m_commands;
     bool m_exitConfirmed = false;
     bool m_centred = false;
