@@ -290,7 +290,8 @@ void RestoreWindow::restoreSelectedBackup()
     }
     if (!m_dialogs.confirm(QStringLiteral("确定要把数据库恢复到 %1 的备份吗？\n\n"
                                           "恢复之前，现在的数据库会先备份一份；恢复之后，"
-                                          "这份备份以后新增和修改的客户都不再显示。")
+                                          "这份备份之后新增和修改的客户将从列表中消失，"
+                                          "只保存在恢复前的那份备份里。")
                                .arg(timeText(entry.time))))
         return;
 
@@ -320,6 +321,10 @@ void RestoreWindow::finishRestore(const QDateTime& backupTime)
     const RestoreOutcome outcome = m_outcome;
     const bool reopened = m_reopenDatabase();
     showBusy(false);
+    // The list first, so that the backup of the replaced file is in it, and being checked,
+    // while the message is read.
+    listBackups();
+    startChecks();
     if (outcome.ok && reopened) {
         m_changes.announceDatabaseReplaced(backupTime);
         QString text = QStringLiteral("已恢复到 %1 的备份：其中有 %2 位客户、%3 个空间类型。")
@@ -337,8 +342,6 @@ void RestoreWindow::finishRestore(const QDateTime& backupTime)
     } else {
         m_dialogs.error(outcome.error + QStringLiteral("\n\n数据库没有任何改变。"));
     }
-    listBackups();
-    startChecks();
     Q_EMIT restoreFinished(outcome.ok);
 }
 
