@@ -124,6 +124,9 @@ void TestBackups::sharedDatabaseDisablesTheCommand()
     QAction* command = window.form().数据安全菜单立即备份;
     QVERIFY(!command->isEnabled());
     QCOMPARE(command->toolTip(), QString("共享数据库由服务器的管理员备份"));
+    QAction* restore = window.form().数据安全菜单恢复备份;
+    QVERIFY(!restore->isEnabled());
+    QCOMPARE(restore->toolTip(), command->toolTip());
     command->trigger();
     QVERIFY(m_fixture->dialogs.boxes().isEmpty());
     QVERIFY(!window.backups().isRunning());

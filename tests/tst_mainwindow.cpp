@@ -1,8 +1,10 @@
 // The window as it stands after start-up, its working folder, a database that will not open,
 // and the ways out.
 #include "DatabaseDamage.h"
+#include "ModalAnswers.h"
 #include "WindowFixture.h"
 
+#include "safety/PasswordDialog.h"
 #include "widgets/GridControl.h"
 #include "widgets/StatusBar.h"
 
@@ -299,8 +301,12 @@ void TestMainWindow::unusableDatabaseIsReportedOnce()
             QVERIFY(databaseDamage::overwritePage(file, databaseDamage::customerTablePage));
     }
     const QByteArray before = readFileBytes(file);
+    // A file the key does not open may be one of another key: the user is asked for it once
+    // and cancels here.
+    ModalAnswers<PasswordDialog> prompts({});
 
     MainWindow& window = m_fixture->open();
+    QCOMPARE(prompts.shown(), damage == "random bytes" || damage == "wrong password" ? 1 : 0);
     for (const FakeDialogs::Box& box : m_fixture->dialogs.boxes()) {
         QVERIFY2(box.text.contains(reason), qPrintable(box.text));
         if (box.form == FakeDialogs::Form::Error)

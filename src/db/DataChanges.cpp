@@ -35,3 +35,10 @@ void DataChanges::announceCategoryDeleted(qint64 bh)
     Q_EMIT categoryDeleted(bh);
     Q_EMIT categoriesChanged();
 }
+
+void DataChanges::announceDatabaseReplaced(const QDateTime& backupTime)
+{
+    Q_EMIT databaseReplaced(backupTime);
+    Q_EMIT customersChanged();
+    Q_EMIT categoriesChanged();
+}

@@ -2,6 +2,7 @@
 
 #include "db/Records.h"
 
+#include <QDateTime>
 #include <QObject>
 
 // The one place where a change to the customers or the categories is told. Whatever writes
@@ -19,6 +20,8 @@ public:
     void announceCategoryAdded(qint64 bh, const QString& name);
     void announceCategoryRenamed(qint64 bh, const QString& oldName, const QString& newName);
     void announceCategoryDeleted(qint64 bh);
+    // The whole file was replaced by a backup taken at backupTime: every view reads again.
+    void announceDatabaseReplaced(const QDateTime& backupTime);
 
 Q_SIGNALS:
     // What changed, for the views that follow it in place.
@@ -28,6 +31,7 @@ Q_SIGNALS:
     void categoryAdded(qint64 bh, const QString& name);
     void categoryRenamed(qint64 bh, const QString& oldName, const QString& newName);
     void categoryDeleted(qint64 bh);
+    void databaseReplaced(const QDateTime& backupTime);
 
     // After each change of its kind, for the views that simply read the data again.
     void customersChanged();

@@ -94,3 +94,10 @@ void OperationLog::toggleInfoDrawer()
     showDrawerPictures(open);
     m_sounds.play(Sound::Panel);
 }
+
+void OperationLog::logDatabaseRestored(const QDateTime& backupTime)
+{
+    // The name column tells which backup: the whole list changed, not one customer.
+    appendLogRow(QStringLiteral("备份 ") + backupTime.toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+                 QStringLiteral("恢复"));
+}

@@ -3,6 +3,7 @@
 #include <QObject>
 
 class Clock;
+class QDateTime;
 struct CustomerRecord;
 class SoundPlayer;
 struct MainForm;
@@ -21,6 +22,7 @@ public:
     void logCustomerAdded(const CustomerRecord& customer);
     void logCustomerModified(const CustomerRecord& customer);
     void logCustomerDeleted(qint64 bh, const QString& hostName);
+    void logDatabaseRestored(const QDateTime& backupTime);
     void toggleInfoDrawer();
 
 private:

@@ -73,6 +73,7 @@ struct MainForm {
     QAction* 工具条1数据安全 = nullptr;
     QMenu* 数据安全菜单 = nullptr;
     QAction* 数据安全菜单立即备份 = nullptr;
+    QAction* 数据安全菜单恢复备份 = nullptr;
     QAction* 数据安全菜单修改密码 = nullptr;
 
     // Page 0, 主界面.

@@ -130,6 +130,8 @@ void buildToolbarAndMenus(MainForm& f)
     f.数据安全菜单立即备份->setObjectName("数据安全菜单立即备份");
     f.数据安全菜单立即备份->setShortcut(QKeySequence(QStringLiteral("Ctrl+B")));
     f.数据安全菜单立即备份->setShortcutContext(Qt::WindowShortcut);
+    f.数据安全菜单恢复备份 = f.数据安全菜单->addAction(QStringLiteral("恢复备份…"));
+    f.数据安全菜单恢复备份->setObjectName("数据安全菜单恢复备份");
     f.数据安全菜单修改密码 = f.数据安全菜单->addAction(QStringLiteral("修改数据库密码…"));
     f.数据安全菜单修改密码->setObjectName("数据安全菜单修改密码");
     f.工具条1数据安全 = f.工具条1->addAction(

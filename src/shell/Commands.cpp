@@ -8,6 +8,7 @@
 #include "print/GridPrinting.h"
 #include "safety/BackupScheduler.h"
 #include "safety/PasswordChange.h"
+#include "safety/RestoreWindow.h"
 #include "search/SearchPanel.h"
 #include "widgets/GridControl.h"
 
@@ -29,10 +30,10 @@ const QString mainPageFirst = QStringLiteral("请返回到主界面选择项目�
 
 Commands::Commands(MainForm& form, Dialogs& dialogs, CustomerGrid& grid, SearchPanel& search,
                    CustomerForm& customerForm, CustomerDeletion& deletion, GridPrinting& printing,
-                   BackupScheduler& backups, PasswordChange& passwordChange)
+                   BackupScheduler& backups, RestoreWindow& restore, PasswordChange& passwordChange)
     : m_form(form), m_dialogs(dialogs), m_grid(grid), m_search(search),
       m_customerForm(customerForm), m_deletion(deletion), m_printing(printing), m_backups(backups),
-      m_passwordChange(passwordChange)
+      m_restore(restore), m_passwordChange(passwordChange)
 {
     // A pop-up item and its twin in the operation menu run the very same command, guard
     // included. The hidden toolbar entry under 退出软件 shows the about box.
@@ -57,6 +58,7 @@ Commands::Commands(MainForm& form, Dialogs& dialogs, CustomerGrid& grid, SearchP
         {m_form.主窗口弹出窗口查看修改, &Commands::viewModifyCustomer},
         {m_form.主窗口弹出窗口删除, &Commands::deleteCustomer},
         {m_form.数据安全菜单立即备份, &Commands::backUpNow},
+        {m_form.数据安全菜单恢复备份, &Commands::openRestoreWindow},
         {m_form.数据安全菜单修改密码, &Commands::changePassword},
     };
     for (const auto& [item, command] : commands)
@@ -144,6 +146,19 @@ void Commands::showAbout()
 
 // A copy of the file whatever the page: it reads the database, never the window.
 void Commands::backUpNow() { m_backups.backUpNow(); }
+
+void Commands::openRestoreWindow()
+{
+    // The customer on view may not be in the backup: its save would then update nothing.
+    if (modifyModeOnEditPage())
+        return refuse(
+            QStringLiteral("您现在正在进行查看/修改操作！请保存或返回主界面后再恢复备份！"));
+    // The copy being written reads the very file a restore replaces.
+    if (m_backups.isRunning())
+        return refuse(QStringLiteral("备份还在进行中，请稍候再恢复。"));
+    m_search.closeSearchPanel();
+    m_restore.openRestoreWindow();
+}
 
 // Whatever the page: what is typed on the add/modify page stays, and is saved with the new key.
 void Commands::changePassword() { m_passwordChange.changePassword(); }

@@ -9,6 +9,7 @@ class CustomerForm;
 class Dialogs;
 class GridPrinting;
 class PasswordChange;
+class RestoreWindow;
 class SearchPanel;
 struct MainForm;
 
@@ -23,7 +24,7 @@ class Commands : public QObject {
 public:
     Commands(MainForm& form, Dialogs& dialogs, CustomerGrid& grid, SearchPanel& search,
              CustomerForm& customerForm, CustomerDeletion& deletion, GridPrinting& printing,
-             BackupScheduler& backups, PasswordChange& passwordChange);
+             BackupScheduler& backups, RestoreWindow& restore, PasswordChange& passwordChange);
 
     void addCustomer();
     void viewModifyCustomer();
@@ -35,6 +36,7 @@ public:
     void leaveSettingsPage();
     void showAbout();
     void backUpNow();
+    void openRestoreWindow();
     void changePassword();
 
 Q_SIGNALS:
@@ -54,5 +56,6 @@ private:
     CustomerDeletion& m_deletion;
     GridPrinting& m_printing;
     BackupScheduler& m_backups;
+    RestoreWindow& m_restore;
     PasswordChange& m_passwordChange;
 };

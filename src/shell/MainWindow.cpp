@@ -17,6 +17,7 @@
 #include "safety/BackupScheduler.h"
 #include "safety/DatabaseUnlock.h"
 #include "safety/PasswordChange.h"
+#include "safety/RestoreWindow.h"
 #include "search/SearchPanel.h"
 #include "settings/Appearance.h"
 #include "settings/CategoryManager.h"
@@ -107,12 +108,14 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
     m_banners = std::make_unique<Banners>(m_form, m_desktop, m_dialogs, m_configuration.homePage);
     m_backups = std::make_unique<BackupScheduler>(m_form, m_database, m_dialogs, m_clock,
                                                   m_programFolder, m_configuration);
+    m_restoreWindow = std::make_unique<RestoreWindow>(m_form, m_dialogs, m_clock, m_database,
+                                                      *m_changes, m_programFolder, m_configuration);
     m_passwordChange =
         std::make_unique<PasswordChange>(m_form, m_database, m_keyStore, m_dialogs, m_clock,
                                          *m_backups, m_programFolder, m_configuration);
     m_commands = std::make_unique<Commands>(m_form, m_dialogs, *m_customerGrid, *m_searchPanel,
                                             *m_customerForm, *m_customerDeletion, *m_gridPrinting,
-                                            *m_backups, *m_passwordChange);
+                                            *m_backups, *m_restoreWindow, *m_passwordChange);
     wireBehaviours();
     startUp(seams.automaticBackups);
 }
@@ -152,6 +155,15 @@ void MainWindow::wireBehaviours()
     connect(changes, &DataChanges::categoryAdded, tree, &CategoryTree::appendCategoryNode);
     connect(changes, &DataChanges::categoryRenamed, tree, &CategoryTree::renameCategoryNode);
     connect(changes, &DataChanges::categoryDeleted, tree, &CategoryTree::removeCategoryNode);
+    // The whole file replaced by a backup: every view reads again, as at start-up, and the
+    // log says which backup came back.
+    connect(changes, &DataChanges::databaseReplaced, tree, &CategoryTree::rebuildCategoryTree);
+    connect(changes, &DataChanges::databaseReplaced, m_categoryManager.get(),
+            &CategoryManager::reloadCategoryGrid);
+    connect(changes, &DataChanges::databaseReplaced, grid, [grid] { grid->loadCustomerGrid(); });
+    connect(changes, &DataChanges::databaseReplaced, m_customerForm.get(),
+            &CustomerForm::reloadSpaceTypeCombo);
+    connect(changes, &DataChanges::databaseReplaced, log, &OperationLog::logDatabaseRestored);
 
     // The tree and the search panel choose what the grid shows; a tree click first closes the
     // search panel.

@@ -33,6 +33,7 @@ class MenuStyler;
 class OperationLog;
 class PasswordChange;
 class PrinterChooser;
+class RestoreWindow;
 class SearchPanel;
 class SearchProgress;
 class Skin;
@@ -77,6 +78,7 @@ public:
     MenuStyler& menuStyler() { return *m_menuStyler; }
     BackupScheduler& backups() { return *m_backups; }
     PasswordChange& passwordChange() { return *m_passwordChange; }
+    RestoreWindow& restoreWindow() { return *m_restoreWindow; }
     StatusClock& statusClock() { return *m_statusClock; }
 
     // The exit command: asks once, then closes without the close box's question.
@@ -132,6 +134,7 @@ private:
     std::unique_ptr<CustomerDeletion> m_customerDeletion;
     std::unique_ptr<BackupScheduler> m_backups;
     std::unique_ptr<PasswordChange> m_passwordChange;
+    std::unique_ptr<RestoreWindow> m_restoreWindow;
     std::unique_ptr<Commands> m_commands;
     bool m_exitConfirmed = false;
     bool m_centred = false;

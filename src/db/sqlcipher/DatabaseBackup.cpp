@@ -1,11 +1,11 @@
 #include "db/sqlcipher/DatabaseBackup.h"
 
+#include "db/sqlcipher/BackupFiles.h"
 #include "db/sqlcipher/KeyedFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStorageInfo>
 #include <QTemporaryFile>
 
@@ -24,39 +24,14 @@
 
 namespace {
 
-const QString kTimeFormat = QStringLiteral("yyyyMMdd-HHmmss");
+using backupFiles::BackupFile;
+using backupFiles::backupsIn;
+using backupFiles::flushFolder;
+const QString& kTimeFormat = backupFiles::timeFormat;
 
 // Starts with a dot and ends in .tmp, so that neither the backup list nor a person browsing
 // the folder takes a copy still being made for a backup.
 const QString kTemporaryTemplate = QStringLiteral(".okdata-backup-XXXXXX.tmp");
-
-struct BackupFile {
-    QString name;
-    QDateTime time;
-    int sequence = 1; // the -2, -3… of backups taken within the same second
-};
-
-// The backups in the folder, newest first. A name whose date does not exist is not a backup's.
-QList<BackupFile> backupsIn(const QString& folder)
-{
-    static const QRegularExpression pattern(
-        QStringLiteral("^okdata-(\\d{8}-\\d{6})(?:-([1-9]\\d{0,5}))?\\.db$"));
-    QList<BackupFile> backups;
-    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
-        const QRegularExpressionMatch match = pattern.match(name);
-        if (!match.hasMatch())
-            continue;
-        const QDateTime time = QDateTime::fromString(match.captured(1), kTimeFormat);
-        if (!time.isValid())
-            continue;
-        const int sequence = match.hasCaptured(2) ? match.captured(2).toInt() : 1;
-        backups.append({name, time, sequence});
-    }
-    std::sort(backups.begin(), backups.end(), [](const BackupFile& a, const BackupFile& b) {
-        return a.time != b.time ? a.time > b.time : a.sequence > b.sequence;
-    });
-    return backups;
-}
 
 std::optional<QByteArray> firstValue(sqlite3* db, const QByteArray& sql, int* code)
 {
@@ -154,7 +129,7 @@ int appendToCopy(QFile& copy, const char* data, qint64 size)
 
 // Puts every byte of the open copy on the disk, so that a backup taken just before a power cut
 // is whole after it; 0, or the system's error number.
-int flushToDisk(QFile& copy)
+int flushCopy(QFile& copy)
 {
 #ifdef Q_OS_WIN
     return _commit(copy.handle()) == 0 ? 0 : EIO;
@@ -168,20 +143,6 @@ QString flushFailure(int error, const QString& folder)
     if (error == ENOSPC || error == EFBIG)
         return systemWriteFailure(error, folder);
     return QStringLiteral("备份文件无法写入磁盘：%1").arg(folder);
-}
-
-// The rename itself lives in the folder's entry, which needs its own flush on Unix.
-void flushFolder(const QString& folder)
-{
-#ifndef Q_OS_WIN
-    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (descriptor >= 0) {
-        ::fsync(descriptor);
-        ::close(descriptor);
-    }
-#else
-    Q_UNUSED(folder);
-#endif
 }
 
 // Copies the database file's bytes, encrypted as they are, into the open copy. The caller
@@ -386,7 +347,7 @@ QString makeVerifiedCopy(const QString& databaseFile, const QString& key, const 
         if (problem.isEmpty())
             problem = checkSeparateCopy(copyPath, key, *customers, *categories);
         if (problem.isEmpty()) {
-            if (const int error = temporary.open() ? flushToDisk(temporary) : EIO)
+            if (const int error = temporary.open() ? flushCopy(temporary) : EIO)
                 problem = flushFailure(error, folder);
             temporary.close();
         }
@@ -395,7 +356,7 @@ QString makeVerifiedCopy(const QString& databaseFile, const QString& key, const 
         // The copy is whole: writers may go on while it is checked.
         sqlite3_exec(source.db, "COMMIT", nullptr, nullptr, nullptr);
         if (problem.isEmpty()) {
-            if (const int error = flushToDisk(temporary))
+            if (const int error = flushCopy(temporary))
                 problem = flushFailure(error, folder);
         }
         temporary.close();

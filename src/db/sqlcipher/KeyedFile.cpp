@@ -44,17 +44,34 @@ int failureCode(const Handle& handle)
     return code != SQLITE_OK ? code : SQLITE_CANTOPEN;
 }
 
-bool passesIntegrityCheck(sqlite3* db)
+std::optional<qint64> countRows(sqlite3* db, const char* sql, int* code)
 {
     sqlite3_stmt* statement = nullptr;
-    int code = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr);
-    if (code == SQLITE_OK)
-        code = sqlite3_step(statement);
-    const bool whole =
-        code == SQLITE_ROW && sqlite3_column_type(statement, 0) == SQLITE_TEXT
+    *code = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    if (*code == SQLITE_OK)
+        *code = sqlite3_step(statement);
+    std::optional<qint64> count;
+    if (*code == SQLITE_ROW)
+        count = sqlite3_column_int64(statement, 0);
+    else if (*code == SQLITE_OK || *code == SQLITE_DONE)
+        *code = SQLITE_ERROR;
+    sqlite3_finalize(statement);
+    return count;
+}
+
+bool passesIntegrityCheck(sqlite3* db, int* code)
+{
+    sqlite3_stmt* statement = nullptr;
+    int result = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr);
+    if (result == SQLITE_OK)
+        result = sqlite3_step(statement);
+    const bool intact =
+        result == SQLITE_ROW && sqlite3_column_type(statement, 0) == SQLITE_TEXT
         && qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)), "ok") == 0;
     sqlite3_finalize(statement);
-    return whole;
+    if (code)
+        *code = result;
+    return intact;
 }
 
 QString reasonFor(int code, const QString& path)

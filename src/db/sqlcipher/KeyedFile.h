@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
+
+#include <optional>
 
 struct sqlite3;
 
@@ -26,9 +29,12 @@ bool open(Handle& handle, const QString& path, const QString& password, int flag
 // no connection (or it kept no code) to ask.
 int failureCode(const Handle& handle);
 
-// Whether PRAGMA integrity_check finds the open file whole: every page reads with the key and
-// every table and index agrees with itself.
-bool passesIntegrityCheck(sqlite3* db);
+// Runs a `select count(*) …` statement; nullopt when it failed, with the result code in *code.
+std::optional<qint64> countRows(sqlite3* db, const char* sql, int* code);
+
+// Whether PRAGMA integrity_check finds the whole file sound. When it cannot even run, *code
+// (if given) holds the result code of the failed read, e.g. SQLITE_NOTADB for a wrong key.
+bool passesIntegrityCheck(sqlite3* db, int* code = nullptr);
 
 // Why an existing file cannot be used, from the result code of the first read.
 QString reasonFor(int code, const QString& path);

@@ -1,0 +1,215 @@
+#include "db/sqlcipher/DatabaseRestore.h"
+
+#include "db/sqlcipher/BackupFiles.h"
+#include "db/sqlcipher/DatabaseBackup.h"
+#include "db/sqlcipher/KeyedFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+#include <QTemporaryFile>
+
+#include <sqlcipher/sqlite3.h>
+
+namespace {
+
+// Beside the database, hidden and ending in .tmp like the backup's own temporary copies, so
+// that no one takes it for the database while it is being written.
+const QString kTemporaryTemplate = QStringLiteral(".okdata-restore-XXXXXX.tmp");
+
+RestoreOutcome failed(const QString& reason)
+{
+    RestoreOutcome outcome;
+    outcome.error = reason;
+    return outcome;
+}
+
+// Copies the bytes to an open file, which is then flushed to the disk. The reason when it
+// failed, or empty.
+QString copyBytes(const QString& from, QFile& to)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        return QStringLiteral("无法读取备份文件：%1").arg(QDir::toNativeSeparators(from));
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 read = source.read(buffer.data(), buffer.size());
+        if (read < 0)
+            return QStringLiteral("无法读取备份文件：%1").arg(QDir::toNativeSeparators(from));
+        if (read == 0)
+            break;
+        if (to.write(buffer.constData(), read) != read)
+            return QStringLiteral("无法在数据库所在的文件夹写入（磁盘空间不足或没有写入权限）：%1")
+                .arg(QDir::toNativeSeparators(QFileInfo(to.fileName()).absolutePath()));
+    }
+    if (!to.flush())
+        return QStringLiteral("无法在数据库所在的文件夹写入：%1")
+            .arg(QDir::toNativeSeparators(QFileInfo(to.fileName()).absolutePath()));
+    return QString();
+}
+
+// A byte-for-byte copy of a database file that no longer opens, named
+// okdata-YYYYMMDD-HHMMSS-替换前.db in the backup folder; the copy's path, or empty.
+QString keepDamagedFile(const QString& databaseFile, const QString& backupFolder,
+                        const QDateTime& now)
+{
+    if (!QDir().mkpath(backupFolder))
+        return QString();
+    const QString target =
+        QDir(backupFolder)
+            .filePath(QStringLiteral("okdata-%1-替换前.db")
+                          .arg(now.toLocalTime().toString(backupFiles::timeFormat)));
+    if (!QFile::copy(databaseFile, target))
+        return QString();
+    if (!backupFiles::flushToDisk(target)) {
+        QFile::remove(target);
+        return QString();
+    }
+    backupFiles::flushFolder(backupFolder);
+    return target;
+}
+
+} // namespace
+
+QList<BackupEntry> DatabaseRestore::list(const QString& folder)
+{
+    QList<BackupEntry> entries;
+    const QDir dir(folder);
+    for (const backupFiles::BackupFile& backup : backupFiles::backupsIn(folder)) {
+        const QFileInfo info(dir.filePath(backup.name));
+        entries.append({info.absoluteFilePath(), backup.time, info.size()});
+    }
+    return entries;
+}
+
+BackupCheck DatabaseRestore::check(const QString& file, const QString& key)
+{
+    BackupCheck result;
+    if (!QFileInfo(file).isFile())
+        return result;
+    keyedFile::Handle handle;
+    if (!keyedFile::open(handle, file, key, SQLITE_OPEN_READONLY))
+        return result;
+    int code = SQLITE_OK;
+    if (!keyedFile::passesIntegrityCheck(handle.db, &code)) {
+        // SQLCipher cannot tell a wrong key from a ruined first page: both fail to decrypt it.
+        switch (code & 0xff) {
+        case SQLITE_NOTADB:
+            result.state = BackupCheck::State::OtherKey;
+            break;
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_IOERR:
+            break;
+        default:
+            result.state = BackupCheck::State::Damaged;
+        }
+        return result;
+    }
+    const std::optional<qint64> customers =
+        keyedFile::countRows(handle.db, "select count(*) from khxx", &code);
+    const std::optional<qint64> categories =
+        keyedFile::countRows(handle.db, "select count(*) from lb", &code);
+    // Sound, but not a file of ours: nothing the program could show.
+    if (!customers || !categories) {
+        result.state = BackupCheck::State::Damaged;
+        return result;
+    }
+    result.state = BackupCheck::State::Intact;
+    result.customers = *customers;
+    result.categories = *categories;
+    return result;
+}
+
+QString DatabaseRestore::refusal(BackupCheck::State state, const QString& file)
+{
+    const QString name = QDir::toNativeSeparators(file);
+    switch (state) {
+    case BackupCheck::State::Damaged:
+        return QStringLiteral("这份备份已经损坏，不能用来恢复：%1").arg(name);
+    case BackupCheck::State::OtherKey:
+        return QStringLiteral("这份备份无法用当前的数据库密码打开（密码不同，或者文件已损坏），"
+                              "不能用来恢复：%1")
+            .arg(name);
+    case BackupCheck::State::Missing:
+        return QStringLiteral("找不到或无法读取这份备份：%1").arg(name);
+    case BackupCheck::State::Intact:
+        break;
+    }
+    return QString();
+}
+
+RestoreOutcome DatabaseRestore::restore(const QString& databaseFile, const QString& key,
+                                        const QString& backupFile, const QString& backupFolder,
+                                        const QDateTime& now)
+{
+    const BackupCheck chosen = check(backupFile, key);
+    if (chosen.state != BackupCheck::State::Intact)
+        return failed(refusal(chosen.state, backupFile));
+
+    const QFileInfo database(databaseFile);
+    const QString databaseFolder = database.absolutePath();
+    const QString folderName = QDir::toNativeSeparators(databaseFolder);
+    const QStorageInfo storage(databaseFolder);
+    if (storage.isValid() && storage.bytesAvailable() >= 0
+        && storage.bytesAvailable() < QFileInfo(backupFile).size())
+        return failed(QStringLiteral("磁盘空间不足，无法恢复：%1").arg(folderName));
+
+    // The file about to be replaced is kept as a backup of its own, so a restore of the wrong
+    // date can itself be undone. Without that copy, nothing is replaced.
+    RestoreOutcome outcome;
+    if (database.exists()) {
+        const BackupOutcome safety = DatabaseBackup::write(databaseFile, key, backupFolder, now);
+        if (safety.ok) {
+            outcome.safetyBackup = safety.file;
+        } else if (check(databaseFile, key).state == BackupCheck::State::Intact) {
+            // A sound file that could not be backed up: the folder is the trouble.
+            return failed(QStringLiteral("恢复之前要先备份现在的数据库，但这份备份没有完成，"
+                                         "所以没有恢复。\n原因：%1")
+                              .arg(safety.error));
+        } else {
+            // A damaged file is what a restore is for, and it cannot pass a backup's checks.
+            // Its bytes are kept as they are, under a name the backup list does not take up.
+            outcome.safetyBackup = keepDamagedFile(databaseFile, backupFolder, now);
+            if (outcome.safetyBackup.isEmpty())
+                return failed(QStringLiteral("恢复之前无法保存现在的数据库文件，所以没有恢复："
+                                             "%1")
+                                  .arg(QDir::toNativeSeparators(backupFolder)));
+        }
+    }
+
+    QTemporaryFile temporary(QDir(databaseFolder).filePath(kTemporaryTemplate));
+    if (!temporary.open())
+        return failed(QStringLiteral("无法在数据库所在的文件夹写入：%1").arg(folderName));
+    const QString copyError = copyBytes(backupFile, temporary);
+    temporary.close();
+    if (!copyError.isEmpty())
+        return failed(copyError);
+    // The bytes that go into place are checked themselves: a copy that went wrong on the way
+    // is caught before it replaces anything.
+    const BackupCheck copied = check(temporary.fileName(), key);
+    if (copied.state != BackupCheck::State::Intact || copied.customers != chosen.customers
+        || copied.categories != chosen.categories)
+        return failed(QStringLiteral("备份复制到数据库所在的文件夹后没有通过检查，所以没有恢复：%1")
+                          .arg(folderName));
+    if (!backupFiles::flushToDisk(temporary.fileName()))
+        return failed(QStringLiteral("无法把恢复的文件写入磁盘：%1").arg(folderName));
+
+    // A rollback journal left by a crash belongs to the file being replaced; beside the
+    // restored file SQLite would play it back into pages it never belonged to.
+    const QString journal = databaseFile + QStringLiteral("-journal");
+    if (QFileInfo::exists(journal) && !QFile::remove(journal))
+        return failed(QStringLiteral("无法删除旧数据库留下的日志文件：%1")
+                          .arg(QDir::toNativeSeparators(journal)));
+    if (!backupFiles::replaceFile(temporary.fileName(), databaseFile))
+        return failed(QStringLiteral("无法替换数据库文件（可能正被其他程序使用）：%1")
+                          .arg(QDir::toNativeSeparators(databaseFile)));
+    temporary.setAutoRemove(false);
+    backupFiles::flushFolder(databaseFolder);
+
+    outcome.ok = true;
+    outcome.customers = copied.customers;
+    outcome.categories = copied.categories;
+    return outcome;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+// One backup in the folder, as its name and the file system tell it: cheap to list.
+struct BackupEntry {
+    QString file; // absolute path
+    QDateTime time;
+    qint64 size = 0;
+};
+
+// What opening a backup with the key and checking it found.
+struct BackupCheck {
+    enum class State {
+        Intact,   // opens with the key and passes the integrity check
+        Damaged,  // opens, but the check fails or the customer tables are missing
+        OtherKey, // does not open with the key: another key, or a ruined first page
+        Missing,  // gone from the folder since it was listed, or unreadable
+    };
+    State state = State::Missing;
+    qint64 customers = -1; // when intact
+    qint64 categories = -1;
+};
+
+// What a restore did.
+struct RestoreOutcome {
+    bool ok = false;
+    QString error;        // when not ok: the reason in the user's words; never holds the key
+    QString safetyBackup; // the backup of the file that was replaced, when one was taken
+    qint64 customers = 0; // in the file now in place, when ok
+    qint64 categories = 0;
+};
+
+// Putting a backup written by DatabaseBackup back in the place of the database file. Nothing
+// here opens the main connection: the caller closes it before a restore and opens it again
+// after, whatever the outcome.
+class DatabaseRestore {
+public:
+    // The backups in the folder, newest first.
+    static QList<BackupEntry> list(const QString& folder);
+
+    // Opens the file read-only with the key and checks it; for a backup of 100,000 customers
+    // this reads the whole file, so a window runs it off its own thread.
+    static BackupCheck check(const QString& file, const QString& key);
+
+    // Why a backup found in that state cannot be restored, in the user's words; empty when
+    // intact.
+    static QString refusal(BackupCheck::State state, const QString& file);
+
+    // Replaces the database file with the backup. First the backup is checked (a damaged one
+    // or one with another key is refused and nothing changes), then the current file is itself
+    // backed up into backupFolder, then the backup is copied beside the database under a
+    // temporary name, that copy is checked and flushed to disk and renamed over the database
+    // in one step. Whatever fails before that rename leaves the database file as it was.
+    static RestoreOutcome restore(const QString& databaseFile, const QString& key,
+                                  const QString& backupFile, const QString& backupFolder,
+                                  const QDateTime& now);
+};

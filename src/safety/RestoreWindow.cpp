@@ -1,0 +1,373 @@
+#include "safety/RestoreWindow.h"
+
+#include "common/Dialogs.h"
+#include "db/DataChanges.h"
+#include "db/Database.h"
+#include "form/MainForm.h"
+#include "os/BackupSettings.h"
+#include "os/Clock.h"
+#include "os/Configuration.h"
+
+#include <QAction>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QThread>
+#include <QVBoxLayout>
+
+namespace {
+
+QString sizeText(qint64 bytes)
+{
+    constexpr double kb = 1024.0;
+    if (bytes < 1024 * 1024)
+        return QStringLiteral("%1 KB").arg(qMax<qint64>(1, (bytes + 1023) / 1024));
+    return QStringLiteral("%1 MB").arg(bytes / (kb * kb), 0, 'f', 1);
+}
+
+QString stateText(BackupCheck::State state)
+{
+    switch (state) {
+    case BackupCheck::State::Intact:
+        return QStringLiteral("完好");
+    case BackupCheck::State::Damaged:
+        return QStringLiteral("损坏");
+    case BackupCheck::State::OtherKey:
+        return QStringLiteral("密码不同");
+    case BackupCheck::State::Missing:
+        break;
+    }
+    return QStringLiteral("无法读取");
+}
+
+QString timeText(const QDateTime& time)
+{
+    return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QTableWidgetItem* cell(const QString& text, Qt::Alignment alignment = Qt::AlignCenter)
+{
+    auto* item = new QTableWidgetItem(text);
+    item->setTextAlignment(alignment | Qt::AlignVCenter);
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    return item;
+}
+
+// A state is kept in the state cell itself, as the number of the enum; none while unchecked.
+constexpr int stateRole = Qt::UserRole;
+
+const QString kChecking = QStringLiteral("检查中…");
+
+} // namespace
+
+RestoreWindow::RestoreWindow(MainForm& form, Dialogs& dialogs, const Clock& clock,
+                             Database& database, DataChanges& changes, const QString& programFolder,
+                             const Configuration& configuration)
+    : QDialog(form.window), m_form(form), m_dialogs(dialogs), m_clock(clock), m_database(database),
+      m_changes(changes), m_databaseFile(QDir(programFolder).filePath(QStringLiteral("okdata.db"))),
+      m_backupFolder(BackupSettings::load(programFolder).folder), m_programFolder(programFolder),
+      m_configuration(configuration)
+{
+    setObjectName(QStringLiteral("恢复备份窗口"));
+    setWindowTitle(QStringLiteral("恢复备份"));
+    setWindowModality(Qt::WindowModal);
+    resize(560, 360);
+
+    m_folderLabel = new QLabel(this);
+    m_folderLabel->setObjectName(QStringLiteral("恢复备份窗口文件夹"));
+    m_folderLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_folderLabel->setWordWrap(true);
+
+    m_list = new QTableWidget(0, 5, this);
+    m_list->setObjectName(QStringLiteral("恢复备份窗口列表"));
+    m_list->setHorizontalHeaderLabels({QStringLiteral("时间"), QStringLiteral("大小"),
+                                       QStringLiteral("客户数"), QStringLiteral("类别数"),
+                                       QStringLiteral("状态")});
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->verticalHeader()->hide();
+    m_list->setAlternatingRowColors(true);
+    m_list->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_list->horizontalHeader()->setSectionResizeMode(TimeColumn, QHeaderView::ResizeToContents);
+    m_list->horizontalHeader()->setHighlightSections(false);
+
+    m_statusLabel = new QLabel(this);
+    m_statusLabel->setObjectName(QStringLiteral("恢复备份窗口状态"));
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("恢复备份窗口进度"));
+    m_progress->setTextVisible(false);
+    m_progress->setFixedWidth(160);
+    m_progress->hide();
+
+    m_restoreButton = new QPushButton(QStringLiteral("恢复"), this);
+    m_restoreButton->setObjectName(QStringLiteral("恢复备份窗口恢复"));
+    m_restoreButton->setToolTip(
+        QStringLiteral("用选中的备份替换现在的数据库（现在的数据库会先备份一份）"));
+    m_closeButton = new QPushButton(QStringLiteral("关闭"), this);
+    m_closeButton->setObjectName(QStringLiteral("恢复备份窗口关闭"));
+
+    auto* status = new QHBoxLayout;
+    status->addWidget(m_statusLabel, 1);
+    status->addWidget(m_progress);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_restoreButton);
+    buttons->addWidget(m_closeButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_folderLabel);
+    layout->addWidget(m_list, 1);
+    layout->addLayout(status);
+    layout->addLayout(buttons);
+
+    connect(m_restoreButton, &QPushButton::clicked, this, &RestoreWindow::restoreSelectedBackup);
+    connect(m_closeButton, &QPushButton::clicked, this, &RestoreWindow::reject);
+    connect(m_list, &QTableWidget::itemSelectionChanged, this, &RestoreWindow::updateRestoreButton);
+
+    QAction* command = m_form.数据安全菜单恢复备份;
+    const bool available = configuration.engine == QLatin1String("sqlcipher");
+    command->setEnabled(available);
+    if (!available)
+        command->setToolTip(QStringLiteral("共享数据库由服务器的管理员备份"));
+}
+
+RestoreWindow::~RestoreWindow()
+{
+    if (m_stopChecks)
+        *m_stopChecks = true;
+    for (QThread* thread : findChildren<QThread*>())
+        thread->wait();
+}
+
+void RestoreWindow::openRestoreWindow()
+{
+    listBackups();
+    startChecks();
+    show();
+    raise();
+    activateWindow();
+}
+
+void RestoreWindow::listBackups()
+{
+    ++m_generation;
+    m_checked = 0;
+    m_entries = DatabaseRestore::list(m_backupFolder);
+    m_folderLabel->setText(
+        QStringLiteral("备份文件夹：%1").arg(QDir::toNativeSeparators(m_backupFolder)));
+    m_list->clearContents();
+    m_list->setRowCount(int(m_entries.size()));
+    for (int row = 0; row < m_entries.size(); ++row) {
+        const BackupEntry& entry = m_entries[row];
+        m_list->setItem(row, TimeColumn, cell(timeText(entry.time)));
+        m_list->setItem(row, SizeColumn, cell(sizeText(entry.size), Qt::AlignRight));
+        m_list->setItem(row, CustomersColumn, cell(QString(), Qt::AlignRight));
+        m_list->setItem(row, CategoriesColumn, cell(QString(), Qt::AlignRight));
+        m_list->setItem(row, StateColumn, cell(kChecking));
+    }
+    if (!m_entries.isEmpty())
+        m_list->selectRow(0);
+    m_statusLabel->setText(m_entries.isEmpty()
+                               ? QStringLiteral("备份文件夹里还没有备份。")
+                               : QStringLiteral("共 %1 份备份，正在检查…").arg(m_entries.size()));
+    updateRestoreButton();
+}
+
+void RestoreWindow::startChecks()
+{
+    stopChecks();
+    if (m_entries.isEmpty())
+        return;
+    m_progress->setRange(0, int(m_entries.size()));
+    m_progress->setValue(0);
+    m_progress->show();
+
+    QStringList files;
+    for (const BackupEntry& entry : m_entries)
+        files << entry.file;
+    const QString key = m_database.key();
+    const int generation = m_generation;
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    m_stopChecks = stop;
+    m_checker = QThread::create([this, files, key, generation, stop] {
+        for (int row = 0; row < files.size() && !*stop; ++row) {
+            const BackupCheck check = DatabaseRestore::check(files[row], key);
+            QMetaObject::invokeMethod(
+                this, [this, generation, row, check] { showCheck(generation, row, check); },
+                Qt::QueuedConnection);
+        }
+    });
+    m_checker->setParent(this);
+    QThread* checker = m_checker;
+    connect(checker, &QThread::finished, this, [this, checker, generation] {
+        checker->deleteLater();
+        if (m_checker == checker)
+            m_checker = nullptr;
+        checksFinished(generation);
+    });
+    checker->start(QThread::LowPriority);
+}
+
+void RestoreWindow::stopChecks()
+{
+    // The check in progress ends by itself at the next backup and is deleted when it has;
+    // nothing here waits for it.
+    if (m_stopChecks)
+        *m_stopChecks = true;
+    m_checker = nullptr;
+}
+
+void RestoreWindow::showCheck(int generation, int row, const BackupCheck& check)
+{
+    if (generation != m_generation || row >= m_list->rowCount())
+        return;
+    const bool intact = check.state == BackupCheck::State::Intact;
+    m_list->item(row, CustomersColumn)
+        ->setText(intact ? QString::number(check.customers) : QStringLiteral("—"));
+    m_list->item(row, CategoriesColumn)
+        ->setText(intact ? QString::number(check.categories) : QStringLiteral("—"));
+    QTableWidgetItem* state = m_list->item(row, StateColumn);
+    state->setText(stateText(check.state));
+    state->setData(stateRole, int(check.state));
+    if (!intact)
+        state->setForeground(QColor(0xc0, 0x00, 0x00));
+    ++m_checked;
+    if (!isRestoring()) {
+        m_progress->setValue(m_checked);
+        m_statusLabel->setText(QStringLiteral("共 %1 份备份，正在检查（%2/%1）…")
+                                   .arg(m_entries.size())
+                                   .arg(m_checked));
+    }
+    updateRestoreButton();
+}
+
+void RestoreWindow::checksFinished(int generation)
+{
+    if (generation != m_generation || isRestoring())
+        return;
+    m_progress->hide();
+    int intact = 0;
+    for (int row = 0; row < m_list->rowCount(); ++row)
+        intact += rowState(row) == BackupCheck::State::Intact;
+    m_statusLabel->setText(
+        m_checked < m_entries.size()
+            ? QStringLiteral("共 %1 份备份。").arg(m_entries.size())
+            : QStringLiteral("共 %1 份备份，其中 %2 份完好。").arg(m_entries.size()).arg(intact));
+}
+
+std::optional<BackupCheck::State> RestoreWindow::rowState(int row) const
+{
+    const QVariant state = m_list->item(row, StateColumn)->data(stateRole);
+    if (!state.isValid())
+        return std::nullopt;
+    return BackupCheck::State(state.toInt());
+}
+
+void RestoreWindow::updateRestoreButton()
+{
+    m_restoreButton->setEnabled(!isRestoring() && !m_list->selectedItems().isEmpty());
+}
+
+void RestoreWindow::restoreSelectedBackup()
+{
+    const QList<QTableWidgetItem*> selected = m_list->selectedItems();
+    if (isRestoring() || selected.isEmpty())
+        return;
+    const int row = selected.first()->row();
+    const BackupEntry entry = m_entries[row];
+    // A backup already known to be unusable is refused before anything is touched; one not yet
+    // checked is checked by the restore itself.
+    if (const std::optional<BackupCheck::State> state = rowState(row);
+        state && *state != BackupCheck::State::Intact) {
+        m_dialogs.error(DatabaseRestore::refusal(*state, entry.file)
+                        + QStringLiteral("\n\n数据库没有任何改变。"));
+        return;
+    }
+    if (!m_dialogs.confirm(QStringLiteral("确定要把数据库恢复到 %1 的备份吗？\n\n"
+                                          "恢复之前，现在的数据库会先备份一份；恢复之后，"
+                                          "这份备份之后新增和修改的客户将从列表中消失，"
+                                          "只保存在恢复前的那份备份里。")
+                               .arg(timeText(entry.time))))
+        return;
+
+    stopChecks();
+    // The file is replaced under the main connection's feet otherwise; it is opened again
+    // when the worker is done.
+    m_restoreKey = m_database.key();
+    m_database.close();
+    showBusy(true);
+    const QString databaseFile = m_databaseFile;
+    const QString key = m_restoreKey;
+    const QString folder = m_backupFolder;
+    const QDateTime now = m_clock.now();
+    m_restorer = QThread::create([this, databaseFile, key, entry, folder, now] {
+        m_outcome = DatabaseRestore::restore(databaseFile, key, entry.file, folder, now);
+    });
+    m_restorer->setParent(this);
+    connect(m_restorer, &QThread::finished, this,
+            [this, time = entry.time] { finishRestore(time); });
+    m_restorer->start();
+}
+
+void RestoreWindow::finishRestore(const QDateTime& backupTime)
+{
+    m_restorer->wait();
+    m_restorer->deleteLater();
+    m_restorer = nullptr;
+    const RestoreOutcome outcome = m_outcome;
+    Configuration keyed = m_configuration;
+    keyed.password = m_restoreKey;
+    const bool reopened = m_database.open(keyed, m_programFolder);
+    showBusy(false);
+    // The list first, so that the backup of the replaced file is in it, and being checked,
+    // while the message is read.
+    listBackups();
+    startChecks();
+    if (outcome.ok && reopened) {
+        m_changes.announceDatabaseReplaced(backupTime);
+        QString text = QStringLiteral("已恢复到 %1 的备份：其中有 %2 位客户、%3 个空间类型。")
+                           .arg(timeText(backupTime))
+                           .arg(outcome.customers)
+                           .arg(outcome.categories);
+        if (!outcome.safetyBackup.isEmpty())
+            text += QStringLiteral("\n恢复之前的数据库已备份为：%1")
+                        .arg(QDir::toNativeSeparators(outcome.safetyBackup));
+        m_dialogs.information(QStringLiteral("恢复备份"), text);
+    } else if (outcome.ok) {
+        m_dialogs.error(QStringLiteral("备份已经恢复，但数据库没有能重新打开：\n%1\n\n"
+                                       "客户列表将保持空白。请排除上述问题后重新启动墨鸢。")
+                            .arg(m_database.openError()));
+    } else {
+        m_dialogs.error(outcome.error + QStringLiteral("\n\n数据库没有任何改变。"));
+    }
+    Q_EMIT restoreFinished(outcome.ok);
+}
+
+void RestoreWindow::showBusy(bool restoring)
+{
+    m_list->setEnabled(!restoring);
+    m_closeButton->setEnabled(!restoring);
+    updateRestoreButton();
+    if (restoring) {
+        m_statusLabel->setText(QStringLiteral("正在恢复，请稍候…"));
+        m_progress->setRange(0, 0);
+        m_progress->show();
+        setCursor(Qt::BusyCursor);
+    } else {
+        m_progress->hide();
+        unsetCursor();
+    }
+}
+
+void RestoreWindow::reject()
+{
+    // Closing in the middle would leave the window's owner without its connection.
+    if (isRestoring())
+        return;
+    stopChecks();
+    QDialog::reject();
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "db/sqlcipher/DatabaseRestore.h"
+#include "os/Configuration.h"
+
+#include <QDialog>
+
+#include <atomic>
+#include <memory>
+
+class Clock;
+class DataChanges;
+class Database;
+class Dialogs;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+class QThread;
+struct MainForm;
+
+// The list of the backups of the embedded database and putting one of them back. The list
+// shows at once from the names of the files; whether each backup opens with the key and checks
+// out is found on a thread of its own, newest first, and filled in as it comes. The restore
+// itself runs on a worker too, with the main connection closed while the file is swapped and
+// opened again after, whatever the outcome; a backup that checks out is announced as a new
+// database, for every view to read again. A shared database reached through ODBC is its
+// server's to restore: the command is then disabled.
+class RestoreWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    // The backups are checked, and the restored file opened again, with the key that opened
+    // the database.
+    RestoreWindow(MainForm& form, Dialogs& dialogs, const Clock& clock, Database& database,
+                  DataChanges& changes, const QString& programFolder,
+                  const Configuration& configuration);
+    // Waits for the threads: a restore must not be left half done, and a check in progress
+    // ends at the next backup.
+    ~RestoreWindow() override;
+
+    // Lists the backups afresh, starts checking them and shows the window.
+    void openRestoreWindow();
+    void restoreSelectedBackup();
+    bool isRestoring() const { return m_restorer != nullptr; }
+    bool isChecking() const { return m_checker != nullptr; }
+
+Q_SIGNALS:
+    // A restore has ended, done or refused; its message has been shown.
+    void restoreFinished(bool restored);
+
+protected:
+    void reject() override;
+
+private:
+    enum Column { TimeColumn, SizeColumn, CustomersColumn, CategoriesColumn, StateColumn };
+
+    void listBackups();
+    void startChecks();
+    void stopChecks();
+    void showCheck(int generation, int row, const BackupCheck& check);
+    void checksFinished(int generation);
+    void finishRestore(const QDateTime& backupTime);
+    void showBusy(bool restoring);
+    void updateRestoreButton();
+    // The check of a listed row, or nullopt while it is still being checked.
+    std::optional<BackupCheck::State> rowState(int row) const;
+
+    MainForm& m_form;
+    Dialogs& m_dialogs;
+    const Clock& m_clock;
+    Database& m_database;
+    DataChanges& m_changes;
+    const QString m_databaseFile;
+    const QString m_backupFolder;
+    const QString m_programFolder;
+    const Configuration m_configuration;
+    // The key in use while the connection is closed for a restore.
+    QString m_restoreKey;
+
+    QLabel* m_folderLabel;
+    QTableWidget* m_list;
+    QLabel* m_statusLabel;
+    QProgressBar* m_progress;
+    QPushButton* m_restoreButton;
+    QPushButton* m_closeButton;
+
+    QList<BackupEntry> m_entries;
+    // Bumped with every new list, so that a check finished for an older list is dropped.
+    int m_generation = 0;
+    int m_checked = 0;
+    QThread* m_checker = nullptr;
+    std::shared_ptr<std::atomic<bool>> m_stopChecks;
+    QThread* m_restorer = nullptr;
+    // Written by the restore worker, read once it has finished.
+    RestoreOutcome m_outcome;
+};

@@ -1,0 +1,242 @@
+// Putting a backup back: the list tells sound backups from damaged ones and from ones made with
+// another key; a restore brings back the backup's customers after keeping the file it replaces;
+// a backup that cannot be used, or a file that cannot be kept first, changes nothing.
+#include "DatabaseDamage.h"
+#include "FileBytes.h"
+#include "TestDatabase.h"
+
+#include "db/Records.h"
+#include "db/sqlcipher/DatabaseBackup.h"
+#include "db/sqlcipher/DatabaseRestore.h"
+
+#include <QtTest>
+
+namespace {
+
+const QString kKey = QString::fromLatin1(TestDatabase::password);
+const QDateTime kMonday(QDate(2024, 3, 4), QTime(9, 0, 0));
+const QDateTime kTuesday(QDate(2024, 3, 5), QTime(9, 0, 0));
+const QDateTime kNow(QDate(2024, 3, 6), QTime(17, 45, 30));
+
+CustomerRecord customer(const QString& hostName)
+{
+    CustomerRecord record;
+    record.hostName = hostName;
+    record.category = QStringLiteral("虚拟主机");
+    record.domain = hostName + QStringLiteral(".example");
+    record.purchaseDate = record.expiryDate = QDate(2013, 4, 7);
+    record.price = record.cost = record.profit = QStringLiteral("1");
+    return record;
+}
+
+QStringList hostNames(const QString& folder)
+{
+    Database db;
+    if (!db.open(TestDatabase::configuration("sqlcipher"), folder))
+        return {QStringLiteral("打不开：") + db.openError()};
+    QStringList names;
+    Recordset rows = db.query({QStringLiteral("select xm from khxx order by bh"), {}});
+    for (; rows.isOpen() && !rows.atEnd(); rows.next())
+        names << rows.field(1).toDisplayText();
+    return names;
+}
+
+using State = BackupCheck::State;
+
+} // namespace
+
+class TestDatabaseRestore : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+
+    void listTellsSoundBackupsFromBadOnes();
+    void restoreBringsBackTheBackupAndKeepsTheReplacedFile();
+    void restoreOverADamagedDatabaseKeepsItsBytes();
+    void refusedRestoreChangesNothing_data();
+    void refusedRestoreChangesNothing();
+
+private:
+    QString databaseFile() const { return QDir(m_db->programFolder()).filePath("okdata.db"); }
+    QString backupFolder() const { return QDir(m_db->programFolder()).filePath("备份"); }
+    bool addCustomers(const QStringList& names);
+    // A backup of the test database as it is now, taken at `time`.
+    QString backUp(const QDateTime& time);
+    // A sound backup made from another database with another key.
+    QString backupWithAnotherKey(const QDateTime& time);
+
+    std::unique_ptr<TestDatabase> m_db;
+    QTemporaryDir m_otherFolder;
+};
+
+void TestDatabaseRestore::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    QVERIFY2(m_db->open("sqlcipher"), qPrintable(m_db->error()));
+    Database& db = m_db->database();
+    for (const QString& name : {QStringLiteral("虚拟主机"), QStringLiteral("云服务器")})
+        QVERIFY(db.execute(db.statements().insertCategory(name)));
+    QVERIFY(addCustomers({"张三", "李四"}));
+}
+
+bool TestDatabaseRestore::addCustomers(const QStringList& names)
+{
+    Database& db = m_db->database();
+    for (const QString& name : names) {
+        if (!db.execute(db.statements().insertCustomer(customer(name))))
+            return false;
+    }
+    return true;
+}
+
+QString TestDatabaseRestore::backUp(const QDateTime& time)
+{
+    const BackupOutcome outcome = DatabaseBackup::write(databaseFile(), kKey, backupFolder(), time);
+    return outcome.ok ? outcome.file : QString();
+}
+
+QString TestDatabaseRestore::backupWithAnotherKey(const QDateTime& time)
+{
+    Configuration other = TestDatabase::configuration("sqlcipher");
+    other.password = QStringLiteral("anotherkey");
+    if (!databaseDamage::makeFilledDatabase(other, m_otherFolder.path(), 3))
+        return QString();
+    const BackupOutcome outcome = DatabaseBackup::write(
+        QDir(m_otherFolder.path()).filePath("okdata.db"), other.password, backupFolder(), time);
+    return outcome.ok ? outcome.file : QString();
+}
+
+void TestDatabaseRestore::listTellsSoundBackupsFromBadOnes()
+{
+    QVERIFY(databaseDamage::makeFilledDatabase(TestDatabase::configuration("sqlcipher"),
+                                               m_db->programFolder(), 200));
+    const QString sound = backUp(kMonday);
+    const QString otherKey = backupWithAnotherKey(kMonday.addSecs(60));
+    const QString damaged = backUp(kMonday.addSecs(120));
+    const QString truncated = backUp(kMonday.addSecs(180));
+    QVERIFY(!sound.isEmpty() && !otherKey.isEmpty() && !damaged.isEmpty() && !truncated.isEmpty());
+    QVERIFY(databaseDamage::overwritePage(damaged, databaseDamage::customerTablePage + 3));
+    QVERIFY(databaseDamage::truncateToHalf(truncated));
+    // Neither a copy being made nor a file kept aside is taken for a backup.
+    QVERIFY(writeFileBytes(QDir(backupFolder()).filePath(".okdata-backup-a1b2.tmp"), "x"));
+    QVERIFY(writeFileBytes(QDir(backupFolder()).filePath("okdata-20240304-090000-替换前.db"), "x"));
+
+    const QList<BackupEntry> entries = DatabaseRestore::list(backupFolder());
+    QCOMPARE(entries.size(), 4);
+    QCOMPARE(entries[0].file, truncated);
+    QCOMPARE(entries[1].file, damaged);
+    QCOMPARE(entries[2].file, otherKey);
+    QCOMPARE(entries[3].file, sound);
+    QCOMPARE(entries[3].time, kMonday);
+    QCOMPARE(entries[3].size, QFileInfo(sound).size());
+    QVERIFY(entries[0].size < entries[3].size);
+
+    const BackupCheck soundCheck = DatabaseRestore::check(sound, kKey);
+    QCOMPARE(soundCheck.state, State::Intact);
+    QCOMPARE(soundCheck.customers, 202);
+    QCOMPARE(soundCheck.categories, 2);
+    QCOMPARE(DatabaseRestore::check(otherKey, kKey).state, State::OtherKey);
+    QCOMPARE(DatabaseRestore::check(damaged, kKey).state, State::Damaged);
+    QCOMPARE(DatabaseRestore::check(truncated, kKey).state, State::Damaged);
+    QCOMPARE(DatabaseRestore::check(backupFolder() + "/gone.db", kKey).state, State::Missing);
+}
+
+void TestDatabaseRestore::restoreBringsBackTheBackupAndKeepsTheReplacedFile()
+{
+    const QString tuesday = backUp(kTuesday);
+    QVERIFY(!tuesday.isEmpty());
+    QVERIFY(addCustomers({"王五", "赵六"}));
+    m_db->database().close();
+
+    const RestoreOutcome outcome =
+        DatabaseRestore::restore(databaseFile(), kKey, tuesday, backupFolder(), kNow);
+    QVERIFY2(outcome.ok, qPrintable(outcome.error));
+    QCOMPARE(outcome.customers, 2);
+    QCOMPARE(outcome.categories, 2);
+
+    QCOMPARE(hostNames(m_db->programFolder()), QStringList({"张三", "李四"}));
+    // The file it replaced is the newest backup now, whole, with the customers it had.
+    QCOMPARE(outcome.safetyBackup, QDir(backupFolder()).filePath("okdata-20240306-174530.db"));
+    const BackupCheck kept = DatabaseRestore::check(outcome.safetyBackup, kKey);
+    QCOMPARE(kept.state, State::Intact);
+    QCOMPARE(kept.customers, 4);
+    QCOMPARE(DatabaseRestore::list(backupFolder()).first().file, outcome.safetyBackup);
+    // No temporary copy is left beside the database.
+    QCOMPARE(QDir(m_db->programFolder()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"okdata.db"});
+}
+
+void TestDatabaseRestore::restoreOverADamagedDatabaseKeepsItsBytes()
+{
+    QVERIFY(databaseDamage::makeFilledDatabase(TestDatabase::configuration("sqlcipher"),
+                                               m_db->programFolder(), 200));
+    const QString monday = backUp(kMonday);
+    QVERIFY(!monday.isEmpty());
+    m_db->database().close();
+    QVERIFY(databaseDamage::overwritePage(databaseFile(), 1));
+    const QByteArray damaged = readFileBytes(databaseFile());
+
+    const RestoreOutcome outcome =
+        DatabaseRestore::restore(databaseFile(), kKey, monday, backupFolder(), kNow);
+    QVERIFY2(outcome.ok, qPrintable(outcome.error));
+    QCOMPARE(hostNames(m_db->programFolder()).size(), 202);
+    QCOMPARE(QFileInfo(outcome.safetyBackup).fileName(),
+             QString("okdata-20240306-174530-替换前.db"));
+    QCOMPARE(readFileBytes(outcome.safetyBackup), damaged);
+}
+
+void TestDatabaseRestore::refusedRestoreChangesNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("damaged backup") << "damaged"
+                                    << "已经损坏";
+    QTest::newRow("backup with another key") << "other key"
+                                             << "密码不同";
+    QTest::newRow("backup gone") << "gone"
+                                 << "找不到";
+    QTest::newRow("current file cannot be backed up") << "no backup folder"
+                                                      << "恢复之前要先备份现在的数据库";
+}
+
+void TestDatabaseRestore::refusedRestoreChangesNothing()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QVERIFY(databaseDamage::makeFilledDatabase(TestDatabase::configuration("sqlcipher"),
+                                               m_db->programFolder(), 200));
+    QString backup = backUp(kMonday);
+    QVERIFY(!backup.isEmpty());
+    QString folder = backupFolder();
+    if (kind == "damaged") {
+        QVERIFY(databaseDamage::overwritePage(backup, databaseDamage::customerTablePage));
+    } else if (kind == "other key") {
+        QVERIFY(QFile::remove(backup));
+        backup = backupWithAnotherKey(kMonday);
+    } else if (kind == "gone") {
+        QVERIFY(QFile::remove(backup));
+    } else {
+        // A folder below a plain file can never be made, whoever runs the tests.
+        QVERIFY(writeFileBytes(QDir(m_db->programFolder()).filePath("占位"), "x"));
+        folder = QDir(m_db->programFolder()).filePath("占位/备份");
+    }
+    QVERIFY(addCustomers({"王五"}));
+    m_db->database().close();
+    const QByteArray before = readFileBytes(databaseFile());
+    const QStringList backupsBefore = QDir(backupFolder()).entryList(QDir::Files | QDir::Hidden);
+
+    const RestoreOutcome outcome =
+        DatabaseRestore::restore(databaseFile(), kKey, backup, folder, kNow);
+    QVERIFY(!outcome.ok);
+    QVERIFY2(outcome.error.contains(reason), qPrintable(outcome.error));
+    QVERIFY(!outcome.error.contains(kKey));
+    QCOMPARE(readFileBytes(databaseFile()), before);
+    QCOMPARE(QDir(backupFolder()).entryList(QDir::Files | QDir::Hidden), backupsBefore);
+    QCOMPARE(QDir(m_db->programFolder()).entryList(QDir::Files | QDir::Hidden),
+             QStringList({"okdata.db"})
+                 + (kind == "no backup folder" ? QStringList{"占位"} : QStringList{}));
+}
+
+QTEST_GUILESS_MAIN(TestDatabaseRestore)
+#include "tst_databaserestore.moc"

@@ -1,0 +1,248 @@
+// Restoring a backup in the real window: the list shows each backup's state, 恢复 asks with the
+// backup's date, the file is swapped under a closed connection and every view shows the
+// backup's customers; an unusable backup is refused and the file keeps every byte.
+#include "DatabaseDamage.h"
+#include "WindowFixture.h"
+
+#include "db/sqlcipher/DatabaseBackup.h"
+#include "db/sqlcipher/DatabaseRestore.h"
+#include "form/MainForm.h"
+#include "os/Configuration.h"
+#include "safety/RestoreWindow.h"
+#include "widgets/GridControl.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+const QDateTime kBackupTime(QDate(2008, 3, 4), QTime(9, 30, 0));
+
+QStringList columnTexts(const QTableWidget* table, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < table->rowCount(); ++row)
+        texts << table->item(row, column)->text();
+    return texts;
+}
+
+QStringList treeTexts(const QTreeWidget* tree)
+{
+    QStringList texts;
+    const QTreeWidgetItem* top = tree->topLevelItem(0);
+    texts << top->text(0);
+    for (int i = 0; i < top->childCount(); ++i)
+        texts << top->child(i)->text(0);
+    return texts;
+}
+
+// The names a grid shows in its column 1 (host names, category names), top to bottom; both
+// grids keep empty rows below.
+QStringList gridNames(const GridControl* grid)
+{
+    QStringList names;
+    for (int row = 1; row < grid->rowCount() && !grid->cellText(row, 1).isEmpty(); ++row)
+        names << grid->cellText(row, 1);
+    return names;
+}
+
+QStringList comboTexts(const QComboBox* combo)
+{
+    QStringList texts;
+    for (int i = 0; i < combo->count(); ++i)
+        texts << combo->itemText(i);
+    return texts;
+}
+
+} // namespace
+
+class TestRestore : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void restoreBringsBackTheBackupInEveryView();
+    void unusableBackupChangesNothing_data();
+    void unusableBackupChangesNothing();
+
+private:
+    QString databaseFile() const { return QDir(m_fixture->programFolder()).filePath("okdata.db"); }
+    QString backupFolder() const { return QDir(m_fixture->programFolder()).filePath("备份"); }
+    QString key() const { return Configuration::load(m_fixture->programFolder()).password; }
+    // Opens the restore window from the menu and waits until every backup is checked.
+    QTableWidget* openRestoreWindow(MainWindow& window);
+    void selectRow(QTableWidget* list, int row);
+    void clickRestore(MainWindow& window);
+
+    std::unique_ptr<WindowFixture> m_fixture;
+};
+
+void TestRestore::init()
+{
+    m_fixture = std::make_unique<WindowFixture>();
+    Database& db = m_fixture->database();
+    QVERIFY(db.execute(db.statements().insertCategory(QStringLiteral("虚拟主机"))));
+    QVERIFY(m_fixture->addCustomer(WindowFixture::customer(QStringLiteral("张三"))) > 0);
+    QVERIFY(m_fixture->addCustomer(WindowFixture::customer(QStringLiteral("李四"))) > 0);
+}
+
+void TestRestore::cleanup()
+{
+    QVERIFY2(m_fixture->dialogs.allAnswered(), qPrintable(m_fixture->dialogs.failureReport()));
+    m_fixture.reset();
+}
+
+QTableWidget* TestRestore::openRestoreWindow(MainWindow& window)
+{
+    QAction* command = window.form().数据安全菜单恢复备份;
+    if (!command->isEnabled())
+        return nullptr;
+    command->trigger();
+    RestoreWindow& restore = window.restoreWindow();
+    if (!QTest::qWaitForWindowExposed(&restore))
+        return nullptr;
+    if (!QTest::qWaitFor([&] { return !restore.isChecking(); }, 20000))
+        return nullptr;
+    return restore.findChild<QTableWidget*>(QStringLiteral("恢复备份窗口列表"));
+}
+
+void TestRestore::selectRow(QTableWidget* list, int row)
+{
+    const QRect rect = list->visualItemRect(list->item(row, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    QCOMPARE(list->selectedItems().value(0)->row(), row);
+}
+
+void TestRestore::clickRestore(MainWindow& window)
+{
+    auto* button =
+        window.restoreWindow().findChild<QPushButton*>(QStringLiteral("恢复备份窗口恢复"));
+    QVERIFY(button && button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void TestRestore::restoreBringsBackTheBackupInEveryView()
+{
+    QVERIFY(DatabaseBackup::write(databaseFile(), key(), backupFolder(), kBackupTime).ok);
+    Database& db = m_fixture->database();
+    QVERIFY(db.execute(db.statements().insertCategory(QStringLiteral("云服务器"))));
+    QVERIFY(m_fixture->addCustomer(WindowFixture::customer(QStringLiteral("王五"), "云服务器"))
+            > 0);
+    db.close();
+    MainWindow& window = m_fixture->openShown();
+    const MainForm& form = window.form();
+    QCOMPARE(gridNames(form.主窗口高级表格), QStringList({"张三", "李四", "王五"}));
+
+    QTableWidget* list = openRestoreWindow(window);
+    QVERIFY(list);
+    QCOMPARE(list->rowCount(), 1);
+    QStringList row;
+    for (int column = 0; column < list->columnCount(); ++column)
+        row << list->item(0, column)->text();
+    QCOMPARE(row.mid(2), QStringList({"2", "1", "完好"}));
+    QCOMPARE(row[0], QString("2008-03-04 09:30:00"));
+
+    m_fixture->dialogs.expectConfirm(true);
+    selectRow(list, 0);
+    QSignalSpy finished(&window.restoreWindow(), &RestoreWindow::restoreFinished);
+    clickRestore(window);
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(finished.first().first().toBool(), true);
+
+    const QList<FakeDialogs::Box>& boxes = m_fixture->dialogs.boxes();
+    QCOMPARE(boxes.size(), 2);
+    QCOMPARE(boxes[0].form, FakeDialogs::Form::Confirm);
+    QVERIFY2(boxes[0].text.contains("2008-03-04 09:30:00"), qPrintable(boxes[0].text));
+    QCOMPARE(boxes[1].form, FakeDialogs::Form::Information);
+    QCOMPARE(boxes[1].title, QString("恢复备份"));
+    QVERIFY2(boxes[1].text.contains("其中有 2 位客户"), qPrintable(boxes[1].text));
+    QVERIFY(!boxes[1].text.contains(key()));
+
+    // Every view reads the restored file: the grid, the tree, the settings page's category
+    // grid and the add page's space types; the log names the backup.
+    QCOMPARE(gridNames(form.主窗口高级表格), QStringList({"张三", "李四"}));
+    QCOMPARE(treeTexts(form.主窗口树型框), QStringList({"全部-[2]", "虚拟主机-[2]"}));
+    QCOMPARE(gridNames(form.分类设置高级表格), QStringList{"虚拟主机"});
+    QCOMPARE(comboTexts(form.分类组合框), QStringList{"虚拟主机"});
+    const QTreeWidget* log = form.超级列表框1;
+    QCOMPARE(log->topLevelItemCount(), 1);
+    QCOMPARE(log->topLevelItem(0)->text(1), QString("备份 2008-03-04 09:30"));
+    QCOMPARE(log->topLevelItem(0)->text(2), QString("恢复"));
+
+    // The file it replaced was backed up first, at the clock's time, with all three.
+    const QList<BackupEntry> backups = DatabaseRestore::list(backupFolder());
+    QCOMPARE(backups.size(), 2);
+    QCOMPARE(backups[0].time, m_fixture->clock.time);
+    QCOMPARE(DatabaseRestore::check(backups[0].file, key()).customers, 3);
+    // The list shows it too, and the connection works again: a saved customer stays.
+    QCOMPARE(list->rowCount(), 2);
+    QVERIFY(window.database().execute(
+        window.database().statements().insertCustomer(WindowFixture::customer("赵六"))));
+}
+
+void TestRestore::unusableBackupChangesNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("state");
+    QTest::newRow("damaged") << "damaged"
+                             << "损坏";
+    QTest::newRow("another key") << "another key"
+                                 << "密码不同";
+    QTest::newRow("confirmation cancelled") << "cancelled"
+                                            << "完好";
+}
+
+void TestRestore::unusableBackupChangesNothing()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, state);
+    const QString backup = QDir(backupFolder()).filePath("okdata-20080304-093000.db");
+    QTemporaryDir other;
+    if (kind == "another key") {
+        Configuration configuration = Configuration::load(m_fixture->programFolder());
+        configuration.password = QStringLiteral("anotherkey");
+        QVERIFY(databaseDamage::makeFilledDatabase(configuration, other.path(), 3));
+        QVERIFY(DatabaseBackup::write(QDir(other.path()).filePath("okdata.db"),
+                                      configuration.password, backupFolder(), kBackupTime)
+                    .ok);
+    } else {
+        QVERIFY(DatabaseBackup::write(databaseFile(), key(), backupFolder(), kBackupTime).ok);
+        if (kind == "damaged")
+            QVERIFY(writeFileBytes(backup,
+                                   readFileBytes(backup).replace(3072, 512, QByteArray(512, 'x'))));
+    }
+    QVERIFY(m_fixture->addCustomer(WindowFixture::customer(QStringLiteral("王五"))) > 0);
+    m_fixture->database().close();
+    const QByteArray before = readFileBytes(databaseFile());
+    MainWindow& window = m_fixture->openShown();
+
+    QTableWidget* list = openRestoreWindow(window);
+    QVERIFY(list);
+    QCOMPARE(columnTexts(list, 4), QStringList{state});
+    selectRow(list, 0);
+    if (kind == "cancelled")
+        m_fixture->dialogs.expectConfirm(false);
+    clickRestore(window);
+
+    const QList<FakeDialogs::Box>& boxes = m_fixture->dialogs.boxes();
+    QCOMPARE(boxes.size(), 1);
+    if (kind != "cancelled") {
+        QCOMPARE(boxes[0].form, FakeDialogs::Form::Error);
+        QVERIFY2(boxes[0].text.contains("不能用来恢复"), qPrintable(boxes[0].text));
+        QVERIFY2(boxes[0].text.contains("数据库没有任何改变"), qPrintable(boxes[0].text));
+    }
+    QCOMPARE(readFileBytes(databaseFile()), before);
+    QCOMPARE(DatabaseRestore::list(backupFolder()).size(), 1);
+    QCOMPARE(gridNames(window.form().主窗口高级表格), QStringList({"张三", "李四", "王五"}));
+    QVERIFY(window.database().isOpen());
+    QVERIFY(!window.restoreWindow().isRestoring());
+}
+
+QTEST_MAIN(TestRestore)
+#include "tst_restore.moc"
