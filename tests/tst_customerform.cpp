@@ -580,15 +580,18 @@ void TestCustomerForm::modifyOfDeletedCustomerIsNotReportedSaved()
     retype(form().姓名编辑框, "renamed");
     Database& db = window.database();
     QVERIFY(db.execute(db.statements().deleteCustomer(bh)));
+    // Closed without a choice: nothing is written and the page keeps what was typed.
+    m_fixture->dialogs.expectChoice(std::nullopt);
     QTest::mouseClick(form().保存客户信息按钮, Qt::LeftButton);
 
-    expectOneBox(FakeDialogs::Form::Information,
-                 "修改失败！该客户已不存在（可能已在别处被删除），修改没有保存。");
+    QCOMPARE(m_fixture->dialogs.boxes().size(), 1);
+    QCOMPARE(m_fixture->dialogs.boxes()[0].title, QString("客户已在别处删除"));
     QCOMPARE(form().选择夹1->currentIndex(), 3);
     QCOMPARE(form().保存客户信息按钮->text(), QString("修改保存"));
     QCOMPARE(form().姓名编辑框->text(), QString("renamed"));
     QCOMPARE(grid()->cellText(1, 1), QString("a"));
     QCOMPARE(form().超级列表框1->topLevelItemCount(), 0);
+    QCOMPARE(customerCount(), 0);
 }
 
 void TestCustomerForm::returnKeepsAddInputDiscardsModifyInput()

@@ -25,6 +25,8 @@ private Q_SLOTS:
     void filters_data();
     void filters();
     void updateAndDeleteCustomer();
+    void updateAsOpenedNeedsTheRowAsRead_data();
+    void updateAsOpenedNeedsTheRowAsRead();
     void categories();
     void failedStatementsGiveEmptyResults();
     void countedReadStopsAtTheEnd();
@@ -295,6 +297,78 @@ void TestDatabaseCases::updateAndDeleteCustomer()
     QVERIFY(db().execute(db().statements().updateCustomer(changed)));
     QCOMPARE(db().count(db().statements().countCustomers()), 1);
     QVERIFY(kept > 0);
+}
+
+void TestDatabaseCases::updateAsOpenedNeedsTheRowAsRead_data()
+{
+    QTest::addColumn<QString>("insert");
+    QTest::addColumn<bool>("fileOnly");
+    QTest::addColumn<QString>("meanwhile");
+
+    const QString nullsAndEmpties = "insert into khxx (xm, dh, qq, bz, dd, lr) "
+                                    "values ('a', '', null, null, '12.50', '1')";
+    // Unchanged rows of every kind must match as they were read, or every save would look
+    // like a conflict.
+    QTest::newRow("saved by the program") << QString() << false << QString();
+    QTest::newRow("NULL and empty columns") << nullsAndEmpties << false << QString();
+    QTest::newRow("prices and dates") << "insert into khxx (xm, bz, gmrq, dd, cb, lr) values "
+                                         "('a', '2013-04-07', '2030-01-01', '12.50', '010', '-0')"
+                                      << false << QString();
+    // Written by other programs; read as dates, compared as stored.
+    QTest::newRow("dates written by hand")
+        << "insert into khxx (xm, bz, gmrq, lr) values ('a', '2013-4-7', '2030/1/1 8:30', '1')"
+        << true << QString();
+    QTest::newRow("numbers in date columns")
+        << "insert into khxx (xm, bz, gmrq, lr) values ('a', 20130407, 1.5, '1')" << true
+        << QString();
+    // Changed by another seat, however slightly: no row may match.
+    QTest::newRow("NULL made empty") << nullsAndEmpties << false << "update khxx set qq = ''";
+    QTest::newRow("empty made NULL") << nullsAndEmpties << false << "update khxx set dh = null";
+    QTest::newRow("date filled in")
+        << nullsAndEmpties << false << "update khxx set bz = '2013-04-07'";
+    QTest::newRow("price respelled") << nullsAndEmpties << false << "update khxx set dd = '12.5'";
+    QTest::newRow("deleted") << QString() << false << "delete from khxx";
+}
+
+void TestDatabaseCases::updateAsOpenedNeedsTheRowAsRead()
+{
+    QFETCH_GLOBAL(QString, engine);
+    QFETCH(QString, insert);
+    QFETCH(bool, fileOnly);
+    QFETCH(QString, meanwhile);
+    if (fileOnly && engine != "sqlcipher")
+        QSKIP("a date column of the server holds dates only");
+    if (insert.isEmpty())
+        add(customer("a"));
+    else
+        QVERIFY(db().execute({insert, {}}));
+    const qint64 bh = db().query({"select max(bh) from khxx", {}}).field(1).toCount();
+    Recordset row = db().query(db().statements().selectCustomer(bh));
+    const StoredCustomer opened = StoredCustomer::fromRow(row);
+    row.close();
+    QCOMPARE(opened.bh, bh);
+    CustomerRecord mine = customer("mine");
+    mine.bh = bh;
+
+    if (!meanwhile.isEmpty()) {
+        // Another seat: a connection of its own.
+        Database other;
+        QVERIFY(other.open(TestDatabase::configuration(engine), m_fixture->programFolder()));
+        QVERIFY(other.execute({meanwhile, {}}));
+        Recordset theirs = db().query(db().statements().selectCustomer(bh));
+        const QString theirName = theirs.field("xm").toDisplayText();
+        theirs.close();
+        QCOMPARE(db().executeCounted(db().statements().updateCustomerAsOpened(mine, opened)), 0);
+        QCOMPARE(db().query(db().statements().selectCustomer(bh)).field("xm").toDisplayText(),
+                 theirName);
+        return;
+    }
+    QCOMPARE(db().executeCounted(db().statements().updateCustomerAsOpened(mine, opened)), 1);
+    QCOMPARE(db().query(db().statements().selectCustomer(bh)).field("xm").toDisplayText(),
+             QString("mine"));
+    // Once written, the row as first read is gone.
+    QCOMPARE(db().executeCounted(db().statements().updateCustomerAsOpened(customer("b"), opened)),
+             0);
 }
 
 void TestDatabaseCases::categories()

@@ -133,6 +133,25 @@ private Q_SLOTS:
         QCOMPARE(boxes[6].initialText, QStringLiteral("旧名字"));
     }
 
+    void fakeAnswersChoicesByIndex()
+    {
+        m_dialogs.expectChoice(1);
+        m_dialogs.expectChoice(std::nullopt);
+        const QStringList choices = {QStringLiteral("甲"), QStringLiteral("乙")};
+
+        QCOMPARE(m_dialogs.choose(QStringLiteral("选择"), QStringLiteral("一"), choices), 1);
+        QCOMPARE(m_dialogs.choose(QStringLiteral("选择"), QStringLiteral("二"), choices),
+                 std::nullopt);
+        // Unqueued: nothing is chosen.
+        QCOMPARE(m_dialogs.choose(QStringLiteral("选择"), QStringLiteral("三"), choices),
+                 std::nullopt);
+
+        QCOMPARE(m_dialogs.boxes().size(), 3);
+        QCOMPARE(m_dialogs.boxes()[0].choices, choices);
+        QCOMPARE(m_dialogs.failures().size(), 1);
+        m_dialogs.clear();
+    }
+
     void fakeAnswersInQueuedOrder()
     {
         m_dialogs.expectConfirm(true);
@@ -282,7 +301,8 @@ private Q_SLOTS:
             dialogs.plain(title, text);
             break;
         case Form::Input:
-            QFAIL("input has its own test");
+        case Form::Choice:
+            QFAIL("input and choice have their own tests");
         }
 
         QVERIFY(seen.shown);
@@ -351,6 +371,51 @@ private Q_SLOTS:
         QCOMPARE(seen.selectedText, QStringLiteral("旧名字"));
         QCOMPARE(seen.buttons,
                  (QStringList{QStringLiteral("取消(&C)"), QStringLiteral("确认输入(&O)")}));
+        QTEST(result, "result");
+    }
+
+    void qtChoice_data()
+    {
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<std::optional<int>>("result");
+
+        QTest::newRow("first") << QStringLiteral("保留我的") << true << std::optional<int>(0);
+        QTest::newRow("second") << QStringLiteral("采用对方的") << true << std::optional<int>(1);
+        // Neither choice is harmless, so Escape must not pick one.
+        QTest::newRow("escape decides nothing")
+            << QStringLiteral("Esc") << false << std::optional<int>();
+    }
+
+    void qtChoice()
+    {
+        QFETCH(QString, press);
+        QFETCH(bool, closes);
+
+        Seen seen;
+        whenModalShown([&](QWidget* modal) {
+            observe(modal, seen);
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                seen.text = box->text();
+                seen.icon = box->icon();
+            }
+            seen.pressed = ::press(modal, press);
+        });
+
+        QtDialogs dialogs;
+        const std::optional<int> result =
+            dialogs.choose(QStringLiteral("修改冲突"), QStringLiteral("客户“张三”已在别处修改"),
+                           {QStringLiteral("保留我的"), QStringLiteral("采用对方的")});
+
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.pressed, closes);
+        QVERIFY(!seen.owned);
+        QCOMPARE(seen.modality, Qt::ApplicationModal);
+        QCOMPARE(seen.title, QStringLiteral("修改冲突"));
+        QCOMPARE(seen.text, QStringLiteral("客户“张三”已在别处修改"));
+        QCOMPARE(seen.icon, int(QMessageBox::Warning));
+        QCOMPARE(seen.buttons,
+                 (QStringList{QStringLiteral("保留我的"), QStringLiteral("采用对方的")}));
         QTEST(result, "result");
     }
 };

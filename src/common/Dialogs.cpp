@@ -31,3 +31,9 @@ std::optional<QString> Dialogs::input(const QString& title, const QString& promp
 {
     return askInput(title, prompt, initialText);
 }
+
+std::optional<int> Dialogs::choose(const QString& title, const QString& text,
+                                   const QStringList& choices)
+{
+    return askChoice(title, text, choices);
+}

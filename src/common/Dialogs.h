@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -30,6 +31,11 @@ public:
     // nullopt when the user cancels.
     std::optional<QString> input(const QString& title, const QString& prompt,
                                  const QString& initialText);
+    // Warning icon and one button per choice, in the order given, for a decision that neither
+    // Yes/No nor OK/Cancel can name. The index of the choice made; nullopt when the box closed
+    // without one.
+    std::optional<int> choose(const QString& title, const QString& text,
+                              const QStringList& choices);
 
 protected:
     virtual void showInformation(const QString& title, const QString& text) = 0;
@@ -39,4 +45,6 @@ protected:
     virtual void showPlain(const QString& title, const QString& text) = 0;
     virtual std::optional<QString> askInput(const QString& title, const QString& prompt,
                                             const QString& initialText) = 0;
+    virtual std::optional<int> askChoice(const QString& title, const QString& text,
+                                         const QStringList& choices) = 0;
 };

@@ -50,3 +50,9 @@ std::optional<QString> StartUpDialogs::askInput(const QString& title, const QStr
 {
     return m_shown.input(title, prompt, initialText);
 }
+
+std::optional<int> StartUpDialogs::askChoice(const QString& title, const QString& text,
+                                             const QStringList& choices)
+{
+    return m_shown.choose(title, text, choices);
+}

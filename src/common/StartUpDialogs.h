@@ -22,6 +22,8 @@ protected:
     void showPlain(const QString& title, const QString& text) override;
     std::optional<QString> askInput(const QString& title, const QString& prompt,
                                     const QString& initialText) override;
+    std::optional<int> askChoice(const QString& title, const QString& text,
+                                 const QStringList& choices) override;
 
 private:
     // Whether the message is a repeat to be left out; remembers it otherwise.

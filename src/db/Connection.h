@@ -39,5 +39,7 @@ public:
     virtual Dialect dialect() const = 0;
     // Prepares, binds and executes; nullptr when the statement cannot be run.
     virtual std::unique_ptr<Cursor> query(const Statement& statement) = 0;
-    virtual bool execute(const Statement& statement) = 0;
+    // Prepares, binds and executes a statement without rows; the number of rows an insert,
+    // update or delete changed, nullopt when the statement failed.
+    virtual std::optional<qint64> execute(const Statement& statement) = 0;
 };

@@ -59,9 +59,13 @@ Recordset Database::query(const Statement& statement)
     return Recordset(std::move(cursor), step == Cursor::Step::Row);
 }
 
-bool Database::execute(const Statement& statement)
+bool Database::execute(const Statement& statement) { return executeCounted(statement).has_value(); }
+
+std::optional<qint64> Database::executeCounted(const Statement& statement)
 {
-    return m_connection && m_connection->execute(statement);
+    if (!m_connection)
+        return std::nullopt;
+    return m_connection->execute(statement);
 }
 
 std::optional<qint64> Database::count(const Statement& statement)

@@ -39,6 +39,9 @@ public:
     // Runs the statement and stands on its first row; an empty Recordset when it failed.
     Recordset query(const Statement& statement);
     bool execute(const Statement& statement);
+    // Runs an insert, update or delete: the number of rows it changed (-1 when the engine
+    // cannot tell), nullopt when it failed.
+    std::optional<qint64> executeCounted(const Statement& statement);
 
     // Runs a count statement; nullopt when it failed, so nothing ever reads a count from a
     // failed query.

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "db/Value.h"
+
 #include <QDate>
+#include <QList>
 #include <QString>
+
+class Recordset;
 
 // One row of khxx.
 struct CustomerRecord {
@@ -17,4 +22,20 @@ struct CustomerRecord {
     QString price;
     QString cost;
     QString profit;
+};
+
+// One row of khxx exactly as the engine keeps it (see Recordset::storedValue): what a save
+// compares with to tell whether another seat changed the customer after it was opened here.
+struct StoredCustomer {
+    // The columns after bh, in the order of the table and of every customer statement.
+    static constexpr int fieldCount = 11;
+    static const char* columnName(int field);
+
+    // The current row of a "select * from khxx" result.
+    static StoredCustomer fromRow(const Recordset& row);
+    // The fields whose stored values differ, as indexes into `fields`.
+    QList<int> differingFields(const StoredCustomer& other) const;
+
+    qint64 bh = 0;
+    QList<Value> fields;
 };

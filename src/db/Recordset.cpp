@@ -1,5 +1,7 @@
 #include "db/Recordset.h"
 
+#include "common/TextHelpers.h"
+
 bool Cursor::appendUtf8(int column, QByteArray& out) const
 {
     const Value read = value(column);
@@ -66,6 +68,15 @@ std::optional<QByteArrayView> Recordset::storedUtf8(int position) const
     if (atEnd() || position < 1 || position > m_cursor->columnCount())
         return std::nullopt;
     return m_cursor->storedUtf8(position - 1);
+}
+
+Value Recordset::storedValue(int position) const
+{
+    if (atEnd() || position < 1 || position > m_cursor->columnCount())
+        return Value();
+    if (const std::optional<QByteArrayView> utf8 = m_cursor->storedUtf8(position - 1))
+        return Value::text(exactTextFromUtf8(*utf8));
+    return m_cursor->value(position - 1);
 }
 
 bool Recordset::appendUtf8(int position, QByteArray& out) const

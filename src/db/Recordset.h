@@ -38,6 +38,11 @@ public:
     // The text of field(position) exactly as the engine stores it, where it keeps UTF-8 (see
     // Cursor::storedUtf8); valid until the next move.
     std::optional<QByteArrayView> storedUtf8(int position) const;
+    // field(position) as the engine keeps it, for binding it back into a comparison with the
+    // stored row: NULL stays NULL (field() makes it an empty text), and a text that the engine
+    // keeps in UTF-8 stays that very text, in a date column too (field() may read it as a date,
+    // which binds back in another spelling). NULL for a missing column or a read off the rows.
+    Value storedValue(int position) const;
     void close();
 
 private:

@@ -79,6 +79,25 @@ Statement Statements::updateCustomer(const CustomerRecord& customer) const
     return statement;
 }
 
+Statement Statements::updateCustomerAsOpened(const CustomerRecord& customer,
+                                             const StoredCustomer& opened) const
+{
+    Statement statement = updateCustomer(customer);
+    statement.binds.last() = Value::integer(opened.bh);
+    for (int field = 0; field < StoredCustomer::fieldCount; ++field) {
+        const QString column = QLatin1String(StoredCustomer::columnName(field));
+        const Value value = opened.fields.value(field);
+        // "= NULL" is never true: a column that was NULL must still be NULL.
+        if (value.isNull()) {
+            statement.sql += QStringLiteral(" and %1 is null").arg(column);
+        } else {
+            statement.sql += QStringLiteral(" and %1 = ?").arg(column);
+            statement.binds.append(value);
+        }
+    }
+    return statement;
+}
+
 Statement Statements::deleteCustomer(qint64 bh) const
 {
     return {QStringLiteral("delete from khxx where bh = ?"), {Value::integer(bh)}};

@@ -24,6 +24,11 @@ public:
     Statement insertCustomer(const CustomerRecord& customer) const;
     // Updates the eleven fields of the customer whose number is customer.bh.
     Statement updateCustomer(const CustomerRecord& customer) const;
+    // The same update, made only while the stored row still holds every value as it was
+    // opened: it changes no row when another seat changed or deleted the customer since. The
+    // comparison is part of the one statement, so no other writer can come in between.
+    Statement updateCustomerAsOpened(const CustomerRecord& customer,
+                                     const StoredCustomer& opened) const;
     Statement deleteCustomer(qint64 bh) const;
 
 private:

@@ -30,6 +30,25 @@ const QString addHint = QStringLiteral("欢迎使用本软件！如果要连续�
                                        "查看相关信息请点击左侧按钮！");
 const QString modifyHint =
     QStringLiteral("欢迎使用本软件！修改完毕后记得保存噢！\r\n查看相关信息请点击左侧按钮！");
+const QString modifyFailed = QStringLiteral("修改失败！请重新修改！");
+
+// The stored fields of khxx (in StoredCustomer order) that hold dates.
+constexpr int purchaseDateField = 6;
+constexpr int expiryDateField = 7;
+
+// A stored value as the user knows it from the page and the grid.
+QString shownValue(const Value& value, int field)
+{
+    QString text = value.toDisplayText();
+    if (text.isEmpty())
+        return QStringLiteral("（空）");
+    if (field == purchaseDateField || field == expiryDateField)
+        return formatDateTimeText(value.toDate());
+    constexpr int longest = 40;
+    if (text.size() > longest)
+        text = text.left(longest) + QStringLiteral("…");
+    return text;
+}
 
 } // namespace
 
@@ -102,35 +121,40 @@ void CustomerForm::beginViewModifyCustomer()
         reportReadError();
         return;
     }
-    const auto text = [&](const char* column) {
-        return customer.field(QLatin1String(column)).toDisplayText();
-    };
-    m_form.姓名编辑框->setText(text("xm"));
-    m_form.电话编辑框->setText(text("dh"));
-    m_form.QQ编辑框->setText(text("qq"));
-    m_form.邮箱编辑框->setText(text("yx"));
-    m_form.域名编辑框->setText(text("ym"));
-    m_form.价格编辑框->setText(text("dd"));
-    m_form.成本编辑框->setText(text("cb"));
-    m_form.利润编辑框->setText(text("lr"));
-    // A space type that is no longer a category leaves the first category selected.
-    const int type =
-        m_form.分类组合框->findText(text("fl"), Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (type >= 0)
-        m_form.分类组合框->setCurrentIndex(type);
-    m_form.日期框1->setDate(customer.field(QStringLiteral("gmrq")).toDate().date());
-    m_form.日期框2->setDate(customer.field(QStringLiteral("bz")).toDate().date());
-    m_form.标签2->setText(modifyHint);
-    const QString number = text("bh");
-    m_form.id->setText(QStringLiteral("本记录编号为：【") + number + QStringLiteral("】"));
-    setTag(m_form.id, number);
-    setTag(m_form.保存客户信息按钮, QString::number(row));
+    const StoredCustomer stored = StoredCustomer::fromRow(customer);
     customer.close();
+    showStoredCustomer(stored);
+    m_form.标签2->setText(modifyHint);
+    setTag(m_form.保存客户信息按钮, QString::number(row));
     m_form.新增标签->setText(modifyHeading);
     m_form.连续添加客户信息选择框->setEnabled(false);
     m_form.保存客户信息按钮->setText(modifyCaption);
     m_form.选择夹1->setCurrentWidget(m_form.增修界面);
     m_form.姓名编辑框->setFocus();
+}
+
+void CustomerForm::showStoredCustomer(const StoredCustomer& customer)
+{
+    const auto text = [&](int field) { return customer.fields.value(field).toDisplayText(); };
+    m_form.姓名编辑框->setText(text(0));
+    m_form.电话编辑框->setText(text(1));
+    m_form.QQ编辑框->setText(text(2));
+    m_form.邮箱编辑框->setText(text(3));
+    m_form.域名编辑框->setText(text(4));
+    m_form.价格编辑框->setText(text(8));
+    m_form.成本编辑框->setText(text(9));
+    m_form.利润编辑框->setText(text(10));
+    // A space type that is no longer a category leaves the first category selected.
+    const int type =
+        m_form.分类组合框->findText(text(5), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (type >= 0)
+        m_form.分类组合框->setCurrentIndex(type);
+    m_form.日期框1->setDate(customer.fields.value(expiryDateField).toDate().date());
+    m_form.日期框2->setDate(customer.fields.value(purchaseDateField).toDate().date());
+    const QString number = QString::number(customer.bh);
+    m_form.id->setText(QStringLiteral("本记录编号为：【") + number + QStringLiteral("】"));
+    setTag(m_form.id, number);
+    m_opened = customer;
 }
 
 void CustomerForm::computeProfit()
@@ -190,30 +214,109 @@ void CustomerForm::addCustomer(const CustomerRecord& customer)
         m_form.选择夹1->setCurrentWidget(m_form.主界面);
 }
 
-bool CustomerForm::customerExists(qint64 bh)
-{
-    Recordset customer = m_database.query(m_database.statements().selectCustomer(bh));
-    // A read that fails says nothing about the row; the update itself went through.
-    const bool exists = !customer.isOpen() || !customer.atEnd();
-    customer.close();
-    return exists;
-}
-
 void CustomerForm::modifyCustomer(const CustomerRecord& customer)
 {
-    if (!m_database.execute(m_database.statements().updateCustomer(customer))) {
-        m_dialogs.information(QStringLiteral("修改失败！请重新修改！"));
+    if (!m_opened) {
+        m_dialogs.information(modifyFailed);
         return;
     }
-    // An update of a row that another seat deleted meanwhile changes nothing and fails
-    // nowhere: the user must not be told it was saved.
-    if (!customerExists(customer.bh)) {
-        m_dialogs.information(
-            QStringLiteral("修改失败！该客户已不存在（可能已在别处被删除），修改没有保存。"));
-        return;
+    for (;;) {
+        const std::optional<qint64> changed = m_database.executeCounted(
+            m_database.statements().updateCustomerAsOpened(customer, *m_opened));
+        if (!changed) {
+            m_dialogs.information(modifyFailed);
+            return;
+        }
+        // A driver that cannot count rows (-1) leaves the guarded update to stand on its own.
+        if (*changed != 0)
+            break;
+        Recordset stored = m_database.query(m_database.statements().selectCustomer(m_opened->bh));
+        if (!stored.isOpen()) {
+            m_dialogs.information(modifyFailed);
+            return;
+        }
+        if (stored.atEnd()) {
+            stored.close();
+            offerToAddAgain(customer);
+            return;
+        }
+        const StoredCustomer theirs = StoredCustomer::fromRow(stored);
+        stored.close();
+        if (m_opened->differingFields(theirs).isEmpty()) {
+            // The row reads back exactly as opened, yet the engine did not find it equal: a
+            // value that does not survive the way back into a comparison (a text the engine
+            // keeps in another form than it hands out). Nobody changed it: it is written by
+            // its number, as before there were several seats.
+            if (!m_database.execute(m_database.statements().updateCustomer(customer))) {
+                m_dialogs.information(modifyFailed);
+                return;
+            }
+            break;
+        }
+        if (!keepMineOver(theirs))
+            return;
+        // Mine goes over the version the user was shown, and over nothing newer.
+        m_opened = theirs;
     }
     m_changes.announceCustomerModified(customer);
     m_dialogs.information(QStringLiteral("修改成功！点击确定后返回主界面！"));
+    returnToMainPage();
+}
+
+bool CustomerForm::keepMineOver(const StoredCustomer& theirs)
+{
+    const QLabel* const labels[StoredCustomer::fieldCount] = {
+        m_form.标签7,  m_form.标签8,  m_form.标签21, m_form.标签22, m_form.标签19, m_form.标签10,
+        m_form.标签11, m_form.标签18, m_form.标签9,  m_form.标签17, m_form.标签20};
+    QStringList lines;
+    for (const int field : m_opened->differingFields(theirs)) {
+        // Named as the page labels the box: "主机名：" without its colon.
+        QString name = labels[field]->text();
+        if (name.endsWith(QStringLiteral("：")))
+            name.chop(1);
+        lines << QStringLiteral("%1：%2 → %3")
+                     .arg(name, shownValue(m_opened->fields.value(field), field),
+                          shownValue(theirs.fields.value(field), field));
+    }
+    const QString text =
+        QStringLiteral("您打开这位客户（编号 %1）之后，别处修改并保存了它：\n\n%2\n\n"
+                       "保留我的修改：用本页的内容覆盖别处的修改。\n"
+                       "采用对方的修改：放弃本页的修改，页面改为显示现在保存的内容。")
+            .arg(theirs.bh)
+            .arg(lines.join(QLatin1Char('\n')));
+    const std::optional<int> choice =
+        m_dialogs.choose(QStringLiteral("客户已在别处修改"), text,
+                         {QStringLiteral("保留我的修改"), QStringLiteral("采用对方的修改")});
+    if (choice == 1)
+        showStoredCustomer(theirs);
+    // Without a choice nothing is written and the page stays as typed; saving asks again.
+    return choice == 0;
+}
+
+void CustomerForm::offerToAddAgain(const CustomerRecord& customer)
+{
+    const QString text =
+        QStringLiteral("您打开这位客户（编号 %1）之后，别处删除了它，本页的修改没有保存。\n\n"
+                       "重新添加为新客户：把本页的内容作为一位新客户添加，编号由系统重新生成。\n"
+                       "放弃修改：不保存本页的内容，返回主界面。")
+            .arg(m_opened->bh);
+    const std::optional<int> choice =
+        m_dialogs.choose(QStringLiteral("客户已在别处删除"), text,
+                         {QStringLiteral("重新添加为新客户"), QStringLiteral("放弃修改")});
+    if (choice == 1) {
+        returnToMainPage();
+        return;
+    }
+    if (choice != 0)
+        return;
+    CustomerRecord added = customer;
+    added.bh = 0;
+    if (!m_database.execute(m_database.statements().insertCustomer(added))) {
+        m_dialogs.information(QStringLiteral("添加错误！"));
+        return;
+    }
+    m_changes.announceCustomerAdded(added);
+    m_dialogs.information(QStringLiteral("已作为新客户重新添加！点击确定后返回主界面！"));
     returnToMainPage();
 }
 
@@ -230,6 +333,7 @@ void CustomerForm::returnToMainPage()
     m_form.日期框1->setDate(m_clock.now().date());
     m_form.id->clear();
     setTag(m_form.id, QString());
+    m_opened.reset();
 }
 
 void CustomerForm::leaveDeletedCustomer(qint64 bh)

@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 class Clock;
 class DataChanges;
 class Database;
@@ -15,6 +17,10 @@ struct MainForm;
 // save button's caption ("保存" or "修改保存"), the tag of the id label (the customer's number)
 // and the tag of the save button (the grid row it was opened from). A saved customer is
 // announced; the page knows none of the views that follow.
+//
+// Several seats may share the database. A save of an opened customer writes only while the
+// stored row is still as it was opened; when another seat changed or deleted it meanwhile, the
+// user sees what changed and decides before anything is written.
 class CustomerForm : public QObject {
     Q_OBJECT
 
@@ -40,10 +46,16 @@ public:
     void leaveDeletedCustomer(qint64 bh);
 
 private:
+    // Puts a stored customer into the page's fields and keeps its row as the one opened.
+    void showStoredCustomer(const StoredCustomer& customer);
     CustomerRecord enteredCustomer() const;
     void addCustomer(const CustomerRecord& customer);
     void modifyCustomer(const CustomerRecord& customer);
-    bool customerExists(qint64 bh);
+    // Shows what another seat changed (its row is now `theirs`) and lets the user choose:
+    // true to write the page over it; taking theirs puts it into the page.
+    bool keepMineOver(const StoredCustomer& theirs);
+    // The customer was deleted by another seat: adds the page as a new customer or drops it.
+    void offerToAddAgain(const CustomerRecord& customer);
     void reportReadError();
 
     MainForm& m_form;
@@ -51,4 +63,9 @@ private:
     Dialogs& m_dialogs;
     const Clock& m_clock;
     DataChanges& m_changes;
+    // The opened customer's row exactly as read when the page was filled (and again after the
+    // user took another seat's version). The fields show what the user typed over it, so no
+    // control can hold it; set only by showStoredCustomer, dropped when the page leaves modify
+    // mode.
+    std::optional<StoredCustomer> m_opened;
 };

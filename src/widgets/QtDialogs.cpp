@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -82,4 +83,25 @@ std::optional<QString> QtDialogs::askInput(const QString& title, const QString& 
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();
+}
+
+std::optional<int> QtDialogs::askChoice(const QString& title, const QString& text,
+                                        const QStringList& choices)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton);
+    box.setWindowModality(Qt::ApplicationModal);
+    // The text may quote stored values, which are never markup.
+    box.setTextFormat(Qt::PlainText);
+    QList<QAbstractButton*> buttons;
+    for (const QString& choice : choices)
+        buttons.append(box.addButton(choice, QMessageBox::AcceptRole));
+    // No escape button: the box stays until one of the choices is made, since a stray Escape
+    // must not decide anything.
+    if (!buttons.isEmpty())
+        box.setDefaultButton(qobject_cast<QPushButton*>(buttons.first()));
+    box.exec();
+    const qsizetype chosen = buttons.indexOf(box.clickedButton());
+    if (chosen < 0)
+        return std::nullopt;
+    return int(chosen);
 }

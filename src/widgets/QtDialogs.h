@@ -13,4 +13,6 @@ protected:
     void showPlain(const QString& title, const QString& text) override;
     std::optional<QString> askInput(const QString& title, const QString& prompt,
                                     const QString& initialText) override;
+    std::optional<int> askChoice(const QString& title, const QString& text,
+                                 const QStringList& choices) override;
 };

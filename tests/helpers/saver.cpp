@@ -5,7 +5,8 @@
 //
 // Every save is announced on stdout before the click ("pending ...") and acknowledged after
 // the program reported it saved ("added <name>", "modified <bh> <phone>"). A box the program
-// showed instead is printed as "box <text>" and ends the run with exit code 1.
+// showed instead is printed as "box <text>" and ends the run with exit code 1. When the other
+// copy changed the same customer in between, the program asks; this copy keeps its own change.
 #include "FakeDesktop.h"
 #include "FakeDialogs.h"
 #include "FakeKeyStore.h"
@@ -75,10 +76,13 @@ public:
             return noBoxSince(0);
         userInput::retype(m_form.电话编辑框, phone);
         say(QStringLiteral("pending modify %1 %2").arg(bh, phone));
+        m_dialogs.expectChoice(0);
         QTest::mouseClick(m_form.保存客户信息按钮, Qt::LeftButton);
-        // The one box a modify shows when it went through.
-        if (m_dialogs.boxes().size() != 1
-            || m_dialogs.boxes().first().text != QStringLiteral("修改成功！点击确定后返回主界面！"))
+        // The one box a modify shows when it went through, after the choice if there was one.
+        const bool asked = !m_dialogs.boxes().isEmpty()
+                           && m_dialogs.boxes().first().form == FakeDialogs::Form::Choice;
+        if (m_dialogs.boxes().size() != (asked ? 2 : 1)
+            || m_dialogs.boxes().last().text != QStringLiteral("修改成功！点击确定后返回主界面！"))
             return noBoxSince(0);
         m_dialogs.clear();
         say(QStringLiteral("modified %1 %2").arg(bh, phone));

@@ -12,6 +12,11 @@ void FakeDialogs::expectInput(std::optional<QString> typed)
     m_answers.append({Form::Input, typed.has_value(), std::move(typed)});
 }
 
+void FakeDialogs::expectChoice(std::optional<int> index)
+{
+    m_answers.append({Form::Choice, index.has_value(), std::nullopt, index});
+}
+
 QStringList FakeDialogs::failures() const
 {
     QStringList result = m_unexpected;
@@ -42,6 +47,8 @@ QString FakeDialogs::formName(Form form)
         return QStringLiteral("Plain");
     case Form::Input:
         return QStringLiteral("Input");
+    case Form::Choice:
+        return QStringLiteral("Choice");
     }
     return QString();
 }
@@ -56,6 +63,9 @@ QString FakeDialogs::describe(const Answer& answer)
     case Form::Input:
         return answer.typed ? QStringLiteral("Input → \"%1\"").arg(*answer.typed)
                             : QStringLiteral("Input → cancelled");
+    case Form::Choice:
+        return answer.choice ? QStringLiteral("Choice → %1").arg(*answer.choice)
+                             : QStringLiteral("Choice → closed");
     default:
         return formName(answer.form);
     }
@@ -112,4 +122,13 @@ std::optional<QString> FakeDialogs::askInput(const QString& title, const QString
 {
     const std::optional<Answer> answer = take({Form::Input, title, prompt, initialText});
     return answer ? answer->typed : std::nullopt;
+}
+
+std::optional<int> FakeDialogs::askChoice(const QString& title, const QString& text,
+                                          const QStringList& choices)
+{
+    const std::optional<Answer> answer = take({Form::Choice, title, text, QString(), choices});
+    if (!answer || !answer->choice || *answer->choice < 0 || *answer->choice >= choices.size())
+        return std::nullopt;
+    return answer->choice;
 }

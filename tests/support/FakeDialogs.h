@@ -13,18 +13,21 @@
 //     QVERIFY2(m_dialogs.allAnswered(), qPrintable(m_dialogs.failureReport()));
 class FakeDialogs : public Dialogs {
 public:
-    enum class Form { Information, Question, Confirm, Error, Plain, Input };
+    enum class Form { Information, Question, Confirm, Error, Plain, Input, Choice };
 
     struct Box {
         Form form;
         QString title;
         QString text;        // for Input, the prompt
         QString initialText; // Input only
+        QStringList choices; // Choice only
     };
 
     void expectQuestion(bool yes);
     void expectConfirm(bool ok);
     void expectInput(std::optional<QString> typed);
+    // The index of the choice to make, or nullopt to close the box without one.
+    void expectChoice(std::optional<int> index);
 
     const QList<Box>& boxes() const { return m_boxes; }
     // Unexpected boxes so far, plus one line for each queued answer still unused.
@@ -43,12 +46,15 @@ protected:
     void showPlain(const QString& title, const QString& text) override;
     std::optional<QString> askInput(const QString& title, const QString& prompt,
                                     const QString& initialText) override;
+    std::optional<int> askChoice(const QString& title, const QString& text,
+                                 const QStringList& choices) override;
 
 private:
     struct Answer {
         Form form;
         bool accept = false;
         std::optional<QString> typed;
+        std::optional<int> choice;
     };
 
     // Records the box and hands out the next queued answer if it is for this form.

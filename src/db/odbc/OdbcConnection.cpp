@@ -87,13 +87,21 @@ std::unique_ptr<Cursor> OdbcConnection::query(const Statement& statement)
     return std::make_unique<OdbcCursor>(std::move(handle), std::move(parameters));
 }
 
-bool OdbcConnection::execute(const Statement& statement)
+std::optional<qint64> OdbcConnection::execute(const Statement& statement)
 {
     OdbcParameters parameters;
     OdbcHandle handle = prepare(statement, parameters);
     if (!handle)
-        return false;
+        return std::nullopt;
     // An update or delete that touches no row reports "no data": it still ran without error.
     const SQLRETURN code = SQLExecute(handle.get());
-    return succeeded(code) || code == SQL_NO_DATA;
+    if (code == SQL_NO_DATA)
+        return 0;
+    if (!succeeded(code))
+        return std::nullopt;
+    SQLLEN rows = 0;
+    if (!succeeded(SQLRowCount(handle.get(), &rows)))
+        return std::nullopt;
+    // A driver that cannot count says -1, which must never read as "no row matched".
+    return rows < 0 ? qint64(-1) : qint64(rows);
 }

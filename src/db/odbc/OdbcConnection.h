@@ -13,7 +13,7 @@ public:
 
     Dialect dialect() const override { return m_dialect; }
     std::unique_ptr<Cursor> query(const Statement& statement) override;
-    bool execute(const Statement& statement) override;
+    std::optional<qint64> execute(const Statement& statement) override;
 
 private:
     OdbcConnection(OdbcHandle environment, OdbcHandle connection);

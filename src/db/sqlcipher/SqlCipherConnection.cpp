@@ -113,14 +113,16 @@ std::unique_ptr<Cursor> SqlCipherConnection::query(const Statement& statement)
     return std::make_unique<SqlCipherCursor>(prepared);
 }
 
-bool SqlCipherConnection::execute(const Statement& statement)
+std::optional<qint64> SqlCipherConnection::execute(const Statement& statement)
 {
     sqlite3_stmt* prepared = prepareBound(m_db, statement.sql, statement.binds);
     if (!prepared)
-        return false;
+        return std::nullopt;
     int code = sqlite3_step(prepared);
     while (code == SQLITE_ROW)
         code = sqlite3_step(prepared);
     sqlite3_finalize(prepared);
-    return code == SQLITE_DONE;
+    if (code != SQLITE_DONE)
+        return std::nullopt;
+    return sqlite3_changes(m_db);
 }

@@ -19,7 +19,7 @@ public:
 
     Dialect dialect() const override { return Dialect::Sqlite; }
     std::unique_ptr<Cursor> query(const Statement& statement) override;
-    bool execute(const Statement& statement) override;
+    std::optional<qint64> execute(const Statement& statement) override;
 
 private:
     explicit SqlCipherConnection(sqlite3* db) : m_db(db) {}
