@@ -3,6 +3,7 @@
 // be written) leaves nothing behind; old backups are thinned out without touching other files;
 // and the [备份] settings.
 #include "EncryptedFile.h"
+#include "FileSizeLimit.h"
 #include "ReliabilityTally.h"
 #include "TestDatabase.h"
 
@@ -13,12 +14,10 @@
 #include <QtTest>
 
 #include <atomic>
-#include <csignal>
 #include <thread>
 
 #include <sqlcipher/sqlite3.h>
 
-#include <sys/resource.h>
 #ifdef Q_OS_LINUX
 #include <linux/capability.h>
 #include <sys/syscall.h>
@@ -60,26 +59,6 @@ EncryptedFile openFile(const QString& path, const QString& key)
 }
 
 QString backupName(const char* time) { return QStringLiteral("okdata-%1.db").arg(time); }
-
-// While it lives, no file of this process can grow past `bytes`: writes beyond fail as they
-// fail on a full disk (the signal such a write raises is ignored, as ENOSPC raises none).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(qint64 bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_before);
-        rlimit limited = m_before;
-        limited.rlim_cur = rlim_t(bytes);
-        m_set = setrlimit(RLIMIT_FSIZE, &limited) == 0;
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_before); }
-    bool isSet() const { return m_set; }
-
-private:
-    rlimit m_before{};
-    bool m_set = false;
-};
 
 // While it lives, this thread obeys file permissions even when the tests run as the
 // administrator: the capabilities that let the administrator write and search anywhere leave

@@ -4,6 +4,7 @@
 // typed, leave the database as it was and intact, and work again once the fault is gone.
 // The engine-refuses cases (triggers, a dropped table) live with each behaviour's own tests.
 #include "FileBytes.h"
+#include "FileSizeLimit.h"
 #include "ReliabilityTally.h"
 #include "StoredRows.h"
 #include "UserInput.h"
@@ -21,32 +22,9 @@
 #include <QToolBar>
 #include <QtTest>
 
-#include <csignal>
-#include <sys/resource.h>
-
 using namespace userInput;
 
 namespace {
-
-// While it lives, no file of this process can grow past `bytes`: writes beyond fail as they
-// fail on a full disk (the signal such a write raises is ignored, as ENOSPC raises none).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(qint64 bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_before);
-        rlimit limited = m_before;
-        limited.rlim_cur = rlim_t(bytes);
-        m_set = setrlimit(RLIMIT_FSIZE, &limited) == 0;
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_before); }
-    bool isSet() const { return m_set; }
-
-private:
-    rlimit m_before{};
-    bool m_set = false;
-};
 
 // A text longer than the free room the "disk full" rows leave.
 const QString bulky(30000, QLatin1Char('x'));

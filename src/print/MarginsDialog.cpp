@@ -1,5 +1,7 @@
 #include "print/MarginsDialog.h"
 
+#include "widgets/DialogButtons.h"
+
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -33,17 +35,9 @@ MarginsDialog::MarginsDialog(const ReportMargins& margins, QWidget* parent) : QD
     showMargins(margins);
 
     auto* defaults = new QPushButton(QStringLiteral("默认值"), this);
-    auto* ok = new QPushButton(QStringLiteral("确定(&O)"), this);
-    auto* cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    ok->setDefault(true);
     connect(defaults, &QPushButton::clicked, this, [this] { showMargins(ReportMargins{}); });
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(defaults);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QHBoxLayout* buttons = okCancelButtons(this);
+    buttons->insertWidget(0, defaults);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);

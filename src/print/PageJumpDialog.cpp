@@ -1,8 +1,9 @@
 #include "print/PageJumpDialog.h"
 
+#include "widgets/DialogButtons.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QSpinBox>
 
 #include <algorithm>
@@ -16,15 +17,7 @@ PageJumpDialog::PageJumpDialog(int currentPage, int pageCount, QWidget* parent)
     m_page->setValue(currentPage);
     m_page->selectAll();
 
-    auto* ok = new QPushButton(QStringLiteral("确定(&O)"), this);
-    auto* cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QHBoxLayout* buttons = okCancelButtons(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("请输入欲跳转到页号:"), this));

@@ -2,12 +2,12 @@
 
 #include "common/Dialogs.h"
 #include "safety/RememberKeyBox.h"
+#include "widgets/DialogButtons.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 PasswordChangeDialog::PasswordChangeDialog(const QString& keyInUse, bool keyringAvailable,
@@ -37,15 +37,7 @@ PasswordChangeDialog::PasswordChangeDialog(const QString& keyInUse, bool keyring
         this);
     note->setObjectName(QStringLiteral("修改密码说明标签"));
 
-    auto* ok = new QPushButton(QStringLiteral("确定(&O)"), this);
-    auto* cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QHBoxLayout* buttons = okCancelButtons(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);

@@ -1,12 +1,12 @@
 #include "safety/PasswordDialog.h"
 
 #include "safety/RememberKeyBox.h"
+#include "widgets/DialogButtons.h"
 
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 PasswordDialog::PasswordDialog(const QString& databaseFile, bool keyringAvailable, QWidget* parent)
@@ -23,15 +23,7 @@ PasswordDialog::PasswordDialog(const QString& databaseFile, bool keyringAvailabl
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setMinimumWidth(260);
 
-    auto* ok = new QPushButton(QStringLiteral("确定(&O)"), this);
-    auto* cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QHBoxLayout* buttons = okCancelButtons(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(file);

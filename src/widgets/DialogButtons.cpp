@@ -1,0 +1,19 @@
+#include "widgets/DialogButtons.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+QHBoxLayout* okCancelButtons(QDialog* dialog)
+{
+    auto* ok = new QPushButton(QStringLiteral("确定(&O)"), dialog);
+    auto* cancel = new QPushButton(QStringLiteral("取消(&C)"), dialog);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    return buttons;
+}
