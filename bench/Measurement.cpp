@@ -6,6 +6,8 @@
 #include "Stopwatch.h"
 
 #include "db/sqlcipher/DatabaseBackup.h"
+#include "db/sqlcipher/DatabaseRekey.h"
+#include "db/sqlcipher/DatabaseRestore.h"
 #include "os/Configuration.h"
 
 #include <QApplication>
@@ -15,12 +17,34 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <sqlcipher/sqlite3.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
 
 namespace {
+
+// The database file copied into the folder, as the file the next run works on.
+QString copyInto(const QTemporaryDir& folder, const QString& databaseFile)
+{
+    const QString copy = QDir(folder.path()).filePath(QStringLiteral("okdata.db"));
+    return QFile::copy(databaseFile, copy) ? copy : QString();
+}
+
+// What the engine itself does to change a file's key: SQLCipher's re-key, nothing around it.
+bool engineRekey(const QString& file, const QString& oldKey, const QString& newKey)
+{
+    sqlite3* db = nullptr;
+    const QByteArray oldBytes = oldKey.toUtf8();
+    const QByteArray newBytes = newKey.toUtf8();
+    const bool ok =
+        sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
+            == SQLITE_OK
+        && sqlite3_key(db, oldBytes.constData(), int(oldBytes.size())) == SQLITE_OK
+        && sqlite3_rekey(db, newBytes.constData(), int(newBytes.size())) == SQLITE_OK;
+    return sqlite3_close(db) == SQLITE_OK && ok;
+}
 
 qint64 peakResidentKiB()
 {
@@ -229,6 +253,65 @@ int measureFolder(const QString& programFolder, const QString& workingFolder, in
             return milliseconds;
         });
     results << backup.result(customers, customers);
+
+    // A change of the password (backup under the old key, re-encryption, checks) against the
+    // engine's re-key alone; each side on a copy of its own, made before the clock starts.
+    const QString newPassword = QStringLiteral("bench-新密码");
+    Runs rekey(QStringLiteral("change of the database password ÷ the engine's re-key"), runs);
+    rekey.run(
+        [&](int run) {
+            QTemporaryDir folder;
+            const QString file = copyInto(folder, databaseFile);
+            const Stopwatch stopwatch;
+            const RekeyOutcome outcome = DatabaseRekey::change(
+                file, password, newPassword, QDir(folder.path()).filePath(QStringLiteral("备份")),
+                QDateTime::currentDateTime());
+            const double milliseconds = stopwatch.milliseconds();
+            require(outcome.ok,
+                    QStringLiteral("password change %1 failed: %2").arg(run).arg(outcome.error));
+            return milliseconds;
+        },
+        [&](int run) {
+            QTemporaryDir folder;
+            const QString file = copyInto(folder, databaseFile);
+            const Stopwatch stopwatch;
+            const bool changed = engineRekey(file, password, newPassword);
+            const double milliseconds = stopwatch.milliseconds();
+            require(changed, QStringLiteral("engine re-key %1 failed").arg(run));
+            return milliseconds;
+        });
+    results << rekey.result(customers, customers);
+
+    // A restore (the backup checked, the current file backed up, the copy checked and renamed
+    // into place) against copying the backup over the file.
+    QTemporaryDir backups;
+    const BackupOutcome kept =
+        DatabaseBackup::write(databaseFile, password, backups.path(), QDateTime::currentDateTime());
+    require(kept.ok, QStringLiteral("the backup to restore failed: ") + kept.error);
+    Runs restore(QStringLiteral("restore of a backup ÷ plain file copy over the file"), runs);
+    restore.run(
+        [&](int run) {
+            QTemporaryDir folder;
+            const QString file = copyInto(folder, databaseFile);
+            const Stopwatch stopwatch;
+            const RestoreOutcome outcome = DatabaseRestore::restore(
+                file, password, kept.file, QDir(folder.path()).filePath(QStringLiteral("备份")),
+                QDateTime::currentDateTime());
+            const double milliseconds = stopwatch.milliseconds();
+            require(outcome.ok && outcome.customers == customers,
+                    QStringLiteral("restore %1 failed: %2").arg(run).arg(outcome.error));
+            return milliseconds;
+        },
+        [&](int run) {
+            QTemporaryDir folder;
+            const QString file = copyInto(folder, databaseFile);
+            const Stopwatch stopwatch;
+            const bool copied = QFile::remove(file) && QFile::copy(kept.file, file);
+            const double milliseconds = stopwatch.milliseconds();
+            require(copied, QStringLiteral("plain copy over the file %1 failed").arg(run));
+            return milliseconds;
+        });
+    results << restore.result(customers, customers);
 
     // How long the window stops answering while a background backup runs: no engine figure.
     Measurement pause{QStringLiteral("longest window pause during a background backup (wall ms)"),
