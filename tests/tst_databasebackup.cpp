@@ -109,6 +109,7 @@ private Q_SLOTS:
 
     void backupIsAnEncryptedCopyOfTheRows();
     void backupsInTheSameSecondGetNumbers();
+    void copiesAbandonedByACrashAreRemoved();
     void backupWhileAnotherSeatSavesIsOneMoment();
     void backupOfAWriteAheadLogDatabaseHoldsTheLog();
     void failedBackupLeavesNothing_data();
@@ -175,6 +176,30 @@ void TestDatabaseBackup::backupsInTheSameSecondGetNumbers()
     }
     QCOMPARE(names, QStringList({backupName("20240305-143009"), backupName("20240305-143009-2"),
                                  backupName("20240305-143009-3")}));
+}
+
+void TestDatabaseBackup::copiesAbandonedByACrashAreRemoved()
+{
+    // What a backup killed half way leaves: its copy and the copy's journal, and a fresh copy
+    // another running backup may be writing this very moment.
+    QVERIFY(QDir().mkpath(backupFolder()));
+    const QDir folder(backupFolder());
+    const QStringList abandoned{".okdata-backup-aB3xYz.tmp", ".okdata-backup-aB3xYz.tmp-journal"};
+    const QString running = ".okdata-backup-Qw12Er.tmp";
+    const QString unrelated = ".okdata-backup-notes.txt";
+    for (const QString& name : abandoned + QStringList{running, unrelated}) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (name != running)
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-7200),
+                                     QFileDevice::FileModificationTime));
+    }
+
+    QVERIFY(DatabaseBackup::write(databaseFile(), kKey, backupFolder(), kNow).ok);
+
+    QStringList left = folder.entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    QCOMPARE(left, QStringList({running, unrelated, backupName("20240305-143009")}));
 }
 
 void TestDatabaseBackup::backupWhileAnotherSeatSavesIsOneMoment()

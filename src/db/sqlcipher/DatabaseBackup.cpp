@@ -33,6 +33,21 @@ const QString& kTimeFormat = backupFiles::timeFormat;
 // the folder takes a copy still being made for a backup.
 const QString kTemporaryTemplate = QStringLiteral(".okdata-backup-XXXXXX.tmp");
 
+// A backup killed half way (a crash, a power cut) leaves its copy, as large as the database, under
+// a temporary name. One untouched for an hour belongs to no backup still running (another copy
+// of the program may be making one right now) and is removed before the next copy is made, so
+// that crashes do not fill the disk. The copy's journal goes with it.
+void removeAbandonedCopies(const QDir& folder)
+{
+    const QDateTime hourAgo = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    const QStringList patterns{QStringLiteral(".okdata-backup-*.tmp"),
+                               QStringLiteral(".okdata-backup-*.tmp-journal")};
+    for (const QFileInfo& file : folder.entryInfoList(patterns, QDir::Files | QDir::Hidden)) {
+        if (file.lastModified().toUTC() < hourAgo)
+            QFile::remove(file.filePath());
+    }
+}
+
 std::optional<QByteArray> firstValue(sqlite3* db, const QByteArray& sql, int* code)
 {
     sqlite3_stmt* statement = nullptr;
@@ -376,6 +391,7 @@ BackupOutcome DatabaseBackup::write(const QString& databaseFile, const QString& 
     const QDir dir(folder);
     if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
         return failed(QStringLiteral("备份文件夹无法创建：%1").arg(folder));
+    removeAbandonedCopies(dir);
 
     // The copy is as large as the file; better refused now than half written.
     const QStorageInfo storage(folder);
