@@ -7,6 +7,8 @@
 #include "safety/PasswordDialog.h"
 
 #include <QDir>
+#include <QScreen>
+#include <QWidget>
 
 namespace {
 
@@ -55,6 +57,10 @@ bool DatabaseUnlock::askForPassword(const Configuration& configuration,
 {
     const QString file = databaseFileIn(programFolder);
     PasswordDialog dialog(file, m_keys.isAvailable(), m_window);
+    // The window it belongs to is not on the screen yet: the dialog comes up in the screen's
+    // middle instead of over where the window will be.
+    dialog.adjustSize();
+    dialog.move(m_window->screen()->availableGeometry().center() - dialog.rect().center());
     for (int attempt = 0; attempt < passwordTries; ++attempt) {
         dialog.prepareTry(passwordTries - attempt - 1, attempt > 0);
         if (dialog.exec() != QDialog::Accepted)
