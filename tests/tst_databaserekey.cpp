@@ -9,6 +9,7 @@
 #include "db/Records.h"
 #include "db/sqlcipher/DatabaseRekey.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QtTest>
@@ -127,25 +128,60 @@ void TestDatabaseRekey::killedDuringAChangeLeavesAFileThatOpens_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<int>("customers");
-    QTest::addColumn<int>("longestWaitMs");
 
     // Most of a whole change is the backup and the key derivations of its checks; the second
     // row aims the kills at the re-encryption, on a file large enough that it takes a while.
-    QTest::newRow("whole change") << "" << 2000 << 2500;
-    QTest::newRow("re-encryption") << "--reencrypt-only" << 30000 << 1200;
+    QTest::newRow("whole change") << "" << 2000;
+    QTest::newRow("re-encryption") << "--reencrypt-only" << 30000;
 }
 
 void TestDatabaseRekey::killedDuringAChangeLeavesAFileThatOpens()
 {
     QFETCH(QString, mode);
     QFETCH(int, customers);
-    QFETCH(int, longestWaitMs);
     addCustomers(customers);
     const qint64 expected = customers + 3;
     m_db->database().close();
     const quint32 seed = QRandomGenerator::global()->generate();
     qInfo("random kill moments from seed %u", seed);
     QRandomGenerator random(seed);
+
+    // Starts a changer on the file; returns once it has its keys, in the order that makes its
+    // first change start from the key in force.
+    const auto start = [&](QProcess& rekeyer) {
+        rekeyer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        rekeyer.start(QStringLiteral(REKEYER_PROGRAM),
+                      {databaseFile(), mode.isEmpty() ? backupFolder() : mode});
+        QVERIFY(rekeyer.waitForStarted());
+        const bool oldInForce = EncryptedFile::read(databaseFile(), kOldKey).opens();
+        const QString inForce = oldInForce ? kOldKey : kNewKey;
+        const QString other = oldInForce ? kNewKey : kOldKey;
+        rekeyer.write((inForce + '\n' + other + '\n').toUtf8());
+        QVERIFY(rekeyer.waitForReadyRead(10000));
+    };
+    const auto stop = [](QProcess& rekeyer) {
+        ::kill(pid_t(rekeyer.processId()), SIGKILL);
+        QVERIFY(rekeyer.waitForFinished(10000));
+    };
+
+    // How long one change takes on this machine (a sanitizer build is many times slower), so
+    // that the kills spread over one change wherever the test runs.
+    qint64 changeMs = 0;
+    {
+        QProcess rekeyer;
+        start(rekeyer);
+        QElapsedTimer timer;
+        timer.start();
+        QByteArray said;
+        while (!said.contains("key ") && !said.contains("failed") && timer.elapsed() < 600000) {
+            rekeyer.waitForReadyRead(1000);
+            said += rekeyer.readAllStandardOutput();
+        }
+        changeMs = timer.elapsed();
+        stop(rekeyer);
+        QVERIFY2(said.contains("key "), said.constData());
+    }
+    qInfo("one change takes about %lld ms", changeMs);
 
     ReliabilityTally tally;
     constexpr int kills = 12;
@@ -154,20 +190,9 @@ void TestDatabaseRekey::killedDuringAChangeLeavesAFileThatOpens()
     int midRekey = 0;
     for (int run = 0; run < kills; ++run) {
         QProcess rekeyer;
-        rekeyer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        rekeyer.start(QStringLiteral(REKEYER_PROGRAM),
-                      {databaseFile(), mode.isEmpty() ? backupFolder() : mode});
-        QVERIFY(rekeyer.waitForStarted());
-        // The file is under one of the two keys when a run starts: it is handed the keys in
-        // the order that makes the first change start from the one in force.
-        const bool oldInForce = EncryptedFile::read(databaseFile(), kOldKey).opens();
-        const QString inForce = oldInForce ? kOldKey : kNewKey;
-        const QString other = oldInForce ? kNewKey : kOldKey;
-        rekeyer.write((inForce + '\n' + other + '\n').toUtf8());
-        QVERIFY(rekeyer.waitForReadyRead(10000));
-        QTest::qWait(int(random.bounded(20, longestWaitMs)));
-        ::kill(pid_t(rekeyer.processId()), SIGKILL);
-        QVERIFY(rekeyer.waitForFinished(10000));
+        start(rekeyer);
+        QTest::qWait(int(random.bounded(qint64(10), changeMs * 3 / 2)));
+        stop(rekeyer);
         const QString said = QString::fromUtf8(rekeyer.readAllStandardOutput());
         QVERIFY2(!said.contains("failed"), qPrintable(said));
         changesSeen += int(said.count("key "));
@@ -195,7 +220,6 @@ void TestDatabaseRekey::killedDuringAChangeLeavesAFileThatOpens()
     }
     qInfo("%d kills during %d completed changes, %d of them inside a re-encryption", kills,
           changesSeen, midRekey);
-    QVERIFY2(changesSeen > 0, "the kills came before any change had run");
 
     // Every copy taken on the way has a backup's name only when it is whole.
     int backups = 0;

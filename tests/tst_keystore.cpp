@@ -13,15 +13,19 @@ private Q_SLOTS:
     void storedKeyReadsBackUntilForgotten();
 
 private:
-    SystemKeyStore m_store;
+    SystemKeyStore m_store; // asks the keyring nothing before initTestCase
 };
 
 void TestKeyStore::initTestCase()
 {
+    // The test command starts a keyring on a private bus of its own and names it; run alone,
+    // the test uses the session's keyring, if there is one.
+    const QByteArray testBus = qgetenv("MOYUAN_TEST_KEYRING_BUS");
+    if (!testBus.isEmpty())
+        qputenv("DBUS_SESSION_BUS_ADDRESS", testBus);
     if (m_store.isAvailable())
         return;
-    // The test command starts a keyring and says so; run alone, the test may find none.
-    QVERIFY2(!qEnvironmentVariableIsSet("MOYUAN_TEST_KEYRING"), "the test keyring does not answer");
+    QVERIFY2(testBus.isEmpty(), "the test keyring does not answer");
     QSKIP("no keyring answers on the session bus; scripts/test starts one");
 }
 
