@@ -22,3 +22,12 @@ public:
     // Forgets the key of the database file; true also when none was kept.
     virtual bool forget(const QString& databaseFile) = 0;
 };
+
+// No keyring at all: nothing is kept, and the password is asked for at every start.
+class NoKeyStore : public KeyStore {
+public:
+    bool isAvailable() override { return false; }
+    std::optional<QString> read(const QString&) override { return std::nullopt; }
+    bool store(const QString&, const QString&) override { return false; }
+    bool forget(const QString&) override { return true; }
+};

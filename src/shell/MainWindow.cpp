@@ -11,7 +11,7 @@
 #include "form/MainFormBuilder.h"
 #include "form/SearchProgress.h"
 #include "os/Clock.h"
-#include "os/SystemKeyStore.h"
+#include "os/KeyStore.h"
 #include "print/DialogPrinterChooser.h"
 #include "print/GridPrinting.h"
 #include "safety/BackupScheduler.h"
@@ -66,7 +66,7 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
       m_clock(givenOrOwn<SystemClock>(seams.clock, m_ownClock)),
       m_desktop(givenOrOwn<SystemDesktop>(seams.desktop, m_ownDesktop)),
       m_printerChooser(givenOrOwn<DialogPrinterChooser>(seams.printerChooser, m_ownPrinterChooser)),
-      m_keyStore(givenOrOwn<SystemKeyStore>(seams.keyStore, m_ownKeyStore)),
+      m_keyStore(givenOrOwn<NoKeyStore>(seams.keyStore, m_ownKeyStore)),
       m_programFolder(programFolder), m_configuration(Configuration::load(programFolder)),
       m_workingFolder(seams.workingFolder.isEmpty() ? WorkingFolder::defaultPath()
                                                     : seams.workingFolder)

@@ -52,6 +52,8 @@ struct WindowSeams {
     // Whether the background backups run on their own; tests that do not look at them keep
     // them from touching the files under test.
     bool automaticBackups = true;
+    // Where the database key may be remembered: the program passes the system's keyring; left
+    // out, there is none and the password is asked for whenever the kept keys do not open.
     KeyStore* keyStore = nullptr;
 };
 

@@ -1,4 +1,5 @@
 #include "os/ProgramFolder.h"
+#include "os/SystemKeyStore.h"
 #include "shell/MainWindow.h"
 
 #include <QApplication>
@@ -6,7 +7,10 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    MainWindow window(programFolder());
+    SystemKeyStore keyring;
+    WindowSeams seams;
+    seams.keyStore = &keyring;
+    MainWindow window(programFolder(), seams);
     window.show();
     app.exec();
     // The program has no error exit codes: whatever went wrong was shown in its own words.
