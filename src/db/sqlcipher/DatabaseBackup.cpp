@@ -27,6 +27,7 @@ namespace {
 using backupFiles::BackupFile;
 using backupFiles::backupsIn;
 using backupFiles::flushFolder;
+using keyedFile::countRows;
 const QString& kTimeFormat = backupFiles::timeFormat;
 
 // Starts with a dot and ends in .tmp, so that neither the backup list nor a person browsing
@@ -61,14 +62,6 @@ std::optional<QByteArray> firstValue(sqlite3* db, const QByteArray& sql, int* co
         *code = SQLITE_ERROR;
     sqlite3_finalize(statement);
     return value;
-}
-
-std::optional<qint64> countRows(sqlite3* db, const QByteArray& sql, int* code)
-{
-    const std::optional<QByteArray> value = firstValue(db, sql, code);
-    if (!value)
-        return std::nullopt;
-    return value->toLongLong();
 }
 
 // What a write into the backup folder that the system refused means to the user, from the

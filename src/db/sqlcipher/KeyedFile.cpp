@@ -44,10 +44,10 @@ int failureCode(const Handle& handle)
     return code != SQLITE_OK ? code : SQLITE_CANTOPEN;
 }
 
-std::optional<qint64> countRows(sqlite3* db, const char* sql, int* code)
+std::optional<qint64> countRows(sqlite3* db, const QByteArray& sql, int* code)
 {
     sqlite3_stmt* statement = nullptr;
-    *code = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    *code = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr);
     if (*code == SQLITE_OK)
         *code = sqlite3_step(statement);
     std::optional<qint64> count;

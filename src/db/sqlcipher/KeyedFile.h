@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -30,7 +31,7 @@ bool open(Handle& handle, const QString& path, const QString& password, int flag
 int failureCode(const Handle& handle);
 
 // Runs a `select count(*) …` statement; nullopt when it failed, with the result code in *code.
-std::optional<qint64> countRows(sqlite3* db, const char* sql, int* code);
+std::optional<qint64> countRows(sqlite3* db, const QByteArray& sql, int* code);
 
 // Whether PRAGMA integrity_check finds the whole file sound. When it cannot even run, *code
 // (if given) holds the result code of the failed read, e.g. SQLITE_NOTADB for a wrong key.
