@@ -125,7 +125,8 @@ void TestDataChanges::deletedCustomerIsAnnouncedOnce()
     GridControl* grid = m_form.主窗口高级表格;
     grid->setCellText(1, 0, QString::number(bh));
     grid->setCellText(1, 1, QStringLiteral("example.cn"));
-    CustomerDeletion deletion(m_form, db, m_dialogs, *m_changes);
+    const CustomerForm page(m_form, db, m_dialogs, m_clock, *m_changes);
+    CustomerDeletion deletion(m_form, db, m_dialogs, *m_changes, page);
 
     m_dialogs.expectConfirm(true);
     deletion.deleteCustomerAt(1);

@@ -207,7 +207,7 @@ void TestMainWindow::toolbarAndMenus()
     };
     QCOMPARE(itemTexts(f.操作菜单),
              (QStringList{"新增客户", "修改客户", "删除客户", "查找客户", "-", "打印", "打印预览",
-                          "-", "基本配置", "-", "退出"}));
+                          "-", "基本配置", "-", "退出", "-", "到期提醒", "统计", "刷新"}));
     QCOMPARE(itemTexts(f.弹出打印), (QStringList{"打印", "打印预览"}));
     QCOMPARE(itemTexts(f.主窗口弹出窗口), (QStringList{"新增", "查看/修改", "删除"}));
     QVERIFY(f.菜单栏->isHidden());

@@ -4,10 +4,10 @@
 
 #include "browse/CustomerGrid.h"
 #include "print/GridPrinting.h"
-#include "print/MarginsDialog.h"
-#include "print/PageJumpDialog.h"
-#include "print/PrintPreviewWindow.h"
-#include "print/ReportPainter.h"
+#include "report/MarginsDialog.h"
+#include "report/PageJumpDialog.h"
+#include "report/PrintPreviewWindow.h"
+#include "report/ReportPainter.h"
 #include "widgets/GridControl.h"
 
 #include <QAction>

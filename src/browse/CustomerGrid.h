@@ -38,6 +38,8 @@ public:
     void removeDeletedCustomer(qint64 bh);
     // Whether the grid's cursor stands on a row that shows a customer.
     bool cursorOnCustomer() const;
+    // The row that shows the customer numbered bh, or -1.
+    int rowOfCustomer(qint64 bh) const;
 
 Q_SIGNALS:
     // A double-click on a customer row: open it for viewing and modifying.
@@ -45,8 +47,6 @@ Q_SIGNALS:
 
 private:
     void resetRows();
-    // The row that shows the customer numbered bh, or -1.
-    int rowOfCustomer(qint64 bh) const;
     // 1-based position in the result of the column each grid column shows.
     using ColumnPositions = std::array<int, columnCount>;
     void writeRow(int row, const Recordset& customer, const ColumnPositions& positions);

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class CustomerForm;
 class DataChanges;
 class Database;
 class Dialogs;
@@ -14,7 +15,8 @@ class CustomerDeletion : public QObject {
     Q_OBJECT
 
 public:
-    CustomerDeletion(MainForm& form, Database& database, Dialogs& dialogs, DataChanges& changes);
+    CustomerDeletion(MainForm& form, Database& database, Dialogs& dialogs, DataChanges& changes,
+                     const CustomerForm& customerForm);
 
     // The customer open for modifying, after the user confirms.
     void deleteViewedCustomer();
@@ -25,9 +27,11 @@ private:
     // Deletes the customer that grid row shows; when the database refuses, the user is told
     // and nothing has changed.
     void deleteCustomerRow(int row);
+    void deleteCustomerNumbered(qint64 bh, const QString& hostName);
 
     MainForm& m_form;
     Database& m_database;
     Dialogs& m_dialogs;
     DataChanges& m_changes;
+    const CustomerForm& m_customerForm;
 };

@@ -109,10 +109,14 @@ void CustomerForm::beginAddCustomer()
 
 void CustomerForm::beginViewModifyCustomer()
 {
-    reloadSpaceTypeCombo();
     GridControl* grid = m_form.主窗口高级表格;
     const int row = grid->cursorRow();
-    const qint64 bh = truncateToInt64(parseNumberText(grid->cellText(row, 0)));
+    beginViewModifyCustomer(truncateToInt64(parseNumberText(grid->cellText(row, 0))), row);
+}
+
+void CustomerForm::beginViewModifyCustomer(qint64 bh, int row)
+{
+    reloadSpaceTypeCombo();
     Recordset customer = m_database.query(m_database.statements().selectCustomer(bh));
     // A customer deleted meanwhile (from another seat of a shared database) is not opened:
     // an empty form would turn the next save into an update of nothing.

@@ -35,6 +35,11 @@ public:
     // Opens the customer of the grid's cursor row. When that customer cannot be read (or no
     // longer exists) the user is told and the page stays as it was.
     void beginViewModifyCustomer();
+    // Opens the customer numbered bh, chosen in another window; gridRow is where the customer
+    // grid shows it, -1 when it does not.
+    void beginViewModifyCustomer(qint64 bh, int gridRow);
+    // The customer open for modifying as it was read; nullopt outside modify mode.
+    const std::optional<StoredCustomer>& openedCustomer() const { return m_opened; }
     void saveCustomer();
     void computeProfit();
     void clearCustomerFields();

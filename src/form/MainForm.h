@@ -75,6 +75,14 @@ struct MainForm {
     QAction* 数据安全菜单立即备份 = nullptr;
     QAction* 数据安全菜单恢复备份 = nullptr;
     QAction* 数据安全菜单修改密码 = nullptr;
+    // The renewal tools, on the toolbar after data safety and in the operation menu; 刷新 reads
+    // the shown customers again (what another seat changed comes in).
+    QAction* 工具条1到期提醒 = nullptr;
+    QAction* 工具条1统计 = nullptr;
+    QAction* 工具条1刷新 = nullptr;
+    QAction* 操作菜单到期提醒 = nullptr;
+    QAction* 操作菜单统计 = nullptr;
+    QAction* 操作菜单刷新 = nullptr;
 
     // Page 0, 主界面.
     QWidget* 主界面 = nullptr;

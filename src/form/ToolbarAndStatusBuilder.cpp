@@ -64,7 +64,12 @@ void buildToolbarAndMenus(MainForm& f)
                           separator,
                           {&f.操作菜单基本配置, "操作菜单基本配置", "基本配置", 5},
                           separator,
-                          {&f.操作菜单退出, "操作菜单退出", "退出", 7}});
+                          {&f.操作菜单退出, "操作菜单退出", "退出", 7},
+                          // Beyond the design's items, after them so that those keep their places.
+                          separator,
+                          {&f.操作菜单到期提醒, "操作菜单到期提醒", "到期提醒", 9},
+                          {&f.操作菜单统计, "操作菜单统计", "统计", 9},
+                          {&f.操作菜单刷新, "操作菜单刷新", "刷新", 1}});
     f.弹出打印 = new QMenu(f.window);
     f.弹出打印->setObjectName("弹出打印");
     addItems(f.弹出打印, {{&f.弹出打印打印, "弹出打印打印", "打印", 4},
@@ -143,6 +148,35 @@ void buildToolbarAndMenus(MainForm& f)
         button->setPopupMode(QToolButton::InstantPopup);
     // The window carries the shortcut, so it works without opening the menu.
     f.window->addAction(f.数据安全菜单立即备份);
+
+    // The renewal tools. The menu items carry the shortcuts (the window holds them, so they work
+    // with the operation menu hidden); the toolbar entries run the same commands.
+    const struct {
+        QAction** entry;
+        QAction* item;
+        const char* name;
+        const char* text;
+        QStyle::StandardPixmap icon;
+        const char* shortcut;
+        const char* tip;
+    } renewalEntries[] = {
+        {&f.工具条1到期提醒, f.操作菜单到期提醒, "工具条1到期提醒", "到期提醒",
+         QStyle::SP_MessageBoxWarning, "Ctrl+R",
+         "已过期和即将到期的客户：续费、发送提醒邮件（Ctrl+R）"},
+        {&f.工具条1统计, f.操作菜单统计, "工具条1统计", "统计", QStyle::SP_FileDialogDetailedView,
+         "Ctrl+T", "客户数、价格、成本和利润的统计与图表（Ctrl+T）"},
+        {&f.工具条1刷新, f.操作菜单刷新, "工具条1刷新", "刷新", QStyle::SP_BrowserReload, "F5",
+         "重新读取客户列表，显示其他电脑上的修改（F5）"},
+    };
+    for (const auto& entry : renewalEntries) {
+        *entry.entry = f.工具条1->addAction(f.window->style()->standardIcon(entry.icon),
+                                            QString::fromUtf8(entry.text));
+        (*entry.entry)->setObjectName(QString::fromUtf8(entry.name));
+        (*entry.entry)->setToolTip(QString::fromUtf8(entry.tip));
+        entry.item->setShortcut(QKeySequence(QString::fromUtf8(entry.shortcut)));
+        entry.item->setShortcutContext(Qt::WindowShortcut);
+        f.window->addAction(entry.item);
+    }
 }
 
 QString statusBarHint() { return QStringLiteral("如未设置类别，请先点击[基本设置]进行类别设置。"); }

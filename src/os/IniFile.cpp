@@ -410,3 +410,11 @@ bool IniFile::remove(const QString& path, const QString& section, const QString&
         return false;
     return !document->removeKey(section, key) || save(path, *document);
 }
+
+int IniFile::readNumber(const QString& path, const QString& section, const QString& key, int lowest,
+                        int highest, int defaultValue)
+{
+    bool ok = false;
+    const int value = read(path, section, key, QString()).trimmed().toInt(&ok, 10);
+    return ok && value >= lowest && value <= highest ? value : defaultValue;
+}

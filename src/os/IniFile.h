@@ -13,6 +13,12 @@ public:
     static QString read(const QString& path, const QString& section, const QString& key,
                         const QString& defaultValue);
 
+    // A whole decimal number from lowest to highest, or defaultValue. Anything else (a unit
+    // written after the number, a fraction, a sign typo) is refused as a whole rather than half
+    // read, so a typing mistake means the default.
+    static int readNumber(const QString& path, const QString& section, const QString& key,
+                          int lowest, int highest, int defaultValue);
+
     // Sets `key` in the first `[section]` of the file at `path` to `value`, creating the file,
     // the section or the key as needed. Every other line keeps its bytes, and the file keeps its
     // encoding (GBK unless it starts with a UTF-8 or UTF-16 BOM). The new file replaces the old

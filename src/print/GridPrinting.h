@@ -1,6 +1,6 @@
 #pragma once
 
-#include "print/GridReport.h"
+#include "report/GridReport.h"
 
 #include <QObject>
 

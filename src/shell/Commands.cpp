@@ -6,10 +6,12 @@
 #include "edit/CustomerForm.h"
 #include "form/MainForm.h"
 #include "print/GridPrinting.h"
+#include "renewals/DueListWindow.h"
 #include "safety/BackupScheduler.h"
 #include "safety/PasswordChange.h"
 #include "safety/RestoreWindow.h"
 #include "search/SearchPanel.h"
+#include "statistics/StatisticsWindow.h"
 #include "widgets/GridControl.h"
 
 #include <QAction>
@@ -30,10 +32,12 @@ const QString mainPageFirst = QStringLiteral("请返回到主界面选择项目�
 
 Commands::Commands(MainForm& form, Dialogs& dialogs, CustomerGrid& grid, SearchPanel& search,
                    CustomerForm& customerForm, CustomerDeletion& deletion, GridPrinting& printing,
-                   BackupScheduler& backups, RestoreWindow& restore, PasswordChange& passwordChange)
+                   BackupScheduler& backups, RestoreWindow& restore, PasswordChange& passwordChange,
+                   DueListWindow& dueList, StatisticsWindow& statistics)
     : m_form(form), m_dialogs(dialogs), m_grid(grid), m_search(search),
       m_customerForm(customerForm), m_deletion(deletion), m_printing(printing), m_backups(backups),
-      m_restore(restore), m_passwordChange(passwordChange)
+      m_restore(restore), m_passwordChange(passwordChange), m_dueList(dueList),
+      m_statistics(statistics)
 {
     // A pop-up item and its twin in the operation menu run the very same command, guard
     // included. The hidden toolbar entry under 退出软件 shows the about box.
@@ -60,10 +64,17 @@ Commands::Commands(MainForm& form, Dialogs& dialogs, CustomerGrid& grid, SearchP
         {m_form.数据安全菜单立即备份, &Commands::backUpNow},
         {m_form.数据安全菜单恢复备份, &Commands::openRestoreWindow},
         {m_form.数据安全菜单修改密码, &Commands::changePassword},
+        {m_form.工具条1到期提醒, &Commands::showDueList},
+        {m_form.操作菜单到期提醒, &Commands::showDueList},
+        {m_form.工具条1统计, &Commands::showStatistics},
+        {m_form.操作菜单统计, &Commands::showStatistics},
     };
     for (const auto& [item, command] : commands)
         connect(item, &QAction::triggered, this, command);
     connect(m_form.操作菜单退出, &QAction::triggered, this, &Commands::exitRequested);
+    // Reading again is safe on every page: an open customer is saved and deleted by its number.
+    connect(m_form.工具条1刷新, &QAction::triggered, this, &Commands::refreshRequested);
+    connect(m_form.操作菜单刷新, &QAction::triggered, this, &Commands::refreshRequested);
     connect(m_form.返回基本设置里的按钮, &QPushButton::clicked, this, &Commands::leaveSettingsPage);
 }
 
@@ -86,6 +97,16 @@ void Commands::viewModifyCustomer()
     if (!m_grid.cursorOnCustomer())
         return refuse(QStringLiteral("请选择您要查看/修改的项目！"));
     m_customerForm.beginViewModifyCustomer();
+}
+
+void Commands::viewModifyCustomerNumbered(qint64 bh)
+{
+    m_search.closeSearchPanel();
+    if (modifyModeOnEditPage())
+        return refuse(customerOnView);
+    if (!onMainPage())
+        return refuse(mainPageFirst);
+    m_customerForm.beginViewModifyCustomer(bh, m_grid.rowOfCustomer(bh));
 }
 
 void Commands::deleteCustomer()
@@ -162,6 +183,11 @@ void Commands::openRestoreWindow()
 
 // Whatever the page: what is typed on the add/modify page stays, and is saved with the new key.
 void Commands::changePassword() { m_passwordChange.changePassword(); }
+
+// Both windows only read: they open whatever the page, beside it.
+void Commands::showDueList() { m_dueList.openDueList(); }
+
+void Commands::showStatistics() { m_statistics.openStatistics(); }
 
 bool Commands::modifyModeOnEditPage() const
 {

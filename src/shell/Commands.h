@@ -7,10 +7,12 @@ class CustomerDeletion;
 class CustomerGrid;
 class CustomerForm;
 class Dialogs;
+class DueListWindow;
 class GridPrinting;
 class PasswordChange;
 class RestoreWindow;
 class SearchPanel;
+class StatisticsWindow;
 struct MainForm;
 
 // The window's commands and the guards in front of them. Every entry point (the toolbar, the
@@ -24,10 +26,13 @@ class Commands : public QObject {
 public:
     Commands(MainForm& form, Dialogs& dialogs, CustomerGrid& grid, SearchPanel& search,
              CustomerForm& customerForm, CustomerDeletion& deletion, GridPrinting& printing,
-             BackupScheduler& backups, RestoreWindow& restore, PasswordChange& passwordChange);
+             BackupScheduler& backups, RestoreWindow& restore, PasswordChange& passwordChange,
+             DueListWindow& dueList, StatisticsWindow& statistics);
 
     void addCustomer();
     void viewModifyCustomer();
+    // The customer numbered bh, chosen in another window, behind the same guard.
+    void viewModifyCustomerNumbered(qint64 bh);
     void deleteCustomer();
     void find();
     void print();
@@ -38,10 +43,14 @@ public:
     void backUpNow();
     void openRestoreWindow();
     void changePassword();
+    void showDueList();
+    void showStatistics();
 
 Q_SIGNALS:
     // The exit command: the window asks and closes.
     void exitRequested();
+    // 刷新: every view reads what it shows again, keeping its category or search.
+    void refreshRequested();
 
 private:
     bool modifyModeOnEditPage() const;
@@ -58,4 +67,6 @@ private:
     BackupScheduler& m_backups;
     RestoreWindow& m_restore;
     PasswordChange& m_passwordChange;
+    DueListWindow& m_dueList;
+    StatisticsWindow& m_statistics;
 };

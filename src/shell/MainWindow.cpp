@@ -12,8 +12,9 @@
 #include "form/SearchProgress.h"
 #include "os/Clock.h"
 #include "os/KeyStore.h"
-#include "print/DialogPrinterChooser.h"
 #include "print/GridPrinting.h"
+#include "renewals/DueListWindow.h"
+#include "report/DialogPrinterChooser.h"
 #include "safety/BackupScheduler.h"
 #include "safety/DatabaseUnlock.h"
 #include "safety/PasswordChange.h"
@@ -26,6 +27,7 @@
 #include "shell/StatusClock.h"
 #include "shell/SystemDesktop.h"
 #include "sound/AudioSoundPlayer.h"
+#include "statistics/StatisticsWindow.h"
 #include "style/AppStyleSheet.h"
 #include "style/MenuStyler.h"
 #include "style/Skin.h"
@@ -98,8 +100,8 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
     m_gridPrinting = std::make_unique<GridPrinting>(m_form, m_dialogs, m_clock, m_printerChooser);
     m_customerForm =
         std::make_unique<CustomerForm>(m_form, m_database, m_dialogs, m_clock, *m_changes);
-    m_customerDeletion =
-        std::make_unique<CustomerDeletion>(m_form, m_database, m_dialogs, *m_changes);
+    m_customerDeletion = std::make_unique<CustomerDeletion>(m_form, m_database, m_dialogs,
+                                                            *m_changes, *m_customerForm);
     m_styleSheet = std::make_unique<AppStyleSheet>();
     m_skin = std::make_unique<Skin>(*m_styleSheet);
     m_menuStyler = std::make_unique<MenuStyler>(*m_styleSheet);
@@ -113,9 +115,14 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
     m_passwordChange =
         std::make_unique<PasswordChange>(m_form, m_database, m_keyStore, m_dialogs, m_clock,
                                          *m_backups, m_programFolder, m_configuration);
+    m_dueList = std::make_unique<DueListWindow>(m_form, m_database, m_dialogs, m_clock, m_desktop,
+                                                m_printerChooser, *m_changes, m_programFolder);
+    m_statistics = std::make_unique<StatisticsWindow>(m_form, m_database, m_dialogs, m_clock,
+                                                      m_printerChooser);
     m_commands = std::make_unique<Commands>(m_form, m_dialogs, *m_customerGrid, *m_searchPanel,
                                             *m_customerForm, *m_customerDeletion, *m_gridPrinting,
-                                            *m_backups, *m_restoreWindow, *m_passwordChange);
+                                            *m_backups, *m_restoreWindow, *m_passwordChange,
+                                            *m_dueList, *m_statistics);
     wireBehaviours();
     startUp(seams.automaticBackups);
 }
@@ -180,6 +187,14 @@ void MainWindow::wireBehaviours()
     connect(grid, &CustomerGrid::openCustomerRequested, m_commands.get(),
             &Commands::viewModifyCustomer);
     connect(m_commands.get(), &Commands::exitRequested, this, &MainWindow::exitProgram);
+    // A customer chosen in the due list or the statistics comes up on this window's page.
+    const auto openChosenCustomer = [this](qint64 bh) {
+        m_commands->viewModifyCustomerNumbered(bh);
+        raise();
+        activateWindow();
+    };
+    connect(m_dueList.get(), &DueListWindow::openCustomerRequested, this, openChosenCustomer);
+    connect(m_statistics.get(), &StatisticsWindow::openCustomerRequested, this, openChosenCustomer);
 }
 
 void MainWindow::startUp(bool automaticBackups)

@@ -27,6 +27,7 @@ class DataChanges;
 class Desktop;
 class DetailBalloon;
 class Dialogs;
+class DueListWindow;
 class GridPrinting;
 class KeyStore;
 class MenuStyler;
@@ -37,6 +38,7 @@ class RestoreWindow;
 class SearchPanel;
 class SearchProgress;
 class Skin;
+class StatisticsWindow;
 class SoundPlayer;
 class StatusClock;
 
@@ -82,6 +84,8 @@ public:
     PasswordChange& passwordChange() { return *m_passwordChange; }
     RestoreWindow& restoreWindow() { return *m_restoreWindow; }
     StatusClock& statusClock() { return *m_statusClock; }
+    DueListWindow& dueList() { return *m_dueList; }
+    StatisticsWindow& statistics() { return *m_statistics; }
 
     // The exit command: asks once, then closes without the close box's question.
     void exitProgram();
@@ -137,6 +141,8 @@ private:
     std::unique_ptr<BackupScheduler> m_backups;
     std::unique_ptr<PasswordChange> m_passwordChange;
     std::unique_ptr<RestoreWindow> m_restoreWindow;
+    std::unique_ptr<DueListWindow> m_dueList;
+    std::unique_ptr<StatisticsWindow> m_statistics;
     std::unique_ptr<Commands> m_commands;
     bool m_exitConfirmed = false;
     bool m_centred = false;

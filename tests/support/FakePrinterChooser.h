@@ -1,6 +1,6 @@
 #pragma once
 
-#include "print/PrinterChooser.h"
+#include "report/PrinterChooser.h"
 
 #include <QPageLayout>
 #include <QString>

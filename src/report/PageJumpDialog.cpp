@@ -1,4 +1,4 @@
-#include "print/PageJumpDialog.h"
+#include "report/PageJumpDialog.h"
 
 #include "widgets/DialogButtons.h"
 

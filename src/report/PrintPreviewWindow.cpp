@@ -1,8 +1,8 @@
-#include "print/PrintPreviewWindow.h"
+#include "report/PrintPreviewWindow.h"
 
-#include "print/MarginsDialog.h"
-#include "print/PageJumpDialog.h"
-#include "print/PrinterChooser.h"
+#include "report/MarginsDialog.h"
+#include "report/PageJumpDialog.h"
+#include "report/PrinterChooser.h"
 
 #include <QAction>
 #include <QGraphicsItem>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "print/PrinterChooser.h"
+#include "report/PrinterChooser.h"
 
 // The system's print dialog, offering the printer and the number of copies only: the report
 // always prints whole, and to paper.

@@ -1,4 +1,4 @@
-#include "print/MarginsDialog.h"
+#include "report/MarginsDialog.h"
 
 #include "widgets/DialogButtons.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "print/PrintSettings.h"
+#include "report/PrintSettings.h"
 
 #include <QDialog>
 

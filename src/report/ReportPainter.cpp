@@ -1,4 +1,4 @@
-#include "print/ReportPainter.h"
+#include "report/ReportPainter.h"
 
 #include "widgets/GridControl.h"
 #include "widgets/GridModel.h"

@@ -1,10 +1,10 @@
-#include "print/GridReport.h"
+#include "report/GridReport.h"
 
 #include "common/Dialogs.h"
 #include "os/Clock.h"
-#include "print/PrintPreviewWindow.h"
-#include "print/PrinterChooser.h"
-#include "print/ReportPainter.h"
+#include "report/PrintPreviewWindow.h"
+#include "report/PrinterChooser.h"
+#include "report/ReportPainter.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "print/DialogPrinterChooser.h"
+#include "report/DialogPrinterChooser.h"
 
 #include <QApplication>
 #include <QPrintDialog>

@@ -1,4 +1,4 @@
-#include "print/PrintSettings.h"
+#include "report/PrintSettings.h"
 
 #include <algorithm>
 
