@@ -58,7 +58,7 @@ bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
 } // namespace
 
-double parseNumberText(const QString& text)
+std::optional<double> readNumberText(const QString& text)
 {
     const std::string ascii = toAsciiForNumber(text);
     const std::size_t size = ascii.size();
@@ -90,7 +90,7 @@ double parseNumberText(const QString& text)
             ++fracEnd;
     }
     if (intEnd == intStart && fracEnd == fracStart)
-        return 0.0; // no digit on either side of the point: not a number
+        return std::nullopt; // no digit on either side of the point: not a number
     pos = fracEnd;
 
     // The exponent only counts when at least one digit follows; "1e" and
@@ -147,6 +147,8 @@ double parseNumberText(const QString& text)
 
     return negative ? -magnitude : magnitude;
 }
+
+double parseNumberText(const QString& text) { return readNumberText(text).value_or(0.0); }
 
 qint64 truncateToInt64(double value)
 {

@@ -102,3 +102,10 @@ Statement Statements::deleteCustomer(qint64 bh) const
 {
     return {QStringLiteral("delete from khxx where bh = ?"), {Value::integer(bh)}};
 }
+
+Statement Statements::renewCustomer(qint64 bh, const QDate& newExpiry,
+                                    const Value& storedExpiry) const
+{
+    return {QStringLiteral("update khxx set gmrq = ? where bh = ? and gmrq = ?"),
+            {Value::day(newExpiry), Value::integer(bh), storedExpiry}};
+}

@@ -30,6 +30,8 @@ public:
     Statement updateCustomerAsOpened(const CustomerRecord& customer,
                                      const StoredCustomer& opened) const;
     Statement deleteCustomer(qint64 bh) const;
+    // Moves a customer's expiry to newExpiry, only while it is still storedExpiry.
+    Statement renewCustomer(qint64 bh, const QDate& newExpiry, const Value& storedExpiry) const;
 
 private:
     Dialect m_dialect;
