@@ -13,16 +13,7 @@ GridPrinting::GridPrinting(MainForm& form, Dialogs& dialogs, Clock& clock, Print
 
 void GridPrinting::setPrintTitle()
 {
-    PrintSettings& settings = m_report.settings();
-    settings.titleText = QStringLiteral("客户信息列表");
-    settings.titleFontFamilies = {QStringLiteral("黑体"), QStringLiteral("SimHei"),
-                                  QStringLiteral("Noto Sans CJK SC")};
-    settings.titleSize = 20;
-    settings.titleBold = true;
-    settings.titleAlignment = PrintSettings::AlignCentre;
-    settings.showPreviewPrintButton = true;
-    settings.pageNumberPosition = PrintSettings::PositionCentre;
-    settings.printDatePosition = PrintSettings::PositionRight;
+    m_report.settings().setReportTitle(QStringLiteral("客户信息列表"));
 }
 
 void GridPrinting::printCustomerList()

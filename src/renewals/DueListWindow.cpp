@@ -1,20 +1,352 @@
 #include "renewals/DueListWindow.h"
 
+#include "common/Dialogs.h"
+#include "common/TextHelpers.h"
+#include "db/DataChanges.h"
+#include "db/Database.h"
+#include "db/ExpiryStatus.h"
 #include "form/MainForm.h"
+#include "os/Clock.h"
+#include "os/Desktop.h"
+#include "os/RenewalSettings.h"
+#include "renewals/ReminderMail.h"
+#include "renewals/RenewDialog.h"
+#include "report/GridExport.h"
+#include "widgets/GridControl.h"
 
-DueListWindow::DueListWindow(MainForm& form, Database&, Dialogs&, const Clock&, Desktop&,
-                             PrinterChooser&, DataChanges&, const QString&)
-    : QDialog(form.window)
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+enum Column { Number, DaysLeft, Expiry, HostName, Domain, Phone, Qq, Email, Category, Price };
+const QStringList headerTexts = {"编号", "剩余天数", "到期时间", "主机名",   "域名",
+                                 "手机", "QQ/旺旺",  "邮箱",     "空间类型", "价格"};
+const int columnWidths[] = {45, 60, 100, 110, 130, 95, 80, 140, 80, 60};
+constexpr int customSpan = 4;
+constexpr int minimumRows = 20; // header included, as in the customer grid
+
+QPushButton* button(QWidget* parent, const char* name, const char* text)
+{
+    auto* result = new QPushButton(QString::fromUtf8(text), parent);
+    result->setObjectName(QString::fromUtf8(name));
+    result->setAutoDefault(false);
+    return result;
+}
+
+QString money(double sum) { return formatNumberText(std::round(sum * 100) / 100); }
+
+} // namespace
+
+DueListWindow::DueListWindow(MainForm& form, Database& database, Dialogs& dialogs, Clock& clock,
+                             Desktop& desktop, PrinterChooser& chooser, DataChanges& changes,
+                             const QString& programFolder)
+    : QDialog(form.window), m_database(database), m_dialogs(dialogs), m_clock(clock),
+      m_desktop(desktop), m_changes(changes), m_programFolder(programFolder)
 {
     setObjectName(QStringLiteral("到期提醒窗口"));
     setWindowTitle(QStringLiteral("到期提醒"));
+    buildControls();
+    m_report = std::make_unique<GridReport>(*m_grid, dialogs, clock, chooser);
+    m_report->settings().setReportTitle(QStringLiteral("到期提醒列表"));
+    m_report->settings().showPrintDialog = true;
+    m_report->settings().compressColumns = true;
 }
 
 DueListWindow::~DueListWindow() = default;
 
+void DueListWindow::buildControls()
+{
+    resize(960, 560);
+    auto* layout = new QVBoxLayout(this);
+
+    auto* choice = new QHBoxLayout;
+    choice->addWidget(new QLabel(QStringLiteral("到期范围："), this));
+    m_span = new QComboBox(this);
+    m_span->setObjectName(QStringLiteral("到期范围组合框"));
+    m_span->addItems({QStringLiteral("已过期"), QStringLiteral("7 天内到期"),
+                      QStringLiteral("30 天内到期"), QStringLiteral("90 天内到期"),
+                      QStringLiteral("自定义日期")});
+    m_span->setCurrentIndex(2);
+    choice->addWidget(m_span);
+    const QDate today = m_clock.now().date();
+    m_from = new QDateEdit(today, this);
+    m_from->setObjectName(QStringLiteral("到期起始日期框"));
+    m_to = new QDateEdit(today.addDays(30), this);
+    m_to->setObjectName(QStringLiteral("到期截止日期框"));
+    for (QDateEdit* day : {m_from, m_to}) {
+        day->setCalendarPopup(true);
+        day->setDisplayFormat(QStringLiteral("yyyy年M月d日"));
+    }
+    choice->addWidget(new QLabel(QStringLiteral("从"), this));
+    choice->addWidget(m_from);
+    choice->addWidget(new QLabel(QStringLiteral("到"), this));
+    choice->addWidget(m_to);
+    m_show = button(this, "到期查询按钮", "查询");
+    choice->addWidget(m_show);
+    choice->addStretch();
+    layout->addLayout(choice);
+
+    m_grid = new GridControl(headerTexts.size(), minimumRows, this);
+    m_grid->setObjectName(QStringLiteral("到期列表表格"));
+    m_grid->setRowStripes(QColor(255, 255, 255), QColor(231, 239, 231));
+    for (int column = 0; column < headerTexts.size(); ++column) {
+        m_grid->setCellText(0, column, headerTexts[column]);
+        m_grid->setColumnWidth(column, columnWidths[column]);
+    }
+    m_grid->setCentered(0, 0, 0, headerTexts.size() - 1);
+    layout->addWidget(m_grid, 1);
+
+    m_total = new QLabel(this);
+    m_total->setObjectName(QStringLiteral("到期合计标签"));
+    layout->addWidget(m_total);
+
+    auto* buttons = new QHBoxLayout;
+    m_renew = button(this, "续费按钮", "续费…");
+    m_open = button(this, "打开客户按钮", "查看/修改");
+    m_copy = button(this, "复制联系方式按钮", "复制联系方式");
+    m_mail = button(this, "发送提醒邮件按钮", "发送提醒邮件");
+    m_print = button(this, "到期打印按钮", "打印");
+    m_preview = button(this, "到期打印预览按钮", "打印预览");
+    m_export = button(this, "到期导出按钮", "导出");
+    QPushButton* close = button(this, "到期关闭按钮", "关闭");
+    for (QPushButton* each : {m_renew, m_open, m_copy, m_mail})
+        buttons->addWidget(each);
+    buttons->addStretch();
+    for (QPushButton* each : {m_print, m_preview, m_export, close})
+        buttons->addWidget(each);
+    layout->addLayout(buttons);
+
+    m_renew->setToolTip(QStringLiteral("从原到期时间起延长选中客户的到期时间"));
+    m_copy->setToolTip(
+        QStringLiteral("把客户的主机名、电话、QQ、邮箱、域名和到期时间复制到剪贴板"));
+    m_mail->setToolTip(QStringLiteral("用系统的邮件程序给客户写续费提醒邮件"));
+
+    const auto spanChosen = [this] {
+        const bool custom = m_span->currentIndex() == customSpan;
+        m_from->setEnabled(custom);
+        m_to->setEnabled(custom);
+        m_show->setEnabled(custom);
+        if (!custom)
+            loadDueList();
+    };
+    connect(m_span, &QComboBox::currentIndexChanged, this, spanChosen);
+    spanChosen();
+    connect(m_show, &QPushButton::clicked, this, &DueListWindow::loadDueList);
+    connect(m_grid, &GridControl::doubleClickedInside, this, &DueListWindow::openSelectedCustomer);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &DueListWindow::updateButtons);
+    connect(m_renew, &QPushButton::clicked, this, &DueListWindow::renewSelectedCustomers);
+    connect(m_open, &QPushButton::clicked, this, &DueListWindow::openSelectedCustomer);
+    connect(m_copy, &QPushButton::clicked, this, &DueListWindow::copyContactLine);
+    connect(m_mail, &QPushButton::clicked, this, &DueListWindow::sendReminderMail);
+    connect(m_print, &QPushButton::clicked, this, &DueListWindow::printDueList);
+    connect(m_preview, &QPushButton::clicked, this, &DueListWindow::previewDueList);
+    connect(m_export, &QPushButton::clicked, this, &DueListWindow::exportDueList);
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+    // Whatever changed the customers (this window's renewals included), an open list follows.
+    connect(&m_changes, &DataChanges::customersChanged, this, &DueListWindow::reloadDueList);
+    updateButtons();
+}
+
 void DueListWindow::openDueList()
 {
+    loadDueList();
     show();
     raise();
     activateWindow();
+}
+
+void DueListWindow::reloadDueList()
+{
+    if (isVisible())
+        loadDueList();
+}
+
+std::optional<DueList::Days> DueListWindow::chosenDays()
+{
+    const QDate today = m_clock.now().date();
+    if (m_span->currentIndex() != customSpan)
+        return DueList::daysOf(DueList::Span(m_span->currentIndex()), today);
+    if (m_from->date() > m_to->date()) {
+        m_dialogs.information(QStringLiteral("起始日期不能晚于截止日期，请重新选择！"));
+        return std::nullopt;
+    }
+    return DueList::Days{m_from->date(), m_to->date()};
+}
+
+void DueListWindow::loadDueList()
+{
+    const std::optional<DueList::Days> days = chosenDays();
+    if (!days)
+        return;
+    std::optional<QList<CustomerRecord>> customers = DueList::read(m_database, *days);
+    if (!customers) {
+        m_dialogs.information(QStringLiteral("数据库读取错误，请重新进行相关操作！"));
+        return;
+    }
+    m_customers = std::move(*customers);
+    showCustomers();
+}
+
+void DueListWindow::showCustomers()
+{
+    const QDate today = m_clock.now().date();
+    const RenewalSettings settings = RenewalSettings::load(m_programFolder);
+    m_grid->beginBulkUpdate();
+    m_grid->clearCells();
+    m_grid->setRowCount(std::max<qsizetype>(minimumRows, m_customers.size() + 1));
+    for (int row = 1; row <= m_customers.size(); ++row) {
+        const CustomerRecord& c = m_customers[row - 1];
+        const ExpiryStatus status = ExpiryStatus::of(c.expiryDate, today, settings);
+        const QString cells[] = {QString::number(c.bh),
+                                 QString::number(status.daysLeft),
+                                 formatDateText(c.expiryDate),
+                                 c.hostName,
+                                 c.domain,
+                                 c.phone,
+                                 c.qq,
+                                 c.email,
+                                 c.category,
+                                 c.price};
+        for (int column = 0; column < int(std::size(cells)); ++column)
+            m_grid->setCellText(row, column, cells[column]);
+    }
+    m_grid->setCentered(0, int(m_customers.size()), Number, Expiry);
+    m_grid->endBulkUpdate();
+
+    const DueList::PriceSum sum = DueList::priceSum(m_customers);
+    QString total = QStringLiteral("共 %1 位客户，续费金额合计 %2 元")
+                        .arg(m_customers.size())
+                        .arg(money(sum.sum));
+    if (sum.unreadable > 0)
+        total += QStringLiteral("（%1 位客户的价格无法识别，未计入）").arg(sum.unreadable);
+    m_total->setText(total);
+    updateButtons();
+}
+
+QList<CustomerRecord> DueListWindow::selectedCustomers() const
+{
+    QList<CustomerRecord> chosen;
+    const auto [first, last] = m_grid->selectedRowRange();
+    for (int row = std::max(1, first); row >= 1 && row <= last; ++row) {
+        if (row <= m_customers.size())
+            chosen.append(m_customers[row - 1]);
+    }
+    return chosen;
+}
+
+void DueListWindow::updateButtons()
+{
+    const QList<CustomerRecord> chosen = selectedCustomers();
+    m_renew->setEnabled(!chosen.isEmpty());
+    m_open->setEnabled(chosen.size() == 1);
+    m_copy->setEnabled(chosen.size() == 1);
+    m_mail->setEnabled(chosen.size() == 1 && !chosen.first().email.trimmed().isEmpty());
+    const bool listed = !m_customers.isEmpty();
+    m_print->setEnabled(listed);
+    m_preview->setEnabled(listed);
+    m_export->setEnabled(listed);
+}
+
+void DueListWindow::renewSelectedCustomers()
+{
+    const QList<CustomerRecord> chosen = selectedCustomers();
+    if (chosen.isEmpty())
+        return m_dialogs.information(QStringLiteral("请先选择要续费的客户！"));
+    RenewDialog dialog(int(chosen.size()), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const RenewalTerm term = dialog.term();
+    const std::optional<QList<CustomerRenewal>> renewals = Renewal::renew(m_database, chosen, term);
+    if (!renewals)
+        return m_dialogs.error(QStringLiteral("续费没有完成：数据库写入错误，所有客户的到期时间都"
+                                              "保持不变。请稍后重试。"));
+    QList<CustomerRenewal> renewed;
+    for (const CustomerRenewal& renewal : *renewals) {
+        if (renewal.outcome == CustomerRenewal::Outcome::Renewed)
+            renewed.append(renewal);
+    }
+    if (!renewed.isEmpty())
+        m_changes.announceCustomersRenewed(renewed);
+    reportRenewals(*renewals);
+}
+
+void DueListWindow::reportRenewals(const QList<CustomerRenewal>& renewals)
+{
+    int renewedCount = 0;
+    QStringList notRenewed;
+    for (const CustomerRenewal& renewal : renewals) {
+        switch (renewal.outcome) {
+        case CustomerRenewal::Outcome::Renewed:
+            ++renewedCount;
+            break;
+        case CustomerRenewal::Outcome::Deleted:
+            notRenewed << QStringLiteral("%1：已在其他电脑上删除").arg(renewal.hostName);
+            break;
+        case CustomerRenewal::Outcome::ChangedElsewhere:
+            notRenewed << QStringLiteral("%1：到期时间已在其他电脑上改为 %2")
+                              .arg(renewal.hostName, formatDateText(renewal.newExpiry));
+            break;
+        case CustomerRenewal::Outcome::Unreadable:
+            notRenewed << QStringLiteral("%1：到期时间无法识别，请先在查看/修改中改正")
+                              .arg(renewal.hostName);
+            break;
+        }
+    }
+    QString text = QStringLiteral("已为 %1 位客户续费。").arg(renewedCount);
+    if (!notRenewed.isEmpty())
+        text += QStringLiteral("\n\n以下 %1 位客户没有续费：\n").arg(notRenewed.size())
+                + notRenewed.join(QLatin1Char('\n'));
+    m_dialogs.information(QStringLiteral("续费"), text);
+}
+
+void DueListWindow::openSelectedCustomer()
+{
+    const QList<CustomerRecord> chosen = selectedCustomers();
+    if (chosen.size() != 1)
+        return;
+    Q_EMIT openCustomerRequested(chosen.first().bh);
+}
+
+void DueListWindow::copyContactLine()
+{
+    const QList<CustomerRecord> chosen = selectedCustomers();
+    if (chosen.size() != 1)
+        return;
+    const CustomerRecord& c = chosen.first();
+    QApplication::clipboard()->setText(
+        QStringLiteral("%1  手机：%2  QQ/旺旺：%3  邮箱：%4  域名：%5  到期时间：%6")
+            .arg(c.hostName, c.phone, c.qq, c.email, c.domain, formatDateText(c.expiryDate)));
+}
+
+void DueListWindow::sendReminderMail()
+{
+    const QList<CustomerRecord> chosen = selectedCustomers();
+    if (chosen.size() != 1)
+        return;
+    const std::optional<QUrl> mail =
+        ReminderMail::address(chosen.first(), RenewalSettings::load(m_programFolder));
+    if (!mail)
+        return m_dialogs.information(
+            QStringLiteral("这位客户的邮箱“%1”不是一个有效的邮件地址，请先在查看/修改中改正。")
+                .arg(chosen.first().email));
+    m_desktop.openAddress(*mail);
+}
+
+void DueListWindow::printDueList() { m_report->print(); }
+
+void DueListWindow::previewDueList() { m_report->preview(this); }
+
+void DueListWindow::exportDueList()
+{
+    GridExport(*m_grid, m_dialogs)
+        .exportToCsv(QStringLiteral("到期提醒-%1.csv")
+                         .arg(m_clock.now().date().toString(QStringLiteral("yyyyMMdd"))));
 }

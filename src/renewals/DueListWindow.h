@@ -1,5 +1,9 @@
 #pragma once
 
+#include "db/DueList.h"
+#include "db/Renewal.h"
+#include "report/GridReport.h"
+
 #include <QDialog>
 
 class Clock;
@@ -7,24 +11,74 @@ class DataChanges;
 class Database;
 class Desktop;
 class Dialogs;
+class GridControl;
 class PrinterChooser;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QPushButton;
 struct MainForm;
 
 // 到期提醒: the customers whose service has lapsed or lapses soon, with what renewing them
 // brings in, and the work on them: renew, open, copy the contact line, remind by mail, print,
-// export. A window of its own beside the main window, kept up to date while it is open.
+// export. A window of its own beside the main window, read again whenever the customers
+// change while it is open.
 class DueListWindow : public QDialog {
     Q_OBJECT
 
 public:
-    DueListWindow(MainForm& form, Database& database, Dialogs& dialogs, const Clock& clock,
+    DueListWindow(MainForm& form, Database& database, Dialogs& dialogs, Clock& clock,
                   Desktop& desktop, PrinterChooser& chooser, DataChanges& changes,
                   const QString& programFolder);
     ~DueListWindow() override;
 
     void openDueList();
+    // Reads the list again for the span chosen, when the window is open.
+    void reloadDueList();
+
+    void renewSelectedCustomers();
+    void openSelectedCustomer();
+    void copyContactLine();
+    void sendReminderMail();
+    void printDueList();
+    void previewDueList();
+    void exportDueList();
 
 Q_SIGNALS:
     // The user wants this customer on the add/modify page.
     void openCustomerRequested(qint64 bh);
+
+private:
+    void buildControls();
+    std::optional<DueList::Days> chosenDays();
+    void loadDueList();
+    void showCustomers();
+    // The customers of the selected rows, top to bottom.
+    QList<CustomerRecord> selectedCustomers() const;
+    void updateButtons();
+    void reportRenewals(const QList<CustomerRenewal>& renewals);
+
+    Database& m_database;
+    Dialogs& m_dialogs;
+    const Clock& m_clock;
+    Desktop& m_desktop;
+    DataChanges& m_changes;
+    QString m_programFolder;
+    // What the list shows, row by row: the grid holds only texts.
+    QList<CustomerRecord> m_customers;
+
+    QComboBox* m_span = nullptr;
+    QDateEdit* m_from = nullptr;
+    QDateEdit* m_to = nullptr;
+    QPushButton* m_show = nullptr;
+    GridControl* m_grid = nullptr;
+    QLabel* m_total = nullptr;
+    QPushButton* m_renew = nullptr;
+    QPushButton* m_open = nullptr;
+    QPushButton* m_copy = nullptr;
+    QPushButton* m_mail = nullptr;
+    QPushButton* m_print = nullptr;
+    QPushButton* m_preview = nullptr;
+    QPushButton* m_export = nullptr;
+    std::unique_ptr<GridReport> m_report;
 };

@@ -22,3 +22,16 @@ PrintSettings::Position PrintSettings::effectivePosition(int position)
 {
     return Position(std::clamp(position, int(PositionNone), int(PositionRight)));
 }
+
+void PrintSettings::setReportTitle(const QString& title)
+{
+    titleText = title;
+    titleFontFamilies = {QStringLiteral("黑体"), QStringLiteral("SimHei"),
+                         QStringLiteral("Noto Sans CJK SC")};
+    titleSize = 20;
+    titleBold = true;
+    titleAlignment = AlignCentre;
+    showPreviewPrintButton = true;
+    pageNumberPosition = PositionCentre;
+    printDatePosition = PositionRight;
+}

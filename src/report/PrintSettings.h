@@ -21,6 +21,10 @@ struct PrintSettings {
     bool showPrintDialog = true;
     bool compressColumns = true;
 
+    // The program's reports: the title in bold 黑体 at size 20, centred; page numbers in the
+    // middle of the footer and the print date at its right; the preview's 打印 button shown.
+    void setReportTitle(const QString& title);
+
     // Sizes 1 to 100 are taken, anything else is 20.
     int effectiveTitleSize() const;
     // Left, centre or right; anything else is centre.
