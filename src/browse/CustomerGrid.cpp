@@ -20,7 +20,7 @@ const char* const columns[] = {"bh", "xm", "dh",   "qq", "yx", "ym",
                                "fl", "bz", "gmrq", "dd", "cb", "lr"};
 static_assert(std::size(columns) == CustomerGrid::columnCount);
 constexpr int purchaseColumn = 7;
-constexpr int expiryColumn = 8;
+constexpr int expiryColumn = CustomerGrid::expiryColumn;
 constexpr int minimumRows = 20; // header included
 const QColor oddRows(255, 255, 255);
 const QColor evenRows(231, 239, 231);

@@ -24,6 +24,7 @@ public:
     CustomerGrid(MainForm& form, Database& database, Dialogs& dialogs, SearchProgress& progress);
 
     static constexpr int columnCount = 12;
+    static constexpr int expiryColumn = 8; // 到期时间
 
     void setupCustomerGridHeader();
     // Shows the customers that satisfy the filter (every customer without one). A pending
