@@ -185,6 +185,12 @@ void MainWindow::wireBehaviours()
     connect(m_searchPanel.get(), &SearchPanel::customersFound, grid,
             &CustomerGrid::loadCustomerGrid);
 
+    // 刷新: what others changed at their seats shows. The grid reads its customers again, then
+    // the tree its counts (and with them the status bar's total), each keeping its choice.
+    connect(m_commands.get(), &Commands::refreshRequested, grid, &CustomerGrid::reloadCustomerGrid);
+    connect(m_commands.get(), &Commands::refreshRequested, tree,
+            &CategoryTree::refreshCategoryTree);
+
     // The commands that gestures and the window start.
     connect(grid, &CustomerGrid::openCustomerRequested, m_commands.get(),
             &Commands::viewModifyCustomer);
