@@ -5,11 +5,14 @@
 #include "browse/CustomerGrid.h"
 #include "os/Configuration.h"
 #include "os/IniFile.h"
+#include "widgets/BalloonTip.h"
 #include "widgets/GridControl.h"
 
 #include <QAction>
+#include <QHelpEvent>
 #include <QImage>
 #include <QProcess>
+#include <QToolTip>
 #include <QtTest>
 
 namespace {
@@ -65,6 +68,7 @@ private Q_SLOTS:
     void headerExplainsTheThresholdsInUse();
     void paintedOnScreenAndUnderTheSelection();
     void printedReportShowsTheColours();
+    void balloonOverTheCellSaysTheDays();
 
 private:
     GridControl* grid() { return m_fixture->window().form().主窗口高级表格; }
@@ -283,6 +287,33 @@ void TestExpiryColours::printedReportShowsTheColours()
     QVERIFY(pixelsNear(page, paleGreen, 2) > 200);
     QVERIFY(pixelsNear(page, expired.foreground, 40) > 0);
     QCOMPARE(pixelsNear(page, urgent.background, 2), 0);
+}
+
+void TestExpiryColours::balloonOverTheCellSaysTheDays()
+{
+    m_fixture->addCustomer(WindowFixture::customer("host", "虚拟主机", QDate(2008, 3, 1)));
+    MainWindow& window = m_fixture->openShown();
+    BalloonTip& balloon = window.balloonTip();
+    QString shown;
+    const auto restOver = [&](int column) {
+        balloon.hide();
+        const QPoint centre = grid()->visualRect(cell(1, column)).center();
+        QTest::mouseMove(grid()->viewport(), centre);
+        QMouseEvent move(QEvent::MouseMove, centre, grid()->viewport()->mapToGlobal(centre),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(grid()->viewport(), &move);
+        QTRY_VERIFY(balloon.isShown());
+        // Qt's own tip would stand on top of the balloon: it does not come.
+        QHelpEvent help(QEvent::ToolTip, centre, grid()->viewport()->mapToGlobal(centre));
+        QApplication::sendEvent(grid()->viewport(), &help);
+        QVERIFY(!QToolTip::isVisible());
+        shown = balloon.shownText();
+    };
+    restOver(expiryColumn);
+    QVERIFY2(shown.contains("主机名：host</td>"), qPrintable(shown));
+    QVERIFY2(shown.contains("已过期 4 天"), qPrintable(shown));
+    restOver(1);
+    QVERIFY2(shown.contains("主机名：host</td>") && !shown.contains("已过期"), qPrintable(shown));
 }
 
 QTEST_MAIN(TestExpiryColours)
