@@ -169,6 +169,14 @@ int measureFolder(const QString& programFolder, const QString& workingFolder, in
             QStringLiteral("the category load differs"));
     results << click.result(customers, engine.rowsRead());
 
+    // The expiry colours against the same load and paint without them; both sides are the
+    // program, in turns.
+    Runs colours(QStringLiteral("grid load and paint, expiry colours ÷ without"), runs);
+    colours.run([&](int) { return program.loadGrid(true); },
+                [&](int) { return program.loadGrid(false); });
+    require(program.customersShown() == customers, QStringLiteral("the grid load differs"));
+    results << colours.result(customers, customers);
+
     struct Search {
         QString operation;
         SearchSettings settings;

@@ -3,6 +3,7 @@
 #include "Stopwatch.h"
 
 #include "browse/CategoryTree.h"
+#include "browse/CustomerGrid.h"
 #include "safety/BackupScheduler.h"
 #include "search/SearchPanel.h"
 #include "shell/MainWindow.h"
@@ -83,6 +84,21 @@ double ProgramBench::clickCategory(int category)
     QCoreApplication::processEvents();
     return timed(
         [&] { QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, centre); });
+}
+
+double ProgramBench::loadGrid(bool coloured)
+{
+    GridControl* grid = m_window->form().主窗口高级表格;
+    if (!m_expiryTint)
+        m_expiryTint = grid->columnTint(CustomerGrid::expiryColumn);
+    grid->setColumnTint(CustomerGrid::expiryColumn, coloured ? m_expiryTint : ColumnTint());
+    grid->scrollToTop();
+    QCoreApplication::processEvents();
+    return timed([&] {
+        m_window->customerGrid().loadCustomerGrid();
+        // The colours cost only where cells are drawn: the rows in view, now.
+        grid->viewport()->repaint();
+    });
 }
 
 double ProgramBench::search(const SearchSettings& settings)

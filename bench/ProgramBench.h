@@ -4,6 +4,7 @@
 #include "FakeSoundPlayer.h"
 
 #include "db/Records.h"
+#include "widgets/CellTint.h"
 
 #include <QDate>
 #include <QObject>
@@ -42,6 +43,9 @@ public:
     void open();
     double rebuildTree();
     double clickCategory(int category);
+    // Reads every customer into the grid and paints the rows in view, with the 到期时间
+    // colours, or with that column left to its stripes as before there were any.
+    double loadGrid(bool coloured);
     double search(const SearchSettings& settings);
     // Opens the add page and fills it in, then times the click on 保存.
     double add(const CustomerRecord& customer);
@@ -75,4 +79,5 @@ private:
     FakeSoundPlayer m_sounds;
     std::unique_ptr<MainWindow> m_window;
     int m_progressRepaints = 0;
+    ColumnTint m_expiryTint;
 };

@@ -170,6 +170,46 @@ void CategoryTree::rebuildCategoryTree()
     top->setExpanded(true);
 }
 
+void CategoryTree::refreshCategoryTree()
+{
+    // Nodes are known again by their numbers: texts change with the counts.
+    const QTreeWidgetItem* current = m_form.主窗口树型框->currentItem();
+    const QTreeWidgetItem* parent = current ? current->parent() : nullptr;
+    qint64 category = -1; // -1: nothing selected, 0: the root
+    qint64 customer = 0;
+    if (current && !parent)
+        category = 0;
+    else if (parent && !parent->parent())
+        category = itemValue(current);
+    else if (parent) {
+        category = itemValue(parent);
+        customer = itemValue(current);
+    }
+    rebuildCategoryTree();
+    if (category >= 0)
+        selectAgain(category, customer);
+}
+
+void CategoryTree::selectAgain(qint64 category, qint64 customer)
+{
+    QTreeWidgetItem* node = category == 0 ? root() : categoryNode(category);
+    if (!node)
+        return;
+    // A customer's node is found under its category, opened for it as a click would.
+    if (customer != 0 && node != root()) {
+        node->setExpanded(true);
+        for (int i = 0; i < node->childCount(); ++i) {
+            if (itemValue(node->child(i)) == customer) {
+                node = node->child(i);
+                break;
+            }
+        }
+    }
+    QTreeWidget* tree = m_form.主窗口树型框;
+    const QSignalBlocker blocker(tree);
+    tree->setCurrentItem(node);
+}
+
 bool CategoryTree::buildNodes(QTreeWidgetItem* top)
 {
     const Statements& statements = m_database.statements();
@@ -286,17 +326,18 @@ void CategoryTree::onSelectionChanged(QTreeWidgetItem* selected)
     QTreeWidgetItem* parent = selected->parent();
     if (parent && parent == root()) {
         const NodeText text = parseCategoryNodeText(selected->text(0));
+        const CustomerFilter filter = CustomerFilter::inCategory(text.name);
         if (text.count != QLatin1String("0"))
-            Q_EMIT customersChosen(CustomerFilter::inCategory(text.name));
+            Q_EMIT customersChosen(filter);
         else
-            Q_EMIT noCustomersChosen();
+            Q_EMIT noCustomersChosen(filter);
         return;
     }
     if (selected == root()) {
         if (parseCategoryNodeText(selected->text(0)).count != QLatin1String("0"))
             Q_EMIT customersChosen(CustomerFilter());
         else
-            Q_EMIT noCustomersChosen();
+            Q_EMIT noCustomersChosen(CustomerFilter());
     } else if (parent && parent->parent() == root()) {
         Q_EMIT customerChosen(itemValue(selected), m_mouseOnScreen);
     }

@@ -20,6 +20,9 @@ public:
     CategoryTree(MainForm& form, Database& database);
 
     void rebuildCategoryTree();
+    // Rebuilds from the database as it is now (other seats may have changed it) and puts the
+    // selection back on the node it was on, as the program's own doing: nothing is loaded.
+    void refreshCategoryTree();
 
     struct NodeText {
         QString name;
@@ -46,7 +49,7 @@ Q_SIGNALS:
     void currentNodeChanged();
     // The user clicked the root or a category: the grid is to show these customers, or none.
     void customersChosen(const CustomerFilter& filter);
-    void noCustomersChosen();
+    void noCustomersChosen(const CustomerFilter& filter);
     // The user clicked a customer node.
     void customerChosen(qint64 bh, const QPoint& mouseOnScreen);
 
@@ -58,6 +61,7 @@ private:
 
     QTreeWidgetItem* root() const;
     bool buildNodes(QTreeWidgetItem* top);
+    void selectAgain(qint64 category, qint64 customer);
     void onSelectionChanged(QTreeWidgetItem* selected);
 
     MainForm& m_form;

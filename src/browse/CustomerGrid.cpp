@@ -20,7 +20,7 @@ const char* const columns[] = {"bh", "xm", "dh",   "qq", "yx", "ym",
                                "fl", "bz", "gmrq", "dd", "cb", "lr"};
 static_assert(std::size(columns) == CustomerGrid::columnCount);
 constexpr int purchaseColumn = 7;
-constexpr int expiryColumn = 8;
+constexpr int expiryColumn = CustomerGrid::expiryColumn;
 constexpr int minimumRows = 20; // header included
 const QColor oddRows(255, 255, 255);
 const QColor evenRows(231, 239, 231);
@@ -69,17 +69,29 @@ void CustomerGrid::loadCustomerGrid(const CustomerFilter& filter)
     QPushButton* searchButton = m_form.查找按钮;
     const QVariant pending = tag(searchButton);
     setTag(searchButton, QVariant());
-    const Statements& statements = m_database.statements();
-    const Statement data = pending.canConvert<CustomerFilter>()
-                               ? statements.selectCustomers(pending.value<CustomerFilter>())
-                               : statements.selectCustomers(filter);
+    readCustomers(filter,
+                  pending.canConvert<CustomerFilter>() ? pending.value<CustomerFilter>() : filter);
+}
 
+void CustomerGrid::reloadCustomerGrid()
+{
+    // The count takes no notice of the order, so the shown filter serves both statements.
+    const QVariant shown = tag(m_form.主窗口高级表格);
+    const CustomerFilter filter =
+        shown.canConvert<CustomerFilter>() ? shown.value<CustomerFilter>() : CustomerFilter();
+    readCustomers(filter, filter);
+}
+
+void CustomerGrid::readCustomers(const CustomerFilter& counted, const CustomerFilter& read)
+{
+    const Statements& statements = m_database.statements();
+    const Statement data = statements.selectCustomers(read);
     GridControl* grid = m_form.主窗口高级表格;
     qint64 total = 0;
     m_shownDates.clear();
     grid->beginBulkUpdate();
-    const std::optional<qint64> read = m_database.readCounted(
-        statements.countCustomers(filter), data,
+    const std::optional<qint64> done = m_database.readCounted(
+        statements.countCustomers(counted), data,
         [&](qint64 count) {
             total = count;
             resetRows();
@@ -97,19 +109,23 @@ void CustomerGrid::loadCustomerGrid(const CustomerFilter& filter)
             if (m_progress.isShown())
                 m_progress.updateSearchProgress(index + 1, total);
         });
-    if (read)
+    if (done) {
         grid->setCentered(0, int(qMin<qint64>(total, grid->rowCount() - 1)), 0,
                           headerTexts.size() - 1);
+        // What the grid shows now, kept in the grid itself for the next reload.
+        setTag(grid, QVariant::fromValue(read));
+    }
     grid->endBulkUpdate();
-    if (!read)
+    if (!done)
         m_dialogs.information(QStringLiteral("数据库读取错误，请重新进行相关操作！"));
 }
 
-void CustomerGrid::emptyCustomerGrid()
+void CustomerGrid::emptyCustomerGrid(const CustomerFilter& chosen)
 {
     GridControl* grid = m_form.主窗口高级表格;
     grid->beginBulkUpdate();
     resetRows();
+    setTag(grid, QVariant::fromValue(chosen));
     grid->endBulkUpdate();
 }
 

@@ -24,13 +24,19 @@ public:
     CustomerGrid(MainForm& form, Database& database, Dialogs& dialogs, SearchProgress& progress);
 
     static constexpr int columnCount = 12;
+    static constexpr int expiryColumn = 8; // 到期时间
 
     void setupCustomerGridHeader();
     // Shows the customers that satisfy the filter (every customer without one). A pending
     // search waiting in the tag of 查找按钮 gives the rows and their order for this one load.
     // When a statement fails the grid keeps what it showed.
     void loadCustomerGrid(const CustomerFilter& filter = {});
-    void emptyCustomerGrid();
+    // Reads again the customers the grid shows, in the same order: the same category or the
+    // same search, with what others have added, changed or deleted since.
+    void reloadCustomerGrid();
+    // No customers to show. `chosen` says which ones were asked for, so that a reload looks
+    // for them again.
+    void emptyCustomerGrid(const CustomerFilter& chosen = {});
     // A saved change shows in the customer's row, which keeps its place even where it no
     // longer matches what the grid was filtered by.
     void showModifiedCustomer(const CustomerRecord& customer);
@@ -46,6 +52,8 @@ Q_SIGNALS:
     void openCustomerRequested();
 
 private:
+    // Counts with one filter and reads the rows of the other (the same one with an order).
+    void readCustomers(const CustomerFilter& counted, const CustomerFilter& read);
     void resetRows();
     // 1-based position in the result of the column each grid column shows.
     using ColumnPositions = std::array<int, columnCount>;

@@ -256,6 +256,23 @@ QString formatDateText(const QDate& date)
     return dateText(date);
 }
 
+QDate parseDateText(QStringView text)
+{
+    // Read back where a grid cell is painted, so no regular expression and no allocation.
+    int parts[3] = {};
+    const char16_t units[3] = {u'年', u'月', u'日'};
+    qsizetype at = 0;
+    for (int part = 0; part < 3; ++part) {
+        const qsizetype start = at;
+        while (at < text.size() && at - start < 5 && text[at] >= u'0' && text[at] <= u'9')
+            parts[part] = parts[part] * 10 + (text[at++].unicode() - u'0');
+        if (at == start || at - start > 4 || at >= text.size() || text[at] != units[part])
+            return QDate();
+        ++at;
+    }
+    return at == text.size() ? QDate(parts[0], parts[1], parts[2]) : QDate();
+}
+
 QString formatDateTimeText(const QDateTime& dateTime)
 {
     // Clamp on the wall-clock date and time as stored. Comparing QDateTime

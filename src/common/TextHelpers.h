@@ -45,6 +45,9 @@ QString formatNumberText(double value);
 // date shows as 100年1月1日.
 QString formatDateText(const QDate& date);
 
+// The day a formatDateText text shows ("2013年4月7日"); an invalid date for any other text.
+QDate parseDateText(QStringView text);
+
 // formatDateText of the date followed by the 24-hour time, omitting trailing
 // zero parts: "14时7分9秒", "0时5分", "9时", nothing at midnight. The value is
 // clamped to 100-01-01 00:00:00 .. 9999-12-31 23:59:59 (invalid shows as the

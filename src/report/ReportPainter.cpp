@@ -189,13 +189,18 @@ void ReportPainter::paintRow(QPainter& painter, const Layout& layout, int row,
             continue;
         QVariant alignment;
         QBrush background;
+        QColor textColour(Qt::black);
         if (row == 0) {
             alignment = model->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole);
             background = QColor(GridModel::kHeaderColour);
         } else {
+            // The cell's own colours, as the screen shows them.
             const QModelIndex index = model->index(row - 1, column);
             alignment = index.data(Qt::TextAlignmentRole);
             background = index.data(Qt::BackgroundRole).value<QBrush>();
+            const QBrush foreground = index.data(Qt::ForegroundRole).value<QBrush>();
+            if (foreground.style() != Qt::NoBrush)
+                textColour = foreground.color();
         }
         if (background.style() != Qt::NoBrush)
             painter.fillRect(cell, background);
@@ -205,7 +210,7 @@ void ReportPainter::paintRow(QPainter& painter, const Layout& layout, int row,
         const QRectF textArea = cell.adjusted(padding, 0, -padding, 0);
         const QString text =
             metrics.elidedText(m_grid.cellText(row, column), Qt::ElideRight, textArea.width());
-        painter.setPen(Qt::black);
+        painter.setPen(textColour);
         painter.drawText(textArea, alignmentOf(alignment), text);
     }
 }

@@ -3,6 +3,7 @@
 #include "browse/CategoryTree.h"
 #include "browse/CustomerGrid.h"
 #include "browse/DetailBalloon.h"
+#include "browse/ExpiryColours.h"
 #include "db/DataChanges.h"
 #include "edit/ChangeSounds.h"
 #include "edit/CustomerDeletion.h"
@@ -90,6 +91,7 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
     m_searchProgress = std::make_unique<SearchProgress>(m_form);
     m_customerGrid =
         std::make_unique<CustomerGrid>(m_form, m_database, m_dialogs, *m_searchProgress);
+    m_expiryColours = std::make_unique<ExpiryColours>(m_form, m_clock, m_programFolder);
     m_detailBalloon = std::make_unique<DetailBalloon>(m_form, m_database, m_dialogs, *m_balloonTip);
     m_searchPanel = std::make_unique<SearchPanel>(m_form, m_database, m_dialogs, m_sounds);
     m_categoryTree = std::make_unique<CategoryTree>(m_form, m_database);
@@ -182,6 +184,12 @@ void MainWindow::wireBehaviours()
             &DetailBalloon::showCustomerBalloonAtMouse);
     connect(m_searchPanel.get(), &SearchPanel::customersFound, grid,
             &CustomerGrid::loadCustomerGrid);
+
+    // 刷新: what others changed at their seats shows. The grid reads its customers again, then
+    // the tree its counts (and with them the status bar's total), each keeping its choice.
+    connect(m_commands.get(), &Commands::refreshRequested, grid, &CustomerGrid::reloadCustomerGrid);
+    connect(m_commands.get(), &Commands::refreshRequested, tree,
+            &CategoryTree::refreshCategoryTree);
 
     // The commands that gestures and the window start.
     connect(grid, &CustomerGrid::openCustomerRequested, m_commands.get(),

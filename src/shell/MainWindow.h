@@ -28,6 +28,7 @@ class Desktop;
 class DetailBalloon;
 class Dialogs;
 class DueListWindow;
+class ExpiryColours;
 class GridPrinting;
 class KeyStore;
 class MenuStyler;
@@ -123,6 +124,7 @@ private:
     std::unique_ptr<BalloonTip> m_balloonTip;
     std::unique_ptr<SearchProgress> m_searchProgress;
     std::unique_ptr<CustomerGrid> m_customerGrid;
+    std::unique_ptr<ExpiryColours> m_expiryColours;
     std::unique_ptr<DetailBalloon> m_detailBalloon;
     std::unique_ptr<SearchPanel> m_searchPanel;
     std::unique_ptr<CategoryTree> m_categoryTree;

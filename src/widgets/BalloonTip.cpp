@@ -135,8 +135,13 @@ bool BalloonTip::eventFilter(QObject* watched, QEvent* event)
     // widget), so handling them must come out the same when repeated.
     if (m_kind != Kind::None && isPress(event->type()))
         hide();
-    if (const Attachment* attachment = attachmentWatching(watched))
+    if (const Attachment* attachment = attachmentWatching(watched)) {
+        // The balloon is the attached widget's tool tip: a second one of Qt's own would stand
+        // right on top of it. What a cell's tip says, the provider puts into the balloon.
+        if (event->type() == QEvent::ToolTip)
+            return true;
         watchedEvent(*attachment, event);
+    }
     return QObject::eventFilter(watched, event);
 }
 

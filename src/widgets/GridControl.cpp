@@ -109,6 +109,18 @@ void GridControl::setCentered(int firstRow, int lastRow, int firstColumn, int la
     m_model->setCentered(firstRow, lastRow, firstColumn, lastColumn);
 }
 
+void GridControl::setColumnTint(int column, ColumnTint tint)
+{
+    m_model->setColumnTint(column, std::move(tint));
+}
+
+ColumnTint GridControl::columnTint(int column) const { return m_model->columnTint(column); }
+
+void GridControl::setHeaderToolTip(int column, const QString& text)
+{
+    m_model->setHeaderToolTip(column, text);
+}
+
 void GridControl::beginBulkUpdate() { m_model->beginBulkUpdate(); }
 
 void GridControl::endBulkUpdate() { m_model->endBulkUpdate(); }

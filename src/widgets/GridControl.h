@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/CellTint.h"
+
 #include <QPair>
 #include <QTableView>
 #include <QUtf8StringView>
@@ -54,6 +56,10 @@ public:
     void setRowStripes(const QColor& oddRows, const QColor& evenRows);
     void setFirstColumnHeaderColoured(bool coloured);
     void setCentered(int firstRow, int lastRow, int firstColumn, int lastColumn);
+    // One column's data cells coloured by their text, and a tool tip on a header cell.
+    void setColumnTint(int column, ColumnTint tint);
+    ColumnTint columnTint(int column) const;
+    void setHeaderToolTip(int column, const QString& text);
 
     // Filling many rows: the changes in between reach the view as one reset, which also drops
     // the cursor and the selection.

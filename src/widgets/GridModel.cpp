@@ -1,6 +1,7 @@
 #include "widgets/GridModel.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -124,6 +125,33 @@ void GridModel::setFirstColumnHeaderColoured(bool coloured)
     announceData(1, gridRowCount() - 1, 0, 0, Qt::BackgroundRole);
 }
 
+void GridModel::setColumnTint(int column, ColumnTint tint)
+{
+    if (column < 0 || column >= m_columns)
+        return;
+    const int before = m_tintedColumn;
+    m_tintedColumn = tint ? column : -1;
+    m_tint = std::move(tint);
+    for (const int changed : {before, m_tintedColumn}) {
+        if (changed >= 0)
+            announceData(1, gridRowCount() - 1, changed, changed, Qt::BackgroundRole);
+    }
+}
+
+ColumnTint GridModel::columnTint(int column) const
+{
+    return column == m_tintedColumn ? m_tint : ColumnTint();
+}
+
+void GridModel::setHeaderToolTip(int column, const QString& text)
+{
+    if (column < 0 || column >= m_columns)
+        return;
+    m_headerToolTips.resize(size_t(m_columns));
+    m_headerToolTips[size_t(column)] = text;
+    Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+}
+
 void GridModel::beginBulkUpdate()
 {
     if (m_bulk)
@@ -158,23 +186,41 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         return QVariant();
     const Row& row = m_rows[size_t(index.row())];
     const int column = index.column();
+    if (column == m_tintedColumn
+        && (role == Qt::BackgroundRole || role == Qt::ForegroundRole || role == Qt::ToolTipRole)) {
+        const QString text = row.cells.cell(column, m_columns);
+        // An empty cell shows no customer, so there is nothing to tell about it.
+        const CellTint tint = text.isEmpty() ? CellTint() : m_tint(text);
+        if (role == Qt::BackgroundRole)
+            return tint.background.isValid() ? QVariant(QBrush(tint.background))
+                                             : stripe(index.row(), column);
+        if (role == Qt::ForegroundRole)
+            return tint.foreground.isValid() ? QVariant(QBrush(tint.foreground))
+                                             : QVariant(m_black);
+        return tint.toolTip.isEmpty() ? QVariant() : QVariant(tint.toolTip);
+    }
     switch (role) {
     case Qt::DisplayRole:
         return row.cells.cell(column, m_columns);
     case Qt::TextAlignmentRole:
         return alignment(row, column);
     case Qt::BackgroundRole:
-        if (column == 0 && m_firstColumnHeaderColoured)
-            return m_headerBrush;
-        if (!m_striped)
-            return m_white;
-        // Model row 0 is grid row 1, the first odd row.
-        return index.row() % 2 == 0 ? m_oddRows : m_evenRows;
+        return stripe(index.row(), column);
     case Qt::ForegroundRole:
         return m_black;
     default:
         return QVariant();
     }
+}
+
+QVariant GridModel::stripe(int modelRow, int column) const
+{
+    if (column == 0 && m_firstColumnHeaderColoured)
+        return m_headerBrush;
+    if (!m_striped)
+        return m_white;
+    // Model row 0 is grid row 1, the first odd row.
+    return modelRow % 2 == 0 ? m_oddRows : m_evenRows;
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -186,6 +232,11 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
         return m_header.cells.cell(section, m_columns);
     case Qt::TextAlignmentRole:
         return alignment(m_header, section);
+    case Qt::ToolTipRole:
+        return size_t(section) < m_headerToolTips.size()
+                       && !m_headerToolTips[size_t(section)].isEmpty()
+                   ? QVariant(m_headerToolTips[size_t(section)])
+                   : QVariant();
     default:
         return QVariant();
     }

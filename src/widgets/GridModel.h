@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/CellTint.h"
 #include "widgets/PackedCells.h"
 
 #include <QAbstractTableModel>
@@ -37,6 +38,10 @@ public:
     void setCentered(int firstRow, int lastRow, int firstColumn, int lastColumn);
     void setRowStripes(const QColor& oddRows, const QColor& evenRows);
     void setFirstColumnHeaderColoured(bool coloured);
+    // The data cells of one column take their look from `tint` (none: the stripes again).
+    void setColumnTint(int column, ColumnTint tint);
+    ColumnTint columnTint(int column) const;
+    void setHeaderToolTip(int column, const QString& text);
 
     // Between these, changes go to storage only; the end tells views with a single reset.
     void beginBulkUpdate();
@@ -61,6 +66,7 @@ private:
     Row& gridRow(int row);
     const Row& gridRow(int row) const;
     QVariant alignment(const Row& row, int column) const;
+    QVariant stripe(int modelRow, int column) const;
     void announceData(int firstRow, int lastRow, int firstColumn, int lastColumn, int role);
 
     int m_columns;
@@ -69,6 +75,9 @@ private:
     bool m_bulk = false;
     bool m_striped = false;
     bool m_firstColumnHeaderColoured = false;
+    int m_tintedColumn = -1;
+    ColumnTint m_tint;
+    std::vector<QString> m_headerToolTips;
     QBrush m_oddRows;
     QBrush m_evenRows;
     QBrush m_white{Qt::white};
