@@ -68,7 +68,7 @@ private Q_SLOTS:
     void headerExplainsTheThresholdsInUse();
     void paintedOnScreenAndUnderTheSelection();
     void printedReportShowsTheColours();
-    void balloonOverTheCellSaysTheDays();
+    void balloonOverTheCellStaysTheBalloon();
 
 private:
     GridControl* grid() { return m_fixture->window().form().主窗口高级表格; }
@@ -289,7 +289,7 @@ void TestExpiryColours::printedReportShowsTheColours()
     QCOMPARE(pixelsNear(page, urgent.background, 2), 0);
 }
 
-void TestExpiryColours::balloonOverTheCellSaysTheDays()
+void TestExpiryColours::balloonOverTheCellStaysTheBalloon()
 {
     m_fixture->addCustomer(WindowFixture::customer("host", "虚拟主机", QDate(2008, 3, 1)));
     MainWindow& window = m_fixture->openShown();
@@ -303,17 +303,17 @@ void TestExpiryColours::balloonOverTheCellSaysTheDays()
                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(grid()->viewport(), &move);
         QTRY_VERIFY(balloon.isShown());
-        // Qt's own tip would stand on top of the balloon: it does not come.
+        // Qt's own tip of the coloured cell would stand on top of the balloon: it does not come.
         QHelpEvent help(QEvent::ToolTip, centre, grid()->viewport()->mapToGlobal(centre));
         QApplication::sendEvent(grid()->viewport(), &help);
         QVERIFY(!QToolTip::isVisible());
         shown = balloon.shownText();
     };
     restOver(expiryColumn);
-    QVERIFY2(shown.contains("主机名：host</td>"), qPrintable(shown));
-    QVERIFY2(shown.contains("已过期 4 天"), qPrintable(shown));
+    const QString overExpiry = shown;
     restOver(1);
-    QVERIFY2(shown.contains("主机名：host</td>") && !shown.contains("已过期"), qPrintable(shown));
+    QVERIFY2(shown.contains("主机名：host</td>"), qPrintable(shown));
+    QCOMPARE(overExpiry, shown);
 }
 
 QTEST_MAIN(TestExpiryColours)

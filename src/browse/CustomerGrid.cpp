@@ -4,6 +4,7 @@
 #include "common/TextHelpers.h"
 #include "db/Database.h"
 #include "db/Records.h"
+#include "db/Renewal.h"
 #include "form/MainForm.h"
 #include "form/SearchProgress.h"
 #include "form/Tags.h"
@@ -235,6 +236,16 @@ void CustomerGrid::showModifiedCustomer(const CustomerRecord& customer)
     GridControl* grid = m_form.主窗口高级表格;
     for (int column = 1; column <= int(std::size(cells)); ++column)
         grid->setCellText(row, column, cells[column - 1]);
+}
+
+void CustomerGrid::showRenewedCustomers(const QList<CustomerRenewal>& renewed)
+{
+    for (const CustomerRenewal& renewal : renewed) {
+        const int row = rowOfCustomer(renewal.bh);
+        if (row >= 0)
+            m_form.主窗口高级表格->setCellText(row, expiryColumn,
+                                               formatDateText(renewal.newExpiry));
+    }
 }
 
 void CustomerGrid::removeDeletedCustomer(qint64 bh)

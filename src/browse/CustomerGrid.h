@@ -12,6 +12,7 @@ class Database;
 class Dialogs;
 class Recordset;
 struct CustomerRecord;
+struct CustomerRenewal;
 class SearchProgress;
 struct MainForm;
 
@@ -42,6 +43,8 @@ public:
     void showModifiedCustomer(const CustomerRecord& customer);
     // The deleted customer's row goes; the grid is not read again.
     void removeDeletedCustomer(qint64 bh);
+    // Renewed customers show their new expiry in their rows, which keep their places.
+    void showRenewedCustomers(const QList<CustomerRenewal>& renewed);
     // Whether the grid's cursor stands on a row that shows a customer.
     bool cursorOnCustomer() const;
     // The row that shows the customer numbered bh, or -1.

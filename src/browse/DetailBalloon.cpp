@@ -95,20 +95,6 @@ void DetailBalloon::provideText(QWidget* target, QPoint& position, QString& text
     const QString number = grid->cellText(row, 0);
     if (number.isEmpty() || number == QLatin1String("编号"))
         return;
-    const std::optional<QString> html = customerBalloonText(number.toLongLong());
-    if (!html)
-        return;
-    text = *html;
-    // A cell with a tip of its own (how near the expiry is) adds it as the balloon's last line,
-    // in the cell's text colour.
-    const QModelIndex cell = grid->model()->index(
-        row - 1, grid->columnAt(grid->viewport()->mapFrom(grid, position).x()));
-    const QString tip = cell.data(Qt::ToolTipRole).toString();
-    if (tip.isEmpty())
-        return;
-    const QColor colour = cell.data(Qt::ForegroundRole).value<QBrush>().color();
-    text.insert(
-        text.lastIndexOf(QStringLiteral("</table>")),
-        QStringLiteral("<tr><td colspan=2 align=left><font color=\"%1\">%2</font></td></tr>")
-            .arg(colour.name(), tip.toHtmlEscaped()));
+    if (const std::optional<QString> html = customerBalloonText(number.toLongLong()))
+        text = *html;
 }

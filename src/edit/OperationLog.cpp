@@ -2,6 +2,7 @@
 
 #include "common/TextHelpers.h"
 #include "db/Records.h"
+#include "db/Renewal.h"
 #include "form/MainForm.h"
 #include "form/Tags.h"
 #include "os/Clock.h"
@@ -83,6 +84,14 @@ void OperationLog::logCustomerModified(const CustomerRecord& customer)
 void OperationLog::logCustomerDeleted(qint64, const QString& hostName)
 {
     appendLogRow(hostName, QStringLiteral("删除"));
+}
+
+void OperationLog::logCustomersRenewed(const QList<CustomerRenewal>& renewed)
+{
+    for (const CustomerRenewal& renewal : renewed)
+        appendLogRow(renewal.hostName, QStringLiteral("续费 %1→%2")
+                                           .arg(formatDateText(renewal.oldExpiry),
+                                                formatDateText(renewal.newExpiry)));
 }
 
 void OperationLog::toggleInfoDrawer()

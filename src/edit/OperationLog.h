@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 
 class Clock;
 class QDateTime;
 struct CustomerRecord;
+struct CustomerRenewal;
 class SoundPlayer;
 struct MainForm;
 
@@ -22,6 +24,8 @@ public:
     void logCustomerAdded(const CustomerRecord& customer);
     void logCustomerModified(const CustomerRecord& customer);
     void logCustomerDeleted(qint64 bh, const QString& hostName);
+    // One row per customer: "续费" with the old and the new expiry.
+    void logCustomersRenewed(const QList<CustomerRenewal>& renewed);
     void logDatabaseRestored(const QDateTime& backupTime);
     void toggleInfoDrawer();
 

@@ -150,8 +150,6 @@ void DueListWindow::buildControls()
     connect(m_preview, &QPushButton::clicked, this, &DueListWindow::previewDueList);
     connect(m_export, &QPushButton::clicked, this, &DueListWindow::exportDueList);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
-    // Whatever changed the customers (this window's renewals included), an open list follows.
-    connect(&m_changes, &DataChanges::customersChanged, this, &DueListWindow::reloadDueList);
     updateButtons();
 }
 

@@ -15,6 +15,7 @@
 #include "os/KeyStore.h"
 #include "print/GridPrinting.h"
 #include "renewals/DueListWindow.h"
+#include "renewals/DueNotice.h"
 #include "report/DialogPrinterChooser.h"
 #include "safety/BackupScheduler.h"
 #include "safety/DatabaseUnlock.h"
@@ -119,6 +120,7 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
                                          *m_backups, m_programFolder, m_configuration);
     m_dueList = std::make_unique<DueListWindow>(m_form, m_database, m_dialogs, m_clock, m_desktop,
                                                 m_printerChooser, *m_changes, m_programFolder);
+    m_dueNotice = std::make_unique<DueNotice>(m_form, m_database, m_clock, m_programFolder);
     m_statistics = std::make_unique<StatisticsWindow>(m_form, m_database, m_dialogs, m_clock,
                                                       m_printerChooser);
     m_commands = std::make_unique<Commands>(m_form, m_dialogs, *m_customerGrid, *m_searchPanel,
@@ -156,6 +158,15 @@ void MainWindow::wireBehaviours()
     connect(changes, &DataChanges::customerDeleted, log, &OperationLog::logCustomerDeleted);
     connect(changes, &DataChanges::customerDeleted, m_customerForm.get(),
             &CustomerForm::leaveDeletedCustomer);
+    // Renewed: the customers' expiry cells, the log rows, the tree.
+    connect(changes, &DataChanges::customersRenewed, grid, &CustomerGrid::showRenewedCustomers);
+    connect(changes, &DataChanges::customersRenewed, log, &OperationLog::logCustomersRenewed);
+    connect(changes, &DataChanges::customersRenewed, tree, &CategoryTree::rebuildCategoryTree);
+    // After any change of the customers (renewals included): an open due list reads again, and
+    // the toolbar counts who is due.
+    connect(changes, &DataChanges::customersChanged, m_dueList.get(),
+            &DueListWindow::reloadDueList);
+    connect(changes, &DataChanges::customersChanged, m_dueNotice.get(), &DueNotice::showDueCount);
     // A category added, renamed or deleted (the settings page's own grid has followed
     // already): the add page's space types, then the tree, both in place.
     connect(
@@ -173,6 +184,9 @@ void MainWindow::wireBehaviours()
     connect(changes, &DataChanges::databaseReplaced, m_customerForm.get(),
             &CustomerForm::reloadSpaceTypeCombo);
     connect(changes, &DataChanges::databaseReplaced, log, &OperationLog::logDatabaseRestored);
+    connect(changes, &DataChanges::databaseReplaced, m_dueList.get(),
+            &DueListWindow::reloadDueList);
+    connect(changes, &DataChanges::databaseReplaced, m_dueNotice.get(), &DueNotice::showDueCount);
 
     // The tree and the search panel choose what the grid shows; a tree click first closes the
     // search panel.
@@ -190,6 +204,10 @@ void MainWindow::wireBehaviours()
     connect(m_commands.get(), &Commands::refreshRequested, grid, &CustomerGrid::reloadCustomerGrid);
     connect(m_commands.get(), &Commands::refreshRequested, tree,
             &CategoryTree::refreshCategoryTree);
+    connect(m_commands.get(), &Commands::refreshRequested, m_dueList.get(),
+            &DueListWindow::reloadDueList);
+    connect(m_commands.get(), &Commands::refreshRequested, m_dueNotice.get(),
+            &DueNotice::showDueCount);
 
     // The commands that gestures and the window start.
     connect(grid, &CustomerGrid::openCustomerRequested, m_commands.get(),
@@ -225,6 +243,7 @@ void MainWindow::startUp(bool automaticBackups)
         m_customerGrid->loadCustomerGrid();
     m_appearance->restoreAppearance();
     m_passwordChange->showKeyNotice();
+    m_dueNotice->showDueCount();
     m_statusClock->showClock();
     // A few seconds in, when the window is up and the first clicks are done.
     if (m_database.isOpen() && automaticBackups)

@@ -28,6 +28,7 @@ class Desktop;
 class DetailBalloon;
 class Dialogs;
 class DueListWindow;
+class DueNotice;
 class ExpiryColours;
 class GridPrinting;
 class KeyStore;
@@ -144,6 +145,7 @@ private:
     std::unique_ptr<PasswordChange> m_passwordChange;
     std::unique_ptr<RestoreWindow> m_restoreWindow;
     std::unique_ptr<DueListWindow> m_dueList;
+    std::unique_ptr<DueNotice> m_dueNotice;
     std::unique_ptr<StatisticsWindow> m_statistics;
     std::unique_ptr<Commands> m_commands;
     bool m_exitConfirmed = false;

@@ -136,8 +136,8 @@ bool BalloonTip::eventFilter(QObject* watched, QEvent* event)
     if (m_kind != Kind::None && isPress(event->type()))
         hide();
     if (const Attachment* attachment = attachmentWatching(watched)) {
-        // The balloon is the attached widget's tool tip: a second one of Qt's own would stand
-        // right on top of it. What a cell's tip says, the provider puts into the balloon.
+        // The balloon is the attached widget's tool tip: a second one of Qt's own (a coloured
+        // expiry cell's) would stand right on top of it.
         if (event->type() == QEvent::ToolTip)
             return true;
         watchedEvent(*attachment, event);
