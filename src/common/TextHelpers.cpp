@@ -58,9 +58,10 @@ bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
 } // namespace
 
-double parseNumberText(const QString& text)
+namespace {
+
+std::optional<double> leadingNumber(const std::string& ascii)
 {
-    const std::string ascii = toAsciiForNumber(text);
     const std::size_t size = ascii.size();
     std::size_t pos = 0;
 
@@ -90,7 +91,7 @@ double parseNumberText(const QString& text)
             ++fracEnd;
     }
     if (intEnd == intStart && fracEnd == fracStart)
-        return 0.0; // no digit on either side of the point: not a number
+        return std::nullopt; // no digit on either side of the point: not a number
     pos = fracEnd;
 
     // The exponent only counts when at least one digit follows; "1e" and
@@ -146,6 +147,18 @@ double parseNumberText(const QString& text)
     }
 
     return negative ? -magnitude : magnitude;
+}
+
+} // namespace
+
+double parseNumberText(const QString& text)
+{
+    return leadingNumber(toAsciiForNumber(text)).value_or(0.0);
+}
+
+std::optional<double> readLeadingNumber(const QString& text)
+{
+    return leadingNumber(toAsciiForNumber(text));
 }
 
 qint64 truncateToInt64(double value)

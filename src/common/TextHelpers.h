@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+
 // Text conversions shared by the list views, the editors and the printouts.
 // None of them look at the C or Qt locale: the program runs under a Chinese
 // locale, and numbers and dates must read and print the same on every machine.
@@ -23,6 +25,8 @@ QString exactTextFromUtf8(QByteArrayView utf8);
 // is ignored; text that does not start with a number gives 0. No hex and no
 // inf/nan words. Overflow gives +-infinity, underflow gives 0 or a denormal.
 double parseNumberText(const QString& text);
+// The same reading, telling a text that starts with no number (nullopt) from one that spells 0.
+std::optional<double> readLeadingNumber(const QString& text);
 
 // Truncate toward zero, saturating at the type's limits; NaN gives 0.
 // Use these instead of a plain cast so that extreme input is never undefined
