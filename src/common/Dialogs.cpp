@@ -37,3 +37,9 @@ std::optional<int> Dialogs::choose(const QString& title, const QString& text,
 {
     return askChoice(title, text, choices);
 }
+
+std::optional<QString> Dialogs::chooseSaveFile(const QString& title, const QString& suggestedPath,
+                                               const QString& filter)
+{
+    return askSaveFile(title, suggestedPath, filter);
+}

@@ -36,6 +36,10 @@ public:
     // without one.
     std::optional<int> choose(const QString& title, const QString& text,
                               const QStringList& choices);
+    // Where to save a file: the path the user chose, starting at suggestedPath and offering
+    // files of the filter ("CSV 文件 (*.csv)"); nullopt when the user cancels.
+    std::optional<QString> chooseSaveFile(const QString& title, const QString& suggestedPath,
+                                          const QString& filter);
 
 protected:
     virtual void showInformation(const QString& title, const QString& text) = 0;
@@ -47,4 +51,6 @@ protected:
                                             const QString& initialText) = 0;
     virtual std::optional<int> askChoice(const QString& title, const QString& text,
                                          const QStringList& choices) = 0;
+    virtual std::optional<QString> askSaveFile(const QString& title, const QString& suggestedPath,
+                                               const QString& filter) = 0;
 };

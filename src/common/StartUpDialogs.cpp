@@ -56,3 +56,10 @@ std::optional<int> StartUpDialogs::askChoice(const QString& title, const QString
 {
     return m_shown.choose(title, text, choices);
 }
+
+std::optional<QString> StartUpDialogs::askSaveFile(const QString& title,
+                                                   const QString& suggestedPath,
+                                                   const QString& filter)
+{
+    return m_shown.chooseSaveFile(title, suggestedPath, filter);
+}

@@ -58,10 +58,9 @@ bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
 } // namespace
 
-namespace {
-
-std::optional<double> leadingNumber(const std::string& ascii)
+std::optional<double> readNumberText(const QString& text)
 {
+    const std::string ascii = toAsciiForNumber(text);
     const std::size_t size = ascii.size();
     std::size_t pos = 0;
 
@@ -149,17 +148,7 @@ std::optional<double> leadingNumber(const std::string& ascii)
     return negative ? -magnitude : magnitude;
 }
 
-} // namespace
-
-double parseNumberText(const QString& text)
-{
-    return leadingNumber(toAsciiForNumber(text)).value_or(0.0);
-}
-
-std::optional<double> readLeadingNumber(const QString& text)
-{
-    return leadingNumber(toAsciiForNumber(text));
-}
+double parseNumberText(const QString& text) { return readNumberText(text).value_or(0.0); }
 
 qint64 truncateToInt64(double value)
 {

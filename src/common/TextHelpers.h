@@ -3,8 +3,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
-#include <QtGlobal>
 
+#include <QtGlobal>
 #include <optional>
 
 // Text conversions shared by the list views, the editors and the printouts.
@@ -25,8 +25,9 @@ QString exactTextFromUtf8(QByteArrayView utf8);
 // is ignored; text that does not start with a number gives 0. No hex and no
 // inf/nan words. Overflow gives +-infinity, underflow gives 0 or a denormal.
 double parseNumberText(const QString& text);
-// The same reading, telling a text that starts with no number (nullopt) from one that spells 0.
-std::optional<double> readLeadingNumber(const QString& text);
+// The same reading, nullopt when the text does not start with a number: a price typed as
+// "面议" is not a price of 0.
+std::optional<double> readNumberText(const QString& text);
 
 // Truncate toward zero, saturating at the type's limits; NaN gives 0.
 // Use these instead of a plain cast so that extreme input is never undefined

@@ -42,4 +42,9 @@ public:
     // Prepares, binds and executes a statement without rows; the number of rows an insert,
     // update or delete changed, nullopt when the statement failed.
     virtual std::optional<qint64> execute(const Statement& statement) = 0;
+    // Statements between begin and commit take effect together or, after rollback or a crash,
+    // not at all. Outside them every statement is committed on its own.
+    virtual bool beginTransaction() = 0;
+    virtual bool commit() = 0;
+    virtual void rollback() = 0;
 };

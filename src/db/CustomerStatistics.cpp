@@ -32,7 +32,7 @@ std::optional<double> amountOf(const Recordset& row, int column)
     const QString text = textOf(row, column);
     if (text.isEmpty())
         return 0.0;
-    const std::optional<double> amount = readLeadingNumber(text);
+    const std::optional<double> amount = readNumberText(text);
     if (!amount || !std::isfinite(*amount))
         return std::nullopt;
     return amount;

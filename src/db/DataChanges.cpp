@@ -18,6 +18,12 @@ void DataChanges::announceCustomerDeleted(qint64 bh, const QString& hostName)
     Q_EMIT customersChanged();
 }
 
+void DataChanges::announceCustomersRenewed(const QList<CustomerRenewal>& renewed)
+{
+    Q_EMIT customersRenewed(renewed);
+    Q_EMIT customersChanged();
+}
+
 void DataChanges::announceCategoryAdded(qint64 bh, const QString& name)
 {
     Q_EMIT categoryAdded(bh, name);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Records.h"
+#include "db/Renewal.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -17,6 +18,8 @@ public:
     void announceCustomerAdded(const CustomerRecord& customer);
     void announceCustomerModified(const CustomerRecord& customer);
     void announceCustomerDeleted(qint64 bh, const QString& hostName);
+    // Customers renewed together; only the renewed ones are told.
+    void announceCustomersRenewed(const QList<CustomerRenewal>& renewed);
     void announceCategoryAdded(qint64 bh, const QString& name);
     void announceCategoryRenamed(qint64 bh, const QString& oldName, const QString& newName);
     void announceCategoryDeleted(qint64 bh);
@@ -28,6 +31,7 @@ Q_SIGNALS:
     void customerAdded(const CustomerRecord& customer);
     void customerModified(const CustomerRecord& customer);
     void customerDeleted(qint64 bh, const QString& hostName);
+    void customersRenewed(const QList<CustomerRenewal>& renewed);
     void categoryAdded(qint64 bh, const QString& name);
     void categoryRenamed(qint64 bh, const QString& oldName, const QString& newName);
     void categoryDeleted(qint64 bh);

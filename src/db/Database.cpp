@@ -98,3 +98,14 @@ Database::readCounted(const Statement& countStatement, const Statement& dataStat
     rows.close();
     return read;
 }
+
+bool Database::inTransaction(const std::function<bool()>& work)
+{
+    if (!m_connection || !m_connection->beginTransaction())
+        return false;
+    if (work() && m_connection && m_connection->commit())
+        return true;
+    if (m_connection)
+        m_connection->rollback();
+    return false;
+}

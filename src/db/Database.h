@@ -43,6 +43,11 @@ public:
     // cannot tell), nullopt when it failed.
     std::optional<qint64> executeCounted(const Statement& statement);
 
+    // Runs `work` as one transaction: what it wrote stays only when it returns true and the
+    // commit succeeds; otherwise, and when no transaction could be started, nothing of it does.
+    // False unless committed.
+    bool inTransaction(const std::function<bool()>& work);
+
     // Runs a count statement; nullopt when it failed, so nothing ever reads a count from a
     // failed query.
     std::optional<qint64> count(const Statement& statement);

@@ -110,3 +110,10 @@ Statement Statements::selectStatisticsColumns(const CustomerFilter& filter) cons
                     + filter.whereClause(m_dialect, statement.binds);
     return statement;
 }
+
+Statement Statements::renewCustomer(qint64 bh, const QDate& newExpiry,
+                                    const Value& storedExpiry) const
+{
+    return {QStringLiteral("update khxx set gmrq = ? where bh = ? and gmrq = ?"),
+            {Value::day(newExpiry), Value::integer(bh), storedExpiry}};
+}

@@ -33,6 +33,8 @@ public:
     // The columns the statistics add up (bh, xm, fl, bz, gmrq, dd, cb, lr), of the customers
     // the filter keeps.
     Statement selectStatisticsColumns(const CustomerFilter& filter = {}) const;
+    // Moves a customer's expiry to newExpiry, only while it is still storedExpiry.
+    Statement renewCustomer(qint64 bh, const QDate& newExpiry, const Value& storedExpiry) const;
 
 private:
     Dialect m_dialect;

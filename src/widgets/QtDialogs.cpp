@@ -1,6 +1,7 @@
 #include "widgets/QtDialogs.h"
 
 #include <QAbstractButton>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -104,4 +105,14 @@ std::optional<int> QtDialogs::askChoice(const QString& title, const QString& tex
     if (chosen < 0)
         return std::nullopt;
     return int(chosen);
+}
+
+std::optional<QString> QtDialogs::askSaveFile(const QString& title, const QString& suggestedPath,
+                                              const QString& filter)
+{
+    // The dialog asks before replacing an existing file.
+    const QString chosen = QFileDialog::getSaveFileName(nullptr, title, suggestedPath, filter);
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen;
 }

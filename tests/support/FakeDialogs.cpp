@@ -17,6 +17,11 @@ void FakeDialogs::expectChoice(std::optional<int> index)
     m_answers.append({Form::Choice, index.has_value(), std::nullopt, index});
 }
 
+void FakeDialogs::expectSaveFile(std::optional<QString> path)
+{
+    m_answers.append({Form::SaveFile, path.has_value(), path, std::nullopt});
+}
+
 QStringList FakeDialogs::failures() const
 {
     QStringList result = m_unexpected;
@@ -49,6 +54,8 @@ QString FakeDialogs::formName(Form form)
         return QStringLiteral("Input");
     case Form::Choice:
         return QStringLiteral("Choice");
+    case Form::SaveFile:
+        return QStringLiteral("SaveFile");
     }
     return QString();
 }
@@ -66,6 +73,9 @@ QString FakeDialogs::describe(const Answer& answer)
     case Form::Choice:
         return answer.choice ? QStringLiteral("Choice → %1").arg(*answer.choice)
                              : QStringLiteral("Choice → closed");
+    case Form::SaveFile:
+        return answer.typed ? QStringLiteral("SaveFile → %1").arg(*answer.typed)
+                            : QStringLiteral("SaveFile → cancelled");
     default:
         return formName(answer.form);
     }
@@ -131,4 +141,14 @@ std::optional<int> FakeDialogs::askChoice(const QString& title, const QString& t
     if (!answer || !answer->choice || *answer->choice < 0 || *answer->choice >= choices.size())
         return std::nullopt;
     return answer->choice;
+}
+
+std::optional<QString> FakeDialogs::askSaveFile(const QString& title, const QString& suggestedPath,
+                                                const QString& filter)
+{
+    const std::optional<Answer> answer =
+        take({Form::SaveFile, title, QString(), QString(), {suggestedPath, filter}});
+    if (!answer)
+        return std::nullopt;
+    return answer->typed;
 }

@@ -13,14 +13,14 @@
 //     QVERIFY2(m_dialogs.allAnswered(), qPrintable(m_dialogs.failureReport()));
 class FakeDialogs : public Dialogs {
 public:
-    enum class Form { Information, Question, Confirm, Error, Plain, Input, Choice };
+    enum class Form { Information, Question, Confirm, Error, Plain, Input, Choice, SaveFile };
 
     struct Box {
         Form form;
         QString title;
         QString text;        // for Input, the prompt
         QString initialText; // Input only
-        QStringList choices; // Choice only
+        QStringList choices; // Choice only; for SaveFile, the suggested path and the filter
     };
 
     void expectQuestion(bool yes);
@@ -28,6 +28,8 @@ public:
     void expectInput(std::optional<QString> typed);
     // The index of the choice to make, or nullopt to close the box without one.
     void expectChoice(std::optional<int> index);
+    // The path the user picks in a save dialog, or nullopt to cancel it.
+    void expectSaveFile(std::optional<QString> path);
 
     const QList<Box>& boxes() const { return m_boxes; }
     // Unexpected boxes so far, plus one line for each queued answer still unused.
@@ -48,6 +50,8 @@ protected:
                                     const QString& initialText) override;
     std::optional<int> askChoice(const QString& title, const QString& text,
                                  const QStringList& choices) override;
+    std::optional<QString> askSaveFile(const QString& title, const QString& suggestedPath,
+                                       const QString& filter) override;
 
 private:
     struct Answer {

@@ -105,3 +105,25 @@ std::optional<qint64> OdbcConnection::execute(const Statement& statement)
     // A driver that cannot count says -1, which must never read as "no row matched".
     return rows < 0 ? qint64(-1) : qint64(rows);
 }
+
+bool OdbcConnection::beginTransaction()
+{
+    return succeeded(SQLSetConnectAttr(m_connection.get(), SQL_ATTR_AUTOCOMMIT,
+                                       reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0));
+}
+
+bool OdbcConnection::commit()
+{
+    const bool committed = succeeded(SQLEndTran(SQL_HANDLE_DBC, m_connection.get(), SQL_COMMIT));
+    if (!committed)
+        return false;
+    return succeeded(SQLSetConnectAttr(m_connection.get(), SQL_ATTR_AUTOCOMMIT,
+                                       reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0));
+}
+
+void OdbcConnection::rollback()
+{
+    SQLEndTran(SQL_HANDLE_DBC, m_connection.get(), SQL_ROLLBACK);
+    SQLSetConnectAttr(m_connection.get(), SQL_ATTR_AUTOCOMMIT,
+                      reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+}

@@ -14,6 +14,9 @@ public:
     Dialect dialect() const override { return m_dialect; }
     std::unique_ptr<Cursor> query(const Statement& statement) override;
     std::optional<qint64> execute(const Statement& statement) override;
+    bool beginTransaction() override;
+    bool commit() override;
+    void rollback() override;
 
 private:
     OdbcConnection(OdbcHandle environment, OdbcHandle connection);

@@ -126,3 +126,22 @@ std::optional<qint64> SqlCipherConnection::execute(const Statement& statement)
         return std::nullopt;
     return sqlite3_changes(m_db);
 }
+
+// IMMEDIATE takes the write lock at once: a writer at another seat then waits for this
+// transaction (or this one for it) instead of failing halfway through.
+bool SqlCipherConnection::beginTransaction()
+{
+    return sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool SqlCipherConnection::commit()
+{
+    return sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+void SqlCipherConnection::rollback()
+{
+    // Also after a failed commit: the transaction must never stay open.
+    if (!sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}

@@ -20,6 +20,9 @@ public:
     Dialect dialect() const override { return Dialect::Sqlite; }
     std::unique_ptr<Cursor> query(const Statement& statement) override;
     std::optional<qint64> execute(const Statement& statement) override;
+    bool beginTransaction() override;
+    bool commit() override;
+    void rollback() override;
 
 private:
     explicit SqlCipherConnection(sqlite3* db) : m_db(db) {}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QSaveFile>
+#include <QString>
+#include <QStringList>
+
+// Writes a table as a CSV file the way spreadsheet programs read it: UTF-8 with a byte-order
+// mark (without it they take the file for the ANSI code page), every line ended by CRLF, a
+// field quoted when it holds a comma, a quote or a line break. The file is written under a
+// temporary name beside the target and takes its place only once it is complete, so a full
+// disk or a crash never leaves half a file where the user expects the whole one.
+class CsvWriter {
+public:
+    explicit CsvWriter(const QString& path);
+
+    // False, with the reason in error(), when no file can be made beside the target.
+    bool open();
+    void writeRow(const QStringList& cells);
+    // Puts the finished file in place; false, with the reason in error(), when it could not be
+    // written whole. The target is then as it was before.
+    bool commit();
+    // What went wrong, in the program's words, naming the file.
+    QString error() const { return m_error; }
+
+    // A cell as it is written. A text that a spreadsheet would take for a formula (it starts
+    // with =, +, -, @, a tab or a carriage return) gets a leading apostrophe, which the
+    // spreadsheet shows as text; a plain number such as -12.5 stays a number.
+    static QString field(const QString& cell);
+
+private:
+    QSaveFile m_file;
+    QString m_error;
+};

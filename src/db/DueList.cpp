@@ -1,0 +1,80 @@
+#include "db/DueList.h"
+
+#include "common/TextHelpers.h"
+#include "db/CustomerFilter.h"
+#include "db/Database.h"
+
+#include <algorithm>
+
+namespace {
+
+CustomerFilter expiringOn(const DueList::Days& days)
+{
+    // The earliest date is what an unreadable expiry reads as: it is never in the span.
+    const QDate firstReadable = Value::earliestDate().date().addDays(1);
+    return CustomerFilter()
+        .expiringOnOrAfter(std::max(days.first, firstReadable))
+        .expiringOnOrBefore(days.last)
+        .orderedBy(CustomerFilter::Order::ExpiryAscending);
+}
+
+} // namespace
+
+DueList::Days DueList::daysOf(Span span, const QDate& today)
+{
+    switch (span) {
+    case Span::Expired:
+        return {Value::earliestDate().date(), today.addDays(-1)};
+    case Span::Within7Days:
+        return {today, today.addDays(7)};
+    case Span::Within30Days:
+        return {today, today.addDays(30)};
+    case Span::Within90Days:
+        return {today, today.addDays(90)};
+    }
+    return {today, today};
+}
+
+std::optional<QList<CustomerRecord>> DueList::read(Database& database, const Days& days)
+{
+    Recordset rows = database.query(database.statements().selectCustomers(expiringOn(days)));
+    if (!rows.isOpen())
+        return std::nullopt;
+    const auto position = [&](const char* column) { return rows.position(QLatin1String(column)); };
+    const int bh = position("bh"), xm = position("xm"), dh = position("dh"), qq = position("qq"),
+              yx = position("yx"), ym = position("ym"), fl = position("fl"),
+              gmrq = position("gmrq"), dd = position("dd");
+    QList<CustomerRecord> customers;
+    for (; !rows.atEnd(); rows.next()) {
+        CustomerRecord customer;
+        customer.bh = rows.field(bh).toCount();
+        customer.hostName = rows.field(xm).toDisplayText();
+        customer.phone = rows.field(dh).toDisplayText();
+        customer.qq = rows.field(qq).toDisplayText();
+        customer.email = rows.field(yx).toDisplayText();
+        customer.domain = rows.field(ym).toDisplayText();
+        customer.category = rows.field(fl).toDisplayText();
+        customer.expiryDate = rows.field(gmrq).toDate().date();
+        customer.price = rows.field(dd).toDisplayText();
+        customers.append(customer);
+    }
+    return customers;
+}
+
+std::optional<qint64> DueList::countUrgent(Database& database, const QDate& today, int urgentDays)
+{
+    return database.count(database.statements().countCustomers(
+        expiringOn({Value::earliestDate().date(), today.addDays(urgentDays)})));
+}
+
+DueList::PriceSum DueList::priceSum(const QList<CustomerRecord>& customers)
+{
+    PriceSum result;
+    for (const CustomerRecord& customer : customers) {
+        if (const std::optional<double> price = readNumberText(customer.price))
+            result.sum += *price;
+        else if (!customer.price.trimmed().isEmpty())
+            ++result.unreadable;
+    }
+    return result;
+}

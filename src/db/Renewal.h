@@ -1,0 +1,55 @@
+#pragma once
+
+#include "db/Records.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class Database;
+
+// How long a service is renewed for.
+struct RenewalTerm {
+    enum class Unit { Years, Months };
+
+    int count = 1;
+    Unit unit = Unit::Years;
+
+    // The new expiry. The 29th of February renewed by a year ends on the 28th; the 31st renewed
+    // by a month ends on the last day of a shorter month.
+    QDate extend(const QDate& expiry) const;
+    QString text() const; // "1年", "3个月"
+};
+
+// One customer's renewal and how it went.
+struct CustomerRenewal {
+    enum class Outcome {
+        Renewed,
+        // Another seat deleted the customer since the list was read: nothing is written.
+        Deleted,
+        // Another seat changed the expiry since (renewed it, say): renewing again from the old
+        // date would give the wrong one, so nothing is written.
+        ChangedElsewhere,
+        // The stored expiry is no date: there is nothing to renew from.
+        Unreadable,
+    };
+
+    qint64 bh = 0;
+    QString hostName;
+    QDate oldExpiry;
+    QDate newExpiry; // for ChangedElsewhere, the expiry the other seat left
+    Outcome outcome = Outcome::Renewed;
+};
+
+// Renewing customers from the expiry they had when the user chose them (never from today: an
+// early renewal must not lose the days still paid for).
+class Renewal {
+public:
+    // Renews each customer by the term, all in one transaction, one guarded update each: a
+    // customer whose stored expiry is no longer the one given is left alone and reported.
+    // nullopt when the database failed, and then nothing at all was written.
+    static std::optional<QList<CustomerRenewal>>
+    renew(Database& database, const QList<CustomerRecord>& customers, const RenewalTerm& term);
+};

@@ -1,0 +1,181 @@
+#include "FakeDialogs.h"
+#include "FileSizeLimit.h"
+#include "db/CsvWriter.h"
+#include "report/GridExport.h"
+#include "widgets/GridControl.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+class TestCsvExport : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void fieldsAreQuotedAndDefused_data();
+    void fieldsAreQuotedAndDefused();
+    void gridIsWrittenWithItsHeaderAndRecordsOnly();
+    void exportAsksWhereAndSaysWhere();
+    void cancelledChoiceWritesNothing();
+    void failedWriteLeavesNoHalfFile_data();
+    void failedWriteLeavesNoHalfFile();
+
+private:
+    QByteArray fileBytes(const QString& path) const;
+
+    // A folder of its own for each test, so that every test sees only its own files.
+    std::optional<QTemporaryDir> m_folder;
+    GridControl m_grid{3, 5};
+    FakeDialogs m_dialogs;
+};
+
+void TestCsvExport::init()
+{
+    m_folder.emplace();
+    m_grid.clearCells();
+    m_grid.setRowCount(5);
+    const QStringList header = {"编号", "主机名", "到期时间"};
+    for (int column = 0; column < header.size(); ++column)
+        m_grid.setCellText(0, column, header[column]);
+    m_grid.setCellText(1, 0, "7");
+    m_grid.setCellText(1, 1, "张三, \"老客户\"");
+    m_grid.setCellText(1, 2, "2026年3月5日");
+    m_grid.setCellText(3, 0, "12");
+    m_grid.setCellText(3, 1, "=HYPERLINK(\"http://x\")");
+    m_grid.setCellText(3, 2, "100年1月1日");
+    m_dialogs.clear();
+}
+
+void TestCsvExport::cleanup()
+{
+    QVERIFY2(m_dialogs.allAnswered(), qPrintable(m_dialogs.failureReport()));
+}
+
+QByteArray TestCsvExport::fileBytes(const QString& path) const
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void TestCsvExport::fieldsAreQuotedAndDefused_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("plain text") << "example.cn"
+                                << "example.cn";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("comma") << "a,b"
+                           << "\"a,b\"";
+    QTest::newRow("quote") << "say \"hi\""
+                           << "\"say \"\"hi\"\"\"";
+    QTest::newRow("line break") << "one\ntwo"
+                                << "\"one\ntwo\"";
+    QTest::newRow("formula") << "=1+2"
+                             << "'=1+2";
+    QTest::newRow("formula with comma") << "=SUM(A1,A2)"
+                                        << "\"'=SUM(A1,A2)\"";
+    QTest::newRow("at sign") << "@cmd"
+                             << "'@cmd";
+    QTest::newRow("tab first") << "\tx"
+                               << "'\tx";
+    QTest::newRow("carriage return first") << "\rx"
+                                           << "\"'\rx\"";
+    QTest::newRow("phone with plus") << "+86 13800000000"
+                                     << "'+86 13800000000";
+    QTest::newRow("minus then text") << "-x"
+                                     << "'-x";
+    QTest::newRow("negative number stays a number") << "-12.5"
+                                                    << "-12.5";
+    QTest::newRow("signed whole number") << "+300"
+                                         << "+300";
+    QTest::newRow("emoji and right-to-left") << "😀 שלום"
+                                             << "😀 שלום";
+}
+
+void TestCsvExport::fieldsAreQuotedAndDefused()
+{
+    QFETCH(QString, cell);
+    QTEST(CsvWriter::field(cell), "written");
+}
+
+void TestCsvExport::gridIsWrittenWithItsHeaderAndRecordsOnly()
+{
+    const QString path = m_folder->filePath("list.csv");
+    QCOMPARE(GridExport(m_grid, m_dialogs).writeCsv(path), QString());
+    QCOMPARE(fileBytes(path), QByteArray("\xEF\xBB\xBF"
+                                         "编号,主机名,到期时间\r\n"
+                                         "7,\"张三, \"\"老客户\"\"\",2026-03-05\r\n"
+                                         "12,\"'=HYPERLINK(\"\"http://x\"\")\",0100-01-01\r\n"));
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files), QStringList{"list.csv"});
+}
+
+void TestCsvExport::exportAsksWhereAndSaysWhere()
+{
+    const QString path = m_folder->filePath("到期提醒.csv");
+    m_dialogs.expectSaveFile(path);
+    QVERIFY(GridExport(m_grid, m_dialogs).exportToCsv("到期提醒.csv"));
+    QCOMPARE(m_dialogs.boxes().size(), 2);
+    QVERIFY(m_dialogs.boxes()[0].choices.first().endsWith("/到期提醒.csv"));
+    QCOMPARE(m_dialogs.boxes()[1].text,
+             QString("已导出到：%1").arg(QDir::toNativeSeparators(path)));
+    QVERIFY(fileBytes(path).contains("2026-03-05"));
+}
+
+void TestCsvExport::cancelledChoiceWritesNothing()
+{
+    m_dialogs.expectSaveFile(std::nullopt);
+    QVERIFY(!GridExport(m_grid, m_dialogs).exportToCsv("x.csv"));
+    QCOMPARE(m_dialogs.boxes().size(), 1);
+    QVERIFY(QDir(m_folder->path()).entryList(QDir::Files).isEmpty());
+}
+
+void TestCsvExport::failedWriteLeavesNoHalfFile_data()
+{
+    QTest::addColumn<bool>("diskFull");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("disk full") << true << "文件没有保存完整";
+    QTest::newRow("folder not writable") << false << "无法在这个文件夹中保存文件";
+}
+
+void TestCsvExport::failedWriteLeavesNoHalfFile()
+{
+    QFETCH(bool, diskFull);
+    if (!diskFull && geteuid() == 0)
+        QSKIP("root writes into any folder");
+    const QString path = m_folder->filePath("list.csv");
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("the earlier export") > 0);
+    old.close();
+    // Enough rows that the file cannot be buffered whole before the limit bites.
+    m_grid.setRowCount(20001);
+    for (int row = 1; row < m_grid.rowCount(); ++row) {
+        m_grid.setCellText(row, 0, QString::number(row));
+        m_grid.setCellText(row, 1, QString(40, QChar(u'客')));
+    }
+    QString failure;
+    {
+        std::optional<FileSizeLimit> limit;
+        if (diskFull)
+            limit.emplace(64 * 1024);
+        else
+            QVERIFY(QFile::setPermissions(m_folder->path(), QFile::ReadOwner | QFile::ExeOwner));
+        failure = GridExport(m_grid, m_dialogs).writeCsv(path);
+        QFile::setPermissions(m_folder->path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QFETCH(QString, reason);
+    QVERIFY2(failure.startsWith(reason), qPrintable(failure));
+    QVERIFY(failure.endsWith(QDir::toNativeSeparators(path)));
+    QCOMPARE(fileBytes(path), QByteArray("the earlier export"));
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"list.csv"});
+}
+
+QTEST_MAIN(TestCsvExport)
+#include "tst_csvexport.moc"

@@ -1,0 +1,250 @@
+// What is due and renewing it, on every engine: the spans find exactly their customers, an
+// unreadable expiry is never due, and a renewal extends from the old expiry, leaves alone what
+// another seat changed or deleted, and is all or nothing.
+#include "TestDatabase.h"
+
+#include "db/DueList.h"
+#include "db/ExpiryStatus.h"
+#include "db/Renewal.h"
+#include "os/RenewalSettings.h"
+
+#include <QtTest>
+
+class TestRenewals : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase_data();
+    void init();
+
+    void urgency_data();
+    void urgency();
+    void spansFindTheirCustomersSoonestFirst_data();
+    void spansFindTheirCustomersSoonestFirst();
+    void priceSumLeavesOutWhatIsNoNumber();
+    void renewalExtendsFromTheOldExpiry_data();
+    void renewalExtendsFromTheOldExpiry();
+    void renewalLeavesAloneWhatChangedElsewhere();
+    void renewalIsAllOrNothing();
+
+private:
+    Database& db() { return m_fixture->database(); }
+    qint64 add(const QString& hostName, const QDate& expiry, const QString& price = "100");
+    QDate storedExpiry(qint64 bh);
+    QStringList hostNames(const QList<CustomerRecord>& customers) const;
+
+    std::unique_ptr<TestDatabase> m_fixture;
+};
+
+namespace {
+
+const QDate today(2026, 12, 17);
+
+} // namespace
+
+void TestRenewals::initTestCase_data()
+{
+    QTest::addColumn<QString>("engine");
+    for (const QString& engine : TestDatabase::engines())
+        QTest::newRow(qPrintable(engine)) << engine;
+}
+
+void TestRenewals::init()
+{
+    QFETCH_GLOBAL(QString, engine);
+    const QString unavailable = TestDatabase::unavailableReason(engine);
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
+    m_fixture = std::make_unique<TestDatabase>();
+    QVERIFY2(m_fixture->open(engine), qPrintable(m_fixture->error()));
+}
+
+qint64 TestRenewals::add(const QString& hostName, const QDate& expiry, const QString& price)
+{
+    CustomerRecord c;
+    c.hostName = hostName;
+    c.email = hostName + "@example.com";
+    c.domain = "www." + hostName + ".cn";
+    c.category = "虚拟主机";
+    c.purchaseDate = QDate(2025, 1, 1);
+    c.expiryDate = expiry;
+    c.price = price;
+    if (!db().execute(db().statements().insertCustomer(c)))
+        return -1;
+    return db().query({"select max(bh) from khxx", {}}).field(1).toCount();
+}
+
+QDate TestRenewals::storedExpiry(qint64 bh)
+{
+    return db().query(db().statements().selectCustomer(bh)).field("gmrq").toDate().date();
+}
+
+QStringList TestRenewals::hostNames(const QList<CustomerRecord>& customers) const
+{
+    QStringList names;
+    for (const CustomerRecord& customer : customers)
+        names << customer.hostName;
+    return names;
+}
+
+void TestRenewals::urgency_data()
+{
+    QTest::addColumn<QDate>("expiry");
+    QTest::addColumn<int>("urgency");
+    QTest::addColumn<int>("daysLeft");
+    using U = ExpiryStatus::Urgency;
+    QTest::newRow("year 100 is no date") << QDate(100, 1, 1) << int(U::Unreadable) << 0;
+    QTest::newRow("invalid") << QDate() << int(U::Unreadable) << 0;
+    QTest::newRow("yesterday") << today.addDays(-1) << int(U::Expired) << -1;
+    QTest::newRow("today") << today << int(U::Urgent) << 0;
+    QTest::newRow("last urgent day") << today.addDays(7) << int(U::Urgent) << 7;
+    QTest::newRow("first reminder day") << today.addDays(8) << int(U::Reminder) << 8;
+    QTest::newRow("last reminder day") << today.addDays(30) << int(U::Reminder) << 30;
+    QTest::newRow("later") << today.addDays(31) << int(U::Later) << 31;
+}
+
+void TestRenewals::urgency()
+{
+    QFETCH_GLOBAL(QString, engine);
+    if (engine != "sqlcipher")
+        QSKIP("no database involved");
+    QFETCH(QDate, expiry);
+    const ExpiryStatus status = ExpiryStatus::of(expiry, today, RenewalSettings());
+    QTEST(int(status.urgency), "urgency");
+    QTEST(int(status.daysLeft), "daysLeft");
+}
+
+void TestRenewals::spansFindTheirCustomersSoonestFirst_data()
+{
+    QTest::addColumn<int>("span");
+    QTest::addColumn<QStringList>("found");
+    using S = DueList::Span;
+    QTest::newRow("expired") << int(S::Expired) << QStringList{"long ago", "yesterday"};
+    QTest::newRow("7 days") << int(S::Within7Days) << QStringList{"today", "in 7 days"};
+    QTest::newRow("30 days") << int(S::Within30Days)
+                             << QStringList{"today", "in 7 days", "in 30 days"};
+    QTest::newRow("90 days") << int(S::Within90Days)
+                             << QStringList{"today", "in 7 days", "in 30 days", "in 90 days"};
+}
+
+void TestRenewals::spansFindTheirCustomersSoonestFirst()
+{
+    // Added out of order, with an unreadable expiry that must never count as expired.
+    add("in 30 days", today.addDays(30));
+    add("unreadable", QDate(100, 1, 1));
+    add("in 7 days", today.addDays(7));
+    add("in 91 days", today.addDays(91));
+    add("yesterday", today.addDays(-1));
+    add("in 90 days", today.addDays(90));
+    add("today", today);
+    add("long ago", QDate(2001, 2, 3));
+    QFETCH(int, span);
+    const auto found = DueList::read(db(), DueList::daysOf(DueList::Span(span), today));
+    QVERIFY(found);
+    QTEST(hostNames(*found), "found");
+    QCOMPARE(DueList::countUrgent(db(), today, 7), qint64(4));
+}
+
+void TestRenewals::priceSumLeavesOutWhatIsNoNumber()
+{
+    QFETCH_GLOBAL(QString, engine);
+    if (engine != "sqlcipher")
+        QSKIP("no database involved");
+    QList<CustomerRecord> customers(5);
+    const QStringList prices = {"120.5", "８０", "面议", "", "30元"};
+    for (int i = 0; i < prices.size(); ++i)
+        customers[i].price = prices[i];
+    const DueList::PriceSum sum = DueList::priceSum(customers);
+    QCOMPARE(sum.sum, 230.5);
+    QCOMPARE(sum.unreadable, 1);
+}
+
+void TestRenewals::renewalExtendsFromTheOldExpiry_data()
+{
+    QTest::addColumn<QDate>("expiry");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("years");
+    QTest::addColumn<QDate>("renewed");
+    QTest::newRow("expired a month ago, 1 year")
+        << QDate(2026, 11, 17) << 1 << true << QDate(2027, 11, 17);
+    QTest::newRow("due next week, 2 years")
+        << QDate(2026, 12, 24) << 2 << true << QDate(2028, 12, 24);
+    QTest::newRow("29 February, 1 year") << QDate(2028, 2, 29) << 1 << true << QDate(2029, 2, 28);
+    QTest::newRow("31 January, 1 month") << QDate(2027, 1, 31) << 1 << false << QDate(2027, 2, 28);
+    QTest::newRow("3 months") << QDate(2026, 12, 1) << 3 << false << QDate(2027, 3, 1);
+}
+
+void TestRenewals::renewalExtendsFromTheOldExpiry()
+{
+    QFETCH(QDate, expiry);
+    QFETCH(int, count);
+    QFETCH(bool, years);
+    QFETCH(QDate, renewed);
+    const qint64 bh = add("renewed", expiry);
+    const qint64 other = add("other", expiry);
+    const auto list = DueList::read(db(), {QDate(2000, 1, 1), QDate(2030, 1, 1)});
+    QVERIFY(list);
+    const RenewalTerm term{count, years ? RenewalTerm::Unit::Years : RenewalTerm::Unit::Months};
+    const auto result = Renewal::renew(db(), {list->first()}, term);
+    QVERIFY(result);
+    QCOMPARE(result->size(), 1);
+    QCOMPARE(int(result->first().outcome), int(CustomerRenewal::Outcome::Renewed));
+    QCOMPARE(result->first().oldExpiry, expiry);
+    QCOMPARE(result->first().newExpiry, renewed);
+    QCOMPARE(storedExpiry(bh), renewed);
+    QCOMPARE(storedExpiry(other), expiry);
+}
+
+void TestRenewals::renewalLeavesAloneWhatChangedElsewhere()
+{
+    const QDate expiry(2026, 12, 20);
+    const qint64 kept = add("kept", expiry);
+    const qint64 deleted = add("deleted", expiry);
+    const qint64 renewedElsewhere = add("renewed elsewhere", expiry);
+    const qint64 unreadable = add("unreadable", QDate(100, 1, 1));
+    QList<CustomerRecord> chosen = *DueList::read(db(), {QDate(2000, 1, 1), QDate(2030, 1, 1)});
+    CustomerRecord noDate;
+    noDate.bh = unreadable;
+    noDate.expiryDate = QDate(100, 1, 1);
+    chosen.append(noDate);
+    // Meanwhile, at another seat:
+    QVERIFY(db().execute(db().statements().deleteCustomer(deleted)));
+    QVERIFY(db().execute({"update khxx set gmrq = ? where bh = ?",
+                          {Value::day(QDate(2027, 12, 20)), Value::integer(renewedElsewhere)}}));
+
+    const auto result = Renewal::renew(db(), chosen, RenewalTerm());
+    QVERIFY(result);
+    using O = CustomerRenewal::Outcome;
+    QList<int> outcomes;
+    for (const CustomerRenewal& renewal : *result)
+        outcomes << int(renewal.outcome);
+    QCOMPARE(outcomes, (QList<int>{int(O::Renewed), int(O::Deleted), int(O::ChangedElsewhere),
+                                   int(O::Unreadable)}));
+    QCOMPARE(storedExpiry(kept), QDate(2027, 12, 20));
+    QCOMPARE(storedExpiry(renewedElsewhere), QDate(2027, 12, 20));
+    QCOMPARE(result->at(2).newExpiry, QDate(2027, 12, 20));
+    QCOMPARE(db().count(db().statements().countCustomers()), qint64(3));
+}
+
+void TestRenewals::renewalIsAllOrNothing()
+{
+    QFETCH_GLOBAL(QString, engine);
+    if (engine != "sqlcipher")
+        QSKIP("the refusing trigger is written for the embedded engine");
+    const QDate expiry(2026, 12, 20);
+    const qint64 first = add("first", expiry);
+    const qint64 refused = add("refused", expiry);
+    QVERIFY(db().execute({"create trigger refuse before update on khxx when old.xm = 'refused' "
+                          "begin select raise(abort, 'refused'); end",
+                          {}}));
+    const auto chosen = DueList::read(db(), {QDate(2000, 1, 1), QDate(2030, 1, 1)});
+    QVERIFY(!Renewal::renew(db(), *chosen, RenewalTerm()));
+    QCOMPARE(storedExpiry(first), expiry);
+    QCOMPARE(storedExpiry(refused), expiry);
+    // The connection is usable afterwards: no transaction was left open.
+    QVERIFY(db().execute(db().statements().deleteCustomer(first)));
+    QCOMPARE(db().count(db().statements().countCustomers()), qint64(1));
+}
+
+QTEST_MAIN(TestRenewals)
+#include "tst_renewals.moc"
