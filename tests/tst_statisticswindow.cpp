@@ -14,8 +14,11 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
@@ -30,6 +33,7 @@ private Q_SLOTS:
     void figuresOfAllCustomersAndOfOneSpaceType();
     void unreadablePriceOpensTheCustomer();
     void failedReadKeepsWhatIsShown();
+    void tableOnViewExportsAndPrintsWithItsTitle();
 
 private:
     const MainForm& form() { return m_fixture->window().form(); }
@@ -177,6 +181,38 @@ void TestStatisticsWindow::failedReadKeepsWhatIsShown()
     QCOMPARE(chooser->currentText(), QString("全部客户"));
     QCOMPARE(summary->text(), shown);
     QCOMPARE(userInput::gridRowTexts(types, 3), QStringList({"合计", "3", "112.5", "80", "45"}));
+}
+
+void TestStatisticsWindow::tableOnViewExportsAndPrintsWithItsTitle()
+{
+    StatisticsWindow* window = openStatistics();
+    chooseScope(window, "独立主机");
+    child<QTabWidget>(window, "统计窗口表格页")->setCurrentIndex(1);
+    const QString title = "客户统计（独立主机，按购买年份）";
+
+    const QString csv = QDir(m_fixture->programFolder()).filePath("年份.csv");
+    m_fixture->dialogs.expectSaveFile(csv);
+    QTest::mouseClick(child<QPushButton>(window, "统计窗口导出"), Qt::LeftButton);
+    QVERIFY(m_fixture->dialogs.boxes().value(0).choices.value(0).endsWith("/" + title + ".csv"));
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("\xEF\xBB\xBF"
+                                        "购买年份,客户数,价格合计,成本合计,利润合计\r\n"
+                                        "2013年,2,100,70,42.5\r\n"
+                                        "合计,2,100,70,42.5\r\n"));
+
+    const QString pdf = QDir(m_fixture->programFolder()).filePath("年份.pdf");
+    m_fixture->printerChooser.outputFile = pdf;
+    QTest::mouseClick(child<QPushButton>(window, "统计窗口打印"), Qt::LeftButton);
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {pdf, "-"});
+    QVERIFY(pdftotext.waitForFinished(30000) && pdftotext.exitCode() == 0);
+    // The CJK font shares the glyphs of 户 and 立 with the radicals of the same shape.
+    QString printed = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    printed.replace(QChar(0x2F3E), QChar(0x6237)).replace(QChar(0x2F74), QChar(0x7ACB));
+    printed.remove(QRegularExpression("\\s"));
+    QVERIFY2(printed.contains(title + "购买年份客户数价格合计成本合计利润合计2013年2100"),
+             qPrintable(printed));
 }
 
 QTEST_MAIN(TestStatisticsWindow)

@@ -7,6 +7,7 @@
 #include "form/MainForm.h"
 #include "form/Tags.h"
 #include "os/Clock.h"
+#include "report/GridExport.h"
 #include "report/GridReport.h"
 #include "statistics/StatisticsCharts.h"
 #include "widgets/GridControl.h"
@@ -80,6 +81,9 @@ StatisticsWindow::StatisticsWindow(MainForm& form, Database& database, Dialogs& 
     auto* previewButton = new QPushButton(QStringLiteral("打印预览"), this);
     previewButton->setObjectName(QStringLiteral("统计窗口打印预览"));
     previewButton->setToolTip(QStringLiteral("预览当前表格的打印效果"));
+    auto* exportButton = new QPushButton(QStringLiteral("导出"), this);
+    exportButton->setObjectName(QStringLiteral("统计窗口导出"));
+    exportButton->setToolTip(QStringLiteral("把当前的表格保存为 CSV 文件，可用电子表格打开"));
     auto* closeButton = new QPushButton(QStringLiteral("关闭"), this);
     closeButton->setObjectName(QStringLiteral("统计窗口关闭"));
 
@@ -97,6 +101,7 @@ StatisticsWindow::StatisticsWindow(MainForm& form, Database& database, Dialogs& 
     buttons->addStretch(1);
     buttons->addWidget(printButton);
     buttons->addWidget(previewButton);
+    buttons->addWidget(exportButton);
     buttons->addWidget(closeButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(scopeLine);
@@ -117,6 +122,7 @@ StatisticsWindow::StatisticsWindow(MainForm& form, Database& database, Dialogs& 
             [this] { m_tableTabs->setCurrentIndex(StatisticsTables::Unreadable); });
     connect(printButton, &QPushButton::clicked, this, [this] { printTable(false); });
     connect(previewButton, &QPushButton::clicked, this, [this] { printTable(true); });
+    connect(exportButton, &QPushButton::clicked, this, &StatisticsWindow::exportTable);
     connect(closeButton, &QPushButton::clicked, this, &StatisticsWindow::close);
 }
 
@@ -207,16 +213,26 @@ void StatisticsWindow::openUnreadableCustomer()
         Q_EMIT openCustomerRequested(bh);
 }
 
-void StatisticsWindow::printTable(bool preview)
+QString StatisticsWindow::tableTitle() const
 {
-    const int table = m_tableTabs->currentIndex();
-    GridReport& report = *m_reports[std::size_t(table)];
-    PrintSettings& settings = report.settings();
     // The chooser shows the scope of the figures on screen, a failed read having put it back.
     const QString scope =
         m_scope->currentIndex() > 0 ? m_scope->currentText() + QStringLiteral("，") : QString();
-    settings.titleText = QStringLiteral("客户统计（%1%2）")
-                             .arg(scope, StatisticsTables::caption(StatisticsTables::Table(table)));
+    const auto table = StatisticsTables::Table(m_tableTabs->currentIndex());
+    return QStringLiteral("客户统计（%1%2）").arg(scope, StatisticsTables::caption(table));
+}
+
+void StatisticsWindow::exportTable()
+{
+    const auto table = StatisticsTables::Table(m_tableTabs->currentIndex());
+    GridExport(*m_tables.grid(table), m_dialogs).exportToCsv(tableTitle() + QStringLiteral(".csv"));
+}
+
+void StatisticsWindow::printTable(bool preview)
+{
+    GridReport& report = *m_reports[std::size_t(m_tableTabs->currentIndex())];
+    PrintSettings& settings = report.settings();
+    settings.titleText = tableTitle();
     settings.titleFontFamilies = {QStringLiteral("黑体"), QStringLiteral("SimHei"),
                                   QStringLiteral("Noto Sans CJK SC")};
     settings.titleSize = 18;

@@ -44,7 +44,10 @@ private:
     void reloadStatistics();
     void showSummary(const CustomerStatistics& statistics);
     void openUnreadableCustomer();
+    // "客户统计（独立主机，按空间类型）": what the table on view shows, for its printout and file.
+    QString tableTitle() const;
     void printTable(bool preview);
+    void exportTable();
 
     Database& m_database;
     Dialogs& m_dialogs;
