@@ -153,7 +153,7 @@ void TestStatisticsWindow::unreadablePriceOpensTheCustomer()
 {
     StatisticsWindow* window = openStatistics();
     auto* tabs = child<QTabWidget>(window, "统计窗口表格页");
-    QCOMPARE(tabs->tabText(4), QString("无法识别的客户（1）"));
+    QCOMPARE(tabs->tabText(4), QString("无法识别（1）"));
     tabs->setCurrentIndex(4);
     auto* list = child<GridControl>(window, "统计窗口无法识别表格");
     QCOMPARE(userInput::gridRowTexts(list, 1),

@@ -30,6 +30,11 @@ void showBars(QChartView* view, const QString& title, const QStringList& categor
 {
     auto* bars = new QBarSet(title);
     bars->append(values);
+    // The theme writes bar labels in white, for inside the bar; these stand above it.
+    bars->setLabelColor(QColor(64, 64, 64));
+    QFont small = bars->labelFont();
+    small.setPointSize(7);
+    bars->setLabelFont(small);
     auto* series = new QBarSeries;
     series->append(bars);
     series->setLabelsVisible(true);
@@ -40,9 +45,17 @@ void showBars(QChartView* view, const QString& title, const QStringList& categor
     chart->setTitle(title);
     chart->legend()->hide();
     chart->setAnimationOptions(QChart::NoAnimation);
+    chart->setMargins(QMargins(2, 2, 2, 2));
+    chart->setBackgroundRoundness(0);
     chart->addSeries(series);
     auto* across = new QBarCategoryAxis;
     across->append(categories);
+    QFont labels = across->labelsFont();
+    labels.setPointSize(8);
+    across->setLabelsFont(labels);
+    // Fifteen years side by side leave a year too little room to be read across.
+    if (categories.size() > 12)
+        across->setLabelsAngle(-90);
     chart->addAxis(across, Qt::AlignBottom);
     series->attachAxis(across);
     auto* up = new QValueAxis;
@@ -52,6 +65,7 @@ void showBars(QChartView* view, const QString& title, const QStringList& categor
     up->setRange(std::min(0.0, lowest * 1.15), std::max(highest * 1.15, 5.0));
     up->applyNiceNumbers();
     up->setLabelFormat(labelFormat);
+    up->setLabelsFont(labels);
     chart->addAxis(up, Qt::AlignLeft);
     series->attachAxis(up);
 

@@ -57,7 +57,7 @@ StatisticsWindow::StatisticsWindow(MainForm& form, Database& database, Dialogs& 
     // Beside the main window, which stays usable: a customer opened from here shows there.
     setWindowModality(Qt::NonModal);
     setMinimumSize(980, 620);
-    resize(1040, 680);
+    resize(1100, 680);
 
     m_scope->setObjectName(QStringLiteral("统计窗口范围"));
     m_scope->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -95,7 +95,7 @@ StatisticsWindow::StatisticsWindow(MainForm& form, Database& database, Dialogs& 
     splitter->addWidget(m_tableTabs);
     splitter->addWidget(m_charts);
     splitter->setChildrenCollapsible(false);
-    splitter->setSizes({520, 480});
+    splitter->setSizes({530, 570});
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_openButton);
     buttons->addStretch(1);
@@ -176,10 +176,9 @@ void StatisticsWindow::reloadStatistics()
     showSummary(*statistics);
     m_tables.showStatistics(*statistics);
     m_charts->showStatistics(*statistics);
+    // Short, so that the five tabs fit across the tables.
     m_tableTabs->setTabText(StatisticsTables::Unreadable,
-                            QStringLiteral("%1（%2）")
-                                .arg(StatisticsTables::caption(StatisticsTables::Unreadable))
-                                .arg(statistics->unreadable.size()));
+                            QStringLiteral("无法识别（%1）").arg(statistics->unreadable.size()));
 }
 
 void StatisticsWindow::showSummary(const CustomerStatistics& s)
