@@ -82,3 +82,10 @@ double EngineBench::remove(qint64 bh)
     readTree(m_session);
     return stopwatch.milliseconds();
 }
+
+double EngineBench::statistics()
+{
+    const Stopwatch stopwatch;
+    m_rows = run(m_session, m_statements.selectStatisticsColumns());
+    return stopwatch.milliseconds();
+}

@@ -19,6 +19,8 @@ public:
     double search(const CustomerFilter& filter, const CustomerFilter& ordered);
     double add(const CustomerRecord& customer);
     double remove(qint64 bh);
+    // The statistics' one statement, every column of every row read.
+    double statistics();
 
     // Data rows read by the last operation.
     qint64 rowsRead() const { return m_rows; }

@@ -236,6 +236,13 @@ int measureFolder(const QString& programFolder, const QString& workingFolder, in
                [&](int run) { return engine.remove(addedByEngine[run]); });
     results << remove.result(customers, engine.rowsRead());
 
+    qint64 counted = 0;
+    Runs statistics(QStringLiteral("statistics (every customer)"), runs);
+    statistics.run([&](int) { return program.statistics(&counted); },
+                   [&](int) { return engine.statistics(); });
+    require(counted == engine.rowsRead(), QStringLiteral("the statistics counted other customers"));
+    results << statistics.result(customers, engine.rowsRead());
+
     // A verified backup against copying the same file as it stands; each run into a folder of
     // its own, removed afterwards.
     const QString databaseFile = QDir(programFolder).filePath(QStringLiteral("okdata.db"));

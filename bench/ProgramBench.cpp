@@ -4,6 +4,7 @@
 
 #include "browse/CategoryTree.h"
 #include "browse/CustomerGrid.h"
+#include "db/CustomerStatistics.h"
 #include "safety/BackupScheduler.h"
 #include "search/SearchPanel.h"
 #include "shell/MainWindow.h"
@@ -152,6 +153,16 @@ double ProgramBench::remove(qint64 bh)
     m_dialogs.expectConfirm(true);
     QCoreApplication::processEvents();
     return timed([&] { form.工具条1删除客户->trigger(); });
+}
+
+double ProgramBench::statistics(qint64* customers)
+{
+    std::optional<CustomerStatistics> figures;
+    const double milliseconds = timed([&] {
+        figures = CustomerStatistics::read(m_window->database(), {}, QDate::currentDate());
+    });
+    *customers = figures ? figures->total.customers : -1;
+    return milliseconds;
 }
 
 double ProgramBench::longestPauseDuringBackup()

@@ -52,6 +52,9 @@ public:
     // Puts the grid's cursor on this customer's row, then times the 删除客户 command,
     // confirmed.
     double remove(qint64 bh);
+    // The figures of the statistics window for every customer, as the data library reads them;
+    // the customers they counted go to *customers.
+    double statistics(qint64* customers);
 
     // Starts the background backup as start-up does when one is due, and returns the longest
     // time in milliseconds (wall clock) between two turns of the event loop until it ends.

@@ -103,6 +103,14 @@ Statement Statements::deleteCustomer(qint64 bh) const
     return {QStringLiteral("delete from khxx where bh = ?"), {Value::integer(bh)}};
 }
 
+Statement Statements::selectStatisticsColumns(const CustomerFilter& filter) const
+{
+    Statement statement;
+    statement.sql = QStringLiteral("select bh, xm, fl, bz, gmrq, dd, cb, lr from khxx")
+                    + filter.whereClause(m_dialect, statement.binds);
+    return statement;
+}
+
 Statement Statements::renewCustomer(qint64 bh, const QDate& newExpiry,
                                     const Value& storedExpiry) const
 {

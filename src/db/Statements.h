@@ -30,6 +30,9 @@ public:
     Statement updateCustomerAsOpened(const CustomerRecord& customer,
                                      const StoredCustomer& opened) const;
     Statement deleteCustomer(qint64 bh) const;
+    // The columns the statistics add up (bh, xm, fl, bz, gmrq, dd, cb, lr), of the customers
+    // the filter keeps.
+    Statement selectStatisticsColumns(const CustomerFilter& filter = {}) const;
     // Moves a customer's expiry to newExpiry, only while it is still storedExpiry.
     Statement renewCustomer(qint64 bh, const QDate& newExpiry, const Value& storedExpiry) const;
 

@@ -1,20 +1,245 @@
 #include "statistics/StatisticsWindow.h"
 
+#include "common/Dialogs.h"
+#include "common/TextHelpers.h"
+#include "db/CustomerStatistics.h"
+#include "db/Database.h"
 #include "form/MainForm.h"
+#include "form/Tags.h"
+#include "os/Clock.h"
+#include "report/GridExport.h"
+#include "report/GridReport.h"
+#include "statistics/StatisticsCharts.h"
+#include "widgets/GridControl.h"
 
-StatisticsWindow::StatisticsWindow(MainForm& form, Database&, Dialogs&, const Clock&,
-                                   PrinterChooser&)
-    : QDialog(form.window)
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString readError = QStringLiteral("数据库读取错误，请重新进行相关操作！");
+
+QString money(const MoneySum& sum) { return formatNumberText(sum.value()); }
+
+// "3 位客户的价格无法识别" for each kind of value that some customers hold unreadably.
+QStringList unreadableCounts(const CustomerStatistics& s)
+{
+    QStringList counts;
+    const QList<QPair<qint64, QString>> kinds = {
+        {s.unreadablePrices, QStringLiteral("价格")},
+        {s.unreadableCosts, QStringLiteral("成本")},
+        {s.unreadableProfits, QStringLiteral("利润")},
+        {s.unreadablePurchaseDates, QStringLiteral("购买时间")},
+        {s.unreadableExpiryDates, QStringLiteral("到期时间")}};
+    for (const auto& [count, name] : kinds) {
+        if (count > 0)
+            counts << QStringLiteral("%1 位客户的%2无法识别").arg(count).arg(name);
+    }
+    return counts;
+}
+
+} // namespace
+
+StatisticsWindow::StatisticsWindow(MainForm& form, Database& database, Dialogs& dialogs,
+                                   Clock& clock, PrinterChooser& chooser)
+    : QDialog(form.window), m_database(database), m_dialogs(dialogs), m_clock(clock),
+      m_scope(new QComboBox(this)), m_summary(new QLabel(this)), m_tableTabs(new QTabWidget(this)),
+      m_tables(m_tableTabs), m_charts(new StatisticsCharts(this)),
+      m_openButton(new QPushButton(QStringLiteral("打开客户"), this))
 {
     setObjectName(QStringLiteral("统计窗口"));
     setWindowTitle(QStringLiteral("统计"));
+    // Beside the main window, which stays usable: a customer opened from here shows there.
+    setWindowModality(Qt::NonModal);
+    setMinimumSize(980, 620);
+    resize(1100, 680);
+
+    m_scope->setObjectName(QStringLiteral("统计窗口范围"));
+    m_scope->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_summary->setObjectName(QStringLiteral("统计窗口摘要"));
+    m_summary->setWordWrap(true);
+    m_summary->setTextFormat(Qt::RichText);
+    m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_tableTabs->setObjectName(QStringLiteral("统计窗口表格页"));
+    for (int table = 0; table < StatisticsTables::TableCount; ++table) {
+        const auto which = StatisticsTables::Table(table);
+        m_tableTabs->addTab(m_tables.grid(which), StatisticsTables::caption(which));
+        m_reports.push_back(
+            std::make_unique<GridReport>(*m_tables.grid(which), dialogs, clock, chooser));
+    }
+
+    m_openButton->setObjectName(QStringLiteral("统计窗口打开客户"));
+    m_openButton->setToolTip(QStringLiteral("在添加/修改页打开选中的客户，改正无法识别的内容"));
+    auto* printButton = new QPushButton(QStringLiteral("打印"), this);
+    printButton->setObjectName(QStringLiteral("统计窗口打印"));
+    printButton->setToolTip(QStringLiteral("打印当前的表格"));
+    auto* previewButton = new QPushButton(QStringLiteral("打印预览"), this);
+    previewButton->setObjectName(QStringLiteral("统计窗口打印预览"));
+    previewButton->setToolTip(QStringLiteral("预览当前表格的打印效果"));
+    auto* exportButton = new QPushButton(QStringLiteral("导出"), this);
+    exportButton->setObjectName(QStringLiteral("统计窗口导出"));
+    exportButton->setToolTip(QStringLiteral("把当前的表格保存为 CSV 文件，可用电子表格打开"));
+    auto* closeButton = new QPushButton(QStringLiteral("关闭"), this);
+    closeButton->setObjectName(QStringLiteral("统计窗口关闭"));
+
+    auto* scopeLine = new QHBoxLayout;
+    scopeLine->addWidget(new QLabel(QStringLiteral("统计范围："), this));
+    scopeLine->addWidget(m_scope);
+    scopeLine->addStretch(1);
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->addWidget(m_tableTabs);
+    splitter->addWidget(m_charts);
+    splitter->setChildrenCollapsible(false);
+    splitter->setSizes({530, 570});
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_openButton);
+    buttons->addStretch(1);
+    buttons->addWidget(printButton);
+    buttons->addWidget(previewButton);
+    buttons->addWidget(exportButton);
+    buttons->addWidget(closeButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(scopeLine);
+    layout->addWidget(m_summary);
+    layout->addWidget(splitter, 1);
+    layout->addLayout(buttons);
+
+    connect(m_scope, &QComboBox::activated, this, &StatisticsWindow::reloadStatistics);
+    GridControl* unreadable = m_tables.grid(StatisticsTables::Unreadable);
+    connect(unreadable, &GridControl::doubleClickedInside, this,
+            &StatisticsWindow::openUnreadableCustomer);
+    connect(m_openButton, &QPushButton::clicked, this, &StatisticsWindow::openUnreadableCustomer);
+    // The button opens a row of the unreadable list only, so it shows only with that list.
+    connect(m_tableTabs, &QTabWidget::currentChanged, this,
+            [this](int table) { m_openButton->setVisible(table == StatisticsTables::Unreadable); });
+    m_openButton->hide();
+    connect(m_summary, &QLabel::linkActivated, this,
+            [this] { m_tableTabs->setCurrentIndex(StatisticsTables::Unreadable); });
+    connect(printButton, &QPushButton::clicked, this, [this] { printTable(false); });
+    connect(previewButton, &QPushButton::clicked, this, [this] { printTable(true); });
+    connect(exportButton, &QPushButton::clicked, this, &StatisticsWindow::exportTable);
+    connect(closeButton, &QPushButton::clicked, this, &StatisticsWindow::close);
 }
 
 StatisticsWindow::~StatisticsWindow() = default;
 
 void StatisticsWindow::openStatistics()
 {
+    if (reloadScopes())
+        reloadStatistics();
     show();
     raise();
     activateWindow();
+}
+
+bool StatisticsWindow::reloadScopes()
+{
+    Recordset categories = m_database.query(m_database.statements().selectCategories());
+    if (!categories.isOpen()) {
+        m_dialogs.information(readError);
+        return false;
+    }
+    QStringList names;
+    for (; !categories.atEnd(); categories.next())
+        names << categories.field(QStringLiteral("fl")).toDisplayText();
+    categories.close();
+
+    // The space type looked at last stays chosen while it still exists.
+    const QVariant chosen = m_scope->currentData();
+    m_scope->clear();
+    m_scope->addItem(QStringLiteral("全部客户"));
+    for (const QString& name : std::as_const(names))
+        m_scope->addItem(name, name);
+    m_scope->setCurrentIndex(std::max(0, m_scope->findData(chosen)));
+    return true;
+}
+
+void StatisticsWindow::reloadStatistics()
+{
+    const QVariant category = m_scope->currentData();
+    const CustomerFilter filter =
+        category.isValid() ? CustomerFilter::inCategory(category.toString()) : CustomerFilter();
+    const std::optional<CustomerStatistics> statistics =
+        CustomerStatistics::read(m_database, filter, m_clock.now().date());
+    if (!statistics) {
+        m_dialogs.information(readError);
+        // The figures still shown are those of the scope read last.
+        m_scope->setCurrentIndex(std::max(0, m_scope->findText(tag(m_scope).toString())));
+        return;
+    }
+    setTag(m_scope, m_scope->currentText());
+    showSummary(*statistics);
+    m_tables.showStatistics(*statistics);
+    m_charts->showStatistics(*statistics);
+    // Short, so that the five tabs fit across the tables.
+    m_tableTabs->setTabText(StatisticsTables::Unreadable,
+                            QStringLiteral("无法识别（%1）").arg(statistics->unreadable.size()));
+}
+
+void StatisticsWindow::showSummary(const CustomerStatistics& s)
+{
+    qint64 dueCustomers = 0;
+    MoneySum duePrices;
+    for (const CustomerStatistics::DueMonth& due : s.dueMonths) {
+        dueCustomers += due.customers;
+        duePrices.add(due.price.value());
+    }
+    QString text = QStringLiteral("%1：客户 %2 位，价格合计 %3，成本合计 %4，利润合计 %5；"
+                                  "未来12个月到期 %6 位，续费价格合计 %7。")
+                       .arg(m_scope->currentText().toHtmlEscaped())
+                       .arg(s.total.customers)
+                       .arg(money(s.total.price), money(s.total.cost), money(s.total.profit))
+                       .arg(dueCustomers)
+                       .arg(money(duePrices));
+    const QStringList unreadable = unreadableCounts(s);
+    if (!unreadable.isEmpty())
+        text += QStringLiteral("<br><span style=\"color:#b00000\">%1。</span> "
+                               "<a href=\"#unreadable\">查看这些客户</a>")
+                    .arg(unreadable.join(QStringLiteral("，")));
+    m_summary->setText(text);
+}
+
+void StatisticsWindow::openUnreadableCustomer()
+{
+    const qint64 bh =
+        m_tables.unreadableCustomer(m_tables.grid(StatisticsTables::Unreadable)->cursorRow());
+    if (bh > 0)
+        Q_EMIT openCustomerRequested(bh);
+}
+
+QString StatisticsWindow::tableTitle() const
+{
+    // The chooser shows the scope of the figures on screen, a failed read having put it back.
+    const QString scope =
+        m_scope->currentIndex() > 0 ? m_scope->currentText() + QStringLiteral("，") : QString();
+    const auto table = StatisticsTables::Table(m_tableTabs->currentIndex());
+    return QStringLiteral("客户统计（%1%2）").arg(scope, StatisticsTables::caption(table));
+}
+
+void StatisticsWindow::exportTable()
+{
+    const auto table = StatisticsTables::Table(m_tableTabs->currentIndex());
+    GridExport(*m_tables.grid(table), m_dialogs).exportToCsv(tableTitle() + QStringLiteral(".csv"));
+}
+
+void StatisticsWindow::printTable(bool preview)
+{
+    GridReport& report = *m_reports[std::size_t(m_tableTabs->currentIndex())];
+    PrintSettings& settings = report.settings();
+    settings.titleText = tableTitle();
+    settings.titleFontFamilies = {QStringLiteral("黑体"), QStringLiteral("SimHei"),
+                                  QStringLiteral("Noto Sans CJK SC")};
+    settings.titleSize = 18;
+    settings.titleBold = true;
+    settings.pageNumberPosition = PrintSettings::PositionCentre;
+    settings.printDatePosition = PrintSettings::PositionRight;
+    if (preview)
+        report.preview(this);
+    else
+        report.print();
 }

@@ -1,11 +1,23 @@
 #pragma once
 
+#include "statistics/StatisticsTables.h"
+
 #include <QDialog>
+
+#include <memory>
+#include <vector>
 
 class Clock;
 class Database;
 class Dialogs;
+class GridReport;
 class PrinterChooser;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class StatisticsCharts;
+struct CustomerStatistics;
 struct MainForm;
 
 // 统计: how many customers, what they pay, cost and bring in, for all customers or one space
@@ -15,13 +27,36 @@ class StatisticsWindow : public QDialog {
     Q_OBJECT
 
 public:
-    StatisticsWindow(MainForm& form, Database& database, Dialogs& dialogs, const Clock& clock,
+    StatisticsWindow(MainForm& form, Database& database, Dialogs& dialogs, Clock& clock,
                      PrinterChooser& chooser);
     ~StatisticsWindow() override;
 
+    // Reads the space types and the figures afresh and shows the window beside the main one.
     void openStatistics();
 
 Q_SIGNALS:
     // The user wants this customer on the add/modify page.
     void openCustomerRequested(qint64 bh);
+
+private:
+    bool reloadScopes();
+    // Reads the figures of the chosen scope; a failed read leaves everything as it was shown.
+    void reloadStatistics();
+    void showSummary(const CustomerStatistics& statistics);
+    void openUnreadableCustomer();
+    // "客户统计（独立主机，按空间类型）": what the table on view shows, for its printout and file.
+    QString tableTitle() const;
+    void printTable(bool preview);
+    void exportTable();
+
+    Database& m_database;
+    Dialogs& m_dialogs;
+    Clock& m_clock;
+    QComboBox* m_scope;
+    QLabel* m_summary;
+    QTabWidget* m_tableTabs;
+    StatisticsTables m_tables;
+    StatisticsCharts* m_charts;
+    QPushButton* m_openButton;
+    std::vector<std::unique_ptr<GridReport>> m_reports;
 };

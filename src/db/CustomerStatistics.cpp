@@ -1,0 +1,148 @@
+#include "db/CustomerStatistics.h"
+
+#include "common/TextHelpers.h"
+#include "db/Database.h"
+#include "db/ExpiryStatus.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace {
+
+// Positions in the statement's column list.
+enum Column { Bh = 1, Xm, Fl, Bz, Gmrq, Dd, Cb, Lr };
+
+constexpr int dueMonthCount = 12;
+
+QString textOf(const Recordset& row, int column)
+{
+    if (const std::optional<QByteArrayView> utf8 = row.storedUtf8(column))
+        return exactTextFromUtf8(*utf8);
+    return row.field(column).toDisplayText();
+}
+
+// An amount as the number reader reads it; nullopt when it is not a number: a text that does
+// not start with one, or one too large to add up. An empty amount was simply never typed in:
+// it counts as 0 and is not reported.
+std::optional<double> amountOf(const Recordset& row, int column)
+{
+    const QString text = textOf(row, column);
+    if (text.isEmpty())
+        return 0.0;
+    const std::optional<double> amount = readNumberText(text);
+    if (!amount || !std::isfinite(*amount))
+        return std::nullopt;
+    return amount;
+}
+
+// The day as the grid shows it; invalid or year 100 when the program cannot read it.
+QDate dateOf(const Recordset& row, int column)
+{
+    if (const std::optional<QByteArrayView> utf8 = row.storedUtf8(column)) {
+        const std::optional<QDateTime> date = Value::parseDateUtf8(*utf8);
+        return date ? date->date() : QDate();
+    }
+    return row.field(column).toDate().date();
+}
+
+QByteArray spaceTypeOf(const Recordset& row)
+{
+    if (const std::optional<QByteArrayView> utf8 = row.storedUtf8(Fl))
+        return utf8->toByteArray();
+    return row.field(Fl).toDisplayText().toUtf8();
+}
+
+void addTo(StatisticsLine& line, double price, double cost, double profit)
+{
+    ++line.customers;
+    line.price.add(price);
+    line.cost.add(cost);
+    line.profit.add(profit);
+}
+
+} // namespace
+
+std::optional<CustomerStatistics>
+CustomerStatistics::read(Database& database, const CustomerFilter& filter, const QDate& today)
+{
+    Recordset rows = database.query(database.statements().selectStatisticsColumns(filter));
+    if (!rows.isOpen())
+        return std::nullopt;
+
+    CustomerStatistics statistics;
+    QHash<QByteArray, StatisticsLine> spaceTypes;
+    std::map<int, StatisticsLine> years;
+    std::map<int, StatisticsLine> months; // year * 12 + month - 1
+    const QDate firstDueMonth(today.year(), today.month(), 1);
+    for (int month = 0; month < dueMonthCount; ++month)
+        statistics.dueMonths.append({firstDueMonth.addMonths(month), 0, {}});
+
+    for (; !rows.atEnd(); rows.next()) {
+        int unreadable = 0;
+        const std::optional<double> price = amountOf(rows, Dd);
+        const std::optional<double> cost = amountOf(rows, Cb);
+        const std::optional<double> profit = amountOf(rows, Lr);
+        if (!price)
+            unreadable |= UnreadableCustomer::Price;
+        if (!cost)
+            unreadable |= UnreadableCustomer::Cost;
+        if (!profit)
+            unreadable |= UnreadableCustomer::Profit;
+        const double priceValue = price.value_or(0);
+        const double costValue = cost.value_or(0);
+        const double profitValue = profit.value_or(0);
+
+        addTo(statistics.total, priceValue, costValue, profitValue);
+        addTo(spaceTypes[spaceTypeOf(rows)], priceValue, costValue, profitValue);
+
+        const QDate purchase = dateOf(rows, Bz);
+        if (ExpiryStatus::isReadable(purchase)) {
+            addTo(years[purchase.year()], priceValue, costValue, profitValue);
+            addTo(months[purchase.year() * 12 + purchase.month() - 1], priceValue, costValue,
+                  profitValue);
+        } else {
+            unreadable |= UnreadableCustomer::PurchaseDate;
+        }
+
+        const QDate expiry = dateOf(rows, Gmrq);
+        if (ExpiryStatus::isReadable(expiry)) {
+            const int month = (expiry.year() - firstDueMonth.year()) * 12 + expiry.month()
+                              - firstDueMonth.month();
+            if (expiry >= today && month < dueMonthCount) {
+                DueMonth& due = statistics.dueMonths[month];
+                ++due.customers;
+                due.price.add(priceValue);
+            }
+        } else {
+            unreadable |= UnreadableCustomer::ExpiryDate;
+        }
+
+        if (unreadable != 0) {
+            statistics.unreadablePrices += !price;
+            statistics.unreadableCosts += !cost;
+            statistics.unreadableProfits += !profit;
+            statistics.unreadablePurchaseDates +=
+                (unreadable & UnreadableCustomer::PurchaseDate) != 0;
+            statistics.unreadableExpiryDates += (unreadable & UnreadableCustomer::ExpiryDate) != 0;
+            statistics.unreadable.append({rows.field(Bh).toCount(), textOf(rows, Xm), unreadable});
+        }
+    }
+    rows.close();
+
+    for (auto it = spaceTypes.cbegin(); it != spaceTypes.cend(); ++it)
+        statistics.bySpaceType.append({exactTextFromUtf8(it.key()), it.value()});
+    std::sort(statistics.bySpaceType.begin(), statistics.bySpaceType.end(),
+              [](const SpaceType& a, const SpaceType& b) {
+                  if (a.line.customers != b.line.customers)
+                      return a.line.customers > b.line.customers;
+                  return a.name < b.name;
+              });
+    for (const auto& [year, line] : years)
+        statistics.byYear.append({year, line});
+    for (const auto& [month, line] : months)
+        statistics.byMonth.append({month / 12, month % 12 + 1, line});
+    return statistics;
+}

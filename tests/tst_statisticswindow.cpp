@@ -1,0 +1,219 @@
+// The statistics window in the real program: opened from its toolbar entry, it shows the
+// figures of all customers or of the space type chosen, counts the customers whose price
+// cannot be read and opens them on the add/modify page; a failed read changes nothing shown.
+#include "UserInput.h"
+#include "WindowFixture.h"
+
+#include "form/MainForm.h"
+#include "statistics/StatisticsCharts.h"
+#include "statistics/StatisticsWindow.h"
+#include "widgets/GridControl.h"
+
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTest>
+
+class TestStatisticsWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void figuresOfAllCustomersAndOfOneSpaceType();
+    void unreadablePriceOpensTheCustomer();
+    void failedReadKeepsWhatIsShown();
+    void tableOnViewExportsAndPrintsWithItsTitle();
+
+private:
+    const MainForm& form() { return m_fixture->window().form(); }
+    // Opens the window from the toolbar, as a user does.
+    StatisticsWindow* openStatistics();
+    void chooseScope(StatisticsWindow* window, const QString& scope);
+    template <typename T> T* child(StatisticsWindow* window, const char* name)
+    {
+        T* found = window->findChild<T*>(QString::fromUtf8(name));
+        if (!found)
+            qFatal("no %s in the statistics window", name);
+        return found;
+    }
+
+    std::unique_ptr<WindowFixture> m_fixture;
+    qint64 m_unreadable = 0;
+};
+
+void TestStatisticsWindow::init()
+{
+    m_fixture = std::make_unique<WindowFixture>();
+    // Today is 5 March 2008 on the fixture's clock.
+    Database& db = m_fixture->database();
+    QVERIFY(db.execute(db.statements().insertCategory("虚拟主机")));
+    QVERIFY(db.execute(db.statements().insertCategory("独立主机")));
+    CustomerRecord first = WindowFixture::customer("甲", "虚拟主机", QDate(2008, 6, 1));
+    first.purchaseDate = QDate(2007, 6, 1);
+    CustomerRecord second = WindowFixture::customer("乙", "独立主机", QDate(2008, 3, 20));
+    second.price = "面议";
+    CustomerRecord third = WindowFixture::customer("丙", "独立主机", QDate(2008, 3, 31));
+    third.price = "１００";
+    third.cost = "60";
+    third.profit = "40";
+    QVERIFY(m_fixture->addCustomer(first) > 0);
+    m_unreadable = m_fixture->addCustomer(second);
+    QVERIFY(m_fixture->addCustomer(third) > 0);
+    m_fixture->openShown();
+}
+
+void TestStatisticsWindow::cleanup()
+{
+    QVERIFY2(m_fixture->dialogs.allAnswered(), qPrintable(m_fixture->dialogs.failureReport()));
+    m_fixture.reset();
+}
+
+StatisticsWindow* TestStatisticsWindow::openStatistics()
+{
+    userInput::clickToolbarEntry(form().工具条1, form().工具条1统计);
+    auto* window = m_fixture->window().findChild<StatisticsWindow*>("统计窗口");
+    if (!window || !QTest::qWaitForWindowExposed(window))
+        qFatal("the statistics window did not show");
+    return window;
+}
+
+void TestStatisticsWindow::chooseScope(StatisticsWindow* window, const QString& scope)
+{
+    // With the keyboard on the closed list, which raises the selection event.
+    auto* chooser = child<QComboBox>(window, "统计窗口范围");
+    chooser->setFocus();
+    const int index = chooser->findText(scope);
+    QVERIFY(index >= 0);
+    while (chooser->currentIndex() > index)
+        QTest::keyClick(chooser, Qt::Key_Up);
+    while (chooser->currentIndex() < index)
+        QTest::keyClick(chooser, Qt::Key_Down);
+}
+
+void TestStatisticsWindow::figuresOfAllCustomersAndOfOneSpaceType()
+{
+    StatisticsWindow* window = openStatistics();
+    auto* chooser = child<QComboBox>(window, "统计窗口范围");
+    QCOMPARE(chooser->count(), 3);
+    QCOMPARE(chooser->itemText(0), QString("全部客户"));
+    QCOMPARE(chooser->itemText(2), QString("独立主机"));
+    auto* summary = child<QLabel>(window, "统计窗口摘要");
+    QVERIFY2(summary->text().contains("全部客户：客户 3 位，价格合计 112.5，成本合计 80，利润合计 "
+                                      "45；未来12个月到期 3 位，续费价格合计 112.5。"),
+             qPrintable(summary->text()));
+    QVERIFY(summary->text().contains("1 位客户的价格无法识别"));
+
+    auto* types = child<GridControl>(window, "统计窗口空间类型表格");
+    QCOMPARE(userInput::gridRowTexts(types, 1),
+             QStringList({"独立主机", "2", "100", "70", "42.5"}));
+    QCOMPARE(userInput::gridRowTexts(types, 2),
+             QStringList({"虚拟主机", "1", "12.5", "10", "2.5"}));
+    QCOMPARE(userInput::gridRowTexts(types, 3), QStringList({"合计", "3", "112.5", "80", "45"}));
+    auto* years = child<GridControl>(window, "统计窗口年份表格");
+    QCOMPARE(years->rowCount(), 4);
+    QCOMPARE(userInput::gridRowTexts(years, 1), QStringList({"2007年", "1", "12.5", "10", "2.5"}));
+
+    chooseScope(window, "独立主机");
+    QVERIFY2(summary->text().contains("独立主机：客户 2 位，价格合计 100，"),
+             qPrintable(summary->text()));
+    QCOMPARE(types->rowCount(), 3);
+    QCOMPARE(userInput::gridRowTexts(types, 2), QStringList({"合计", "2", "100", "70", "42.5"}));
+    // The renewals of March 2008, from today on: both customers of the space type.
+    auto* due = child<GridControl>(window, "统计窗口续费表格");
+    QCOMPARE(due->rowCount(), 14);
+    QCOMPARE(userInput::gridRowTexts(due, 1), QStringList({"2008年3月", "2", "100"}));
+    QCOMPARE(userInput::gridRowTexts(due, 13), QStringList({"合计", "2", "100"}));
+    const QChart* chart = child<QChartView>(window, "统计窗口续费图表")->chart();
+    const auto* bars = qobject_cast<QBarSeries*>(chart->series().value(0));
+    QVERIFY(bars);
+    QCOMPARE(bars->barSets().value(0)->count(), 12);
+    QCOMPARE(bars->barSets().value(0)->at(0), 100.0);
+
+    // Opened again, the window reads afresh and keeps the space type chosen.
+    m_fixture->addCustomer(WindowFixture::customer("丁", "独立主机", QDate(2009, 1, 1)));
+    window->close();
+    openStatistics();
+    QCOMPARE(chooser->currentText(), QString("独立主机"));
+    QCOMPARE(userInput::gridRowTexts(types, 2), QStringList({"合计", "3", "112.5", "80", "45"}));
+    QVERIFY(m_fixture->dialogs.boxes().isEmpty());
+}
+
+void TestStatisticsWindow::unreadablePriceOpensTheCustomer()
+{
+    StatisticsWindow* window = openStatistics();
+    auto* tabs = child<QTabWidget>(window, "统计窗口表格页");
+    QCOMPARE(tabs->tabText(4), QString("无法识别（1）"));
+    tabs->setCurrentIndex(4);
+    auto* list = child<GridControl>(window, "统计窗口无法识别表格");
+    QCOMPARE(userInput::gridRowTexts(list, 1),
+             QStringList({QString::number(m_unreadable), "乙", "价格"}));
+
+    userInput::doubleClickRow(list, 1);
+    QCOMPARE(form().选择夹1->currentWidget(), form().增修界面);
+    QCOMPARE(form().姓名编辑框->text(), QString("乙"));
+    QCOMPARE(form().价格编辑框->text(), QString("面议"));
+}
+
+void TestStatisticsWindow::failedReadKeepsWhatIsShown()
+{
+    StatisticsWindow* window = openStatistics();
+    auto* types = child<GridControl>(window, "统计窗口空间类型表格");
+    auto* summary = child<QLabel>(window, "统计窗口摘要");
+    const QString shown = summary->text();
+    m_fixture->window().database().close();
+
+    auto* chooser = child<QComboBox>(window, "统计窗口范围");
+    chooser->setFocus();
+    QTest::keyClick(chooser, Qt::Key_Down);
+    QCOMPARE(m_fixture->dialogs.boxes().size(), 1);
+    QCOMPARE(m_fixture->dialogs.boxes()[0].text, QString("数据库读取错误，请重新进行相关操作！"));
+    QCOMPARE(chooser->currentText(), QString("全部客户"));
+    QCOMPARE(summary->text(), shown);
+    QCOMPARE(userInput::gridRowTexts(types, 3), QStringList({"合计", "3", "112.5", "80", "45"}));
+}
+
+void TestStatisticsWindow::tableOnViewExportsAndPrintsWithItsTitle()
+{
+    StatisticsWindow* window = openStatistics();
+    chooseScope(window, "独立主机");
+    child<QTabWidget>(window, "统计窗口表格页")->setCurrentIndex(1);
+    const QString title = "客户统计（独立主机，按购买年份）";
+
+    const QString csv = QDir(m_fixture->programFolder()).filePath("年份.csv");
+    m_fixture->dialogs.expectSaveFile(csv);
+    QTest::mouseClick(child<QPushButton>(window, "统计窗口导出"), Qt::LeftButton);
+    QVERIFY(m_fixture->dialogs.boxes().value(0).choices.value(0).endsWith("/" + title + ".csv"));
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("\xEF\xBB\xBF"
+                                        "购买年份,客户数,价格合计,成本合计,利润合计\r\n"
+                                        "2013年,2,100,70,42.5\r\n"
+                                        "合计,2,100,70,42.5\r\n"));
+
+    const QString pdf = QDir(m_fixture->programFolder()).filePath("年份.pdf");
+    m_fixture->printerChooser.outputFile = pdf;
+    QTest::mouseClick(child<QPushButton>(window, "统计窗口打印"), Qt::LeftButton);
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {pdf, "-"});
+    QVERIFY(pdftotext.waitForFinished(30000) && pdftotext.exitCode() == 0);
+    // The CJK font shares the glyphs of 户 and 立 with the radicals of the same shape.
+    QString printed = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    printed.replace(QChar(0x2F3E), QChar(0x6237)).replace(QChar(0x2F74), QChar(0x7ACB));
+    printed.remove(QRegularExpression("\\s"));
+    QVERIFY2(printed.contains(title + "购买年份客户数价格合计成本合计利润合计2013年2100"),
+             qPrintable(printed));
+}
+
+QTEST_MAIN(TestStatisticsWindow)
+#include "tst_statisticswindow.moc"
