@@ -3,6 +3,7 @@
 #include "common/TextHelpers.h"
 #include "db/CustomerFilter.h"
 #include "db/Database.h"
+#include "db/MoneySum.h"
 
 #include <algorithm>
 
@@ -70,11 +71,13 @@ std::optional<qint64> DueList::countUrgent(Database& database, const QDate& toda
 DueList::PriceSum DueList::priceSum(const QList<CustomerRecord>& customers)
 {
     PriceSum result;
+    MoneySum sum;
     for (const CustomerRecord& customer : customers) {
         if (const std::optional<double> price = readNumberText(customer.price))
-            result.sum += *price;
+            sum.add(*price);
         else if (!customer.price.trimmed().isEmpty())
             ++result.unreadable;
     }
+    result.sum = sum.value();
     return result;
 }

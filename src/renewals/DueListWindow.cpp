@@ -128,16 +128,20 @@ void DueListWindow::buildControls()
         QStringLiteral("把客户的主机名、电话、QQ、邮箱、域名和到期时间复制到剪贴板"));
     m_mail->setToolTip(QStringLiteral("用系统的邮件程序给客户写续费提醒邮件"));
 
-    const auto spanChosen = [this] {
+    // The dates are the user's only for a span of their own; the list is read when the window
+    // opens, never before (the database is not open yet while the window is built).
+    const auto enableDates = [this] {
         const bool custom = m_span->currentIndex() == customSpan;
         m_from->setEnabled(custom);
         m_to->setEnabled(custom);
         m_show->setEnabled(custom);
-        if (!custom)
-            loadDueList();
     };
-    connect(m_span, &QComboBox::currentIndexChanged, this, spanChosen);
-    spanChosen();
+    enableDates();
+    connect(m_span, &QComboBox::currentIndexChanged, this, [this, enableDates] {
+        enableDates();
+        if (m_span->currentIndex() != customSpan)
+            loadDueList();
+    });
     connect(m_show, &QPushButton::clicked, this, &DueListWindow::loadDueList);
     connect(m_grid, &GridControl::doubleClickedInside, this, &DueListWindow::openSelectedCustomer);
     connect(m_grid->selectionModel(), &QItemSelectionModel::selectionChanged, this,

@@ -1,0 +1,230 @@
+// The 到期提醒 window in the real main window: the spans list the right customers with their
+// days left and the renewal income, renewing writes from the old expiry and every view follows,
+// the reminder mail cannot be bent by what a customer's fields hold, and the toolbar counts
+// who is due from the start.
+#include "ModalAnswers.h"
+#include "WindowFixture.h"
+
+#include "renewals/DueListWindow.h"
+#include "renewals/RenewDialog.h"
+#include "widgets/GridControl.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTreeWidget>
+#include <QUrlQuery>
+#include <QtTest>
+
+class TestDueList : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void toolbarCountsWhoIsDue();
+    void spansListTheirCustomersWithDaysAndIncome();
+    void renewingExtendsFromTheOldExpiryAndEveryViewFollows();
+    void customerDeletedElsewhereIsNamedAndNotWritten();
+    void reminderMailKeepsEveryValueInItsPlace();
+    void customerOpensOnTheModifyPage();
+
+private:
+    DueListWindow& openDueList();
+    GridControl* list() { return m_window->findChild<GridControl*>("到期列表表格"); }
+    QPushButton* button(const char* name) { return m_window->findChild<QPushButton*>(name); }
+    void selectRows(int first, int last);
+    QDate storedExpiry(qint64 bh);
+
+    std::unique_ptr<WindowFixture> m_fixture;
+    DueListWindow* m_window = nullptr;
+};
+
+namespace {
+
+const QDate today(2026, 12, 17);
+
+CustomerRecord due(const QString& hostName, int daysLeft, const QString& price = "100")
+{
+    CustomerRecord c = WindowFixture::customer(hostName, "虚拟主机", today.addDays(daysLeft));
+    c.price = price;
+    return c;
+}
+
+} // namespace
+
+void TestDueList::init()
+{
+    m_fixture = std::make_unique<WindowFixture>();
+    m_fixture->clock.time = QDateTime(today, QTime(9, 0));
+    m_window = nullptr;
+}
+
+void TestDueList::cleanup()
+{
+    QVERIFY2(m_fixture->dialogs.allAnswered(), qPrintable(m_fixture->dialogs.failureReport()));
+    m_fixture.reset();
+}
+
+DueListWindow& TestDueList::openDueList()
+{
+    MainWindow& main = m_fixture->openShown();
+    main.form().工具条1到期提醒->trigger();
+    m_window = &main.dueList();
+    return *m_window;
+}
+
+void TestDueList::selectRows(int first, int last)
+{
+    GridControl* grid = list();
+    grid->setCursorRow(first);
+    grid->selectionModel()->select(
+        QItemSelection(grid->model()->index(first - 1, 0), grid->model()->index(last - 1, 0)),
+        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+QDate TestDueList::storedExpiry(qint64 bh)
+{
+    Database& db = m_fixture->window().database();
+    return db.query(db.statements().selectCustomer(bh)).field("gmrq").toDate().date();
+}
+
+void TestDueList::toolbarCountsWhoIsDue()
+{
+    m_fixture->addCustomer(due("expired", -3));
+    m_fixture->addCustomer(due("urgent", 7));
+    m_fixture->addCustomer(due("reminder", 8));
+    m_fixture->addCustomer(WindowFixture::customer("unreadable", "虚拟主机", QDate(100, 1, 1)));
+    MainWindow& main = m_fixture->openShown();
+    QCOMPARE(main.form().工具条1到期提醒->text(), QString("到期提醒(2)"));
+    QVERIFY(main.form().工具条1到期提醒->toolTip().startsWith("2 位客户已过期或 7 天内到期。"));
+    // No box at start-up: FakeDialogs fails the test on any.
+    QVERIFY(m_fixture->dialogs.boxes().isEmpty());
+}
+
+void TestDueList::spansListTheirCustomersWithDaysAndIncome()
+{
+    m_fixture->addCustomer(due("in 40 days", 40, "300"));
+    m_fixture->addCustomer(due("in 3 days", 3, "120.5"));
+    m_fixture->addCustomer(due("expired", -2, "面议"));
+    m_fixture->addCustomer(due("today", 0, "80"));
+    DueListWindow& window = openDueList();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(list()->cellText(1, 3), QString("today"));
+    QCOMPARE(list()->cellText(1, 1), QString("0"));
+    QCOMPARE(list()->cellText(2, 3), QString("in 3 days"));
+    QCOMPARE(list()->cellText(2, 1), QString("3"));
+    QCOMPARE(list()->cellText(2, 2), QString("2026年12月20日"));
+    QCOMPARE(list()->cellText(3, 0), QString());
+    auto* total = window.findChild<QLabel*>("到期合计标签");
+    QCOMPARE(total->text(), QString("共 2 位客户，续费金额合计 200.5 元"));
+
+    auto* span = window.findChild<QComboBox*>("到期范围组合框");
+    span->setCurrentIndex(0); // 已过期
+    QCOMPARE(list()->cellText(1, 3), QString("expired"));
+    QCOMPARE(list()->cellText(1, 1), QString("-2"));
+    QCOMPARE(total->text(),
+             QString("共 1 位客户，续费金额合计 0 元（1 位客户的价格无法识别，未计入）"));
+    span->setCurrentIndex(3); // 90 天内
+    QCOMPARE(list()->cellText(3, 3), QString("in 40 days"));
+}
+
+void TestDueList::renewingExtendsFromTheOldExpiryAndEveryViewFollows()
+{
+    const qint64 soon = m_fixture->addCustomer(due("soon", 3));
+    const qint64 later = m_fixture->addCustomer(due("later", 20));
+    openDueList();
+    selectRows(1, 2);
+    QVERIFY(button("续费按钮")->isEnabled());
+    ModalAnswers<RenewDialog> answers({[](RenewDialog& dialog) {
+        dialog.findChild<QComboBox*>("续费期限组合框")->setCurrentIndex(1); // 2 years
+        dialog.accept();
+    }});
+    QTest::mouseClick(button("续费按钮"), Qt::LeftButton);
+    QCOMPARE(answers.shown(), 1);
+    QCOMPARE(m_fixture->dialogs.boxes().last().text, QString("已为 2 位客户续费。"));
+    QCOMPARE(storedExpiry(soon), today.addDays(3).addYears(2));
+    QCOMPARE(storedExpiry(later), today.addDays(20).addYears(2));
+    // Nobody is due within 30 days any more, and the views say so.
+    QCOMPARE(list()->cellText(1, 0), QString());
+    const MainForm& form = m_fixture->window().form();
+    QCOMPARE(form.工具条1到期提醒->text(), QString("到期提醒"));
+    GridControl* grid = form.主窗口高级表格;
+    QCOMPARE(grid->cellText(1, 8), QString("2028年12月20日"));
+    QTreeWidget* log = form.超级列表框1;
+    QCOMPARE(log->topLevelItemCount(), 2);
+    QCOMPARE(log->topLevelItem(0)->text(2), QString("续费 2026年12月20日→2028年12月20日"));
+}
+
+void TestDueList::customerDeletedElsewhereIsNamedAndNotWritten()
+{
+    const qint64 kept = m_fixture->addCustomer(due("kept", 3));
+    const qint64 gone = m_fixture->addCustomer(due("gone", 4));
+    openDueList();
+    selectRows(1, 2);
+    Database& db = m_fixture->window().database();
+    QVERIFY(db.execute(db.statements().deleteCustomer(gone)));
+    ModalAnswers<RenewDialog> answers({[](RenewDialog& dialog) { dialog.accept(); }});
+    QTest::mouseClick(button("续费按钮"), Qt::LeftButton);
+    QCOMPARE(m_fixture->dialogs.boxes().last().text,
+             QString("已为 1 位客户续费。\n\n以下 1 位客户没有续费：\ngone：已在其他电脑上删除"));
+    QCOMPARE(storedExpiry(kept), today.addDays(3).addYears(1));
+    QCOMPARE(db.count(db.statements().countCustomers()), qint64(1));
+}
+
+void TestDueList::reminderMailKeepsEveryValueInItsPlace()
+{
+    CustomerRecord hostile = due("A&cc=x@evil.cn?\r\nBcc: y@evil.cn %41", 3);
+    hostile.email = "owner@example.cn";
+    hostile.domain = "www.A&cc=x@evil.cn?";
+    m_fixture->addCustomer(hostile);
+    CustomerRecord twoAddresses = due("two", 4);
+    twoAddresses.email = "a@example.cn,b@evil.cn";
+    m_fixture->addCustomer(twoAddresses);
+    CustomerRecord none = due("none", 5);
+    none.email.clear();
+    m_fixture->addCustomer(none);
+    openDueList();
+
+    selectRows(1, 1);
+    QTest::mouseClick(button("发送提醒邮件按钮"), Qt::LeftButton);
+    QCOMPARE(m_fixture->desktop.opened.size(), 1);
+    const QUrl mail = m_fixture->desktop.opened.first();
+    QCOMPARE(mail.scheme(), QString("mailto"));
+    QCOMPARE(mail.path(), QString("owner@example.cn"));
+    const QUrlQuery query(mail);
+    QCOMPARE(query.queryItems().size(), 2);
+    QVERIFY2(query.queryItemValue("subject", QUrl::FullyDecoded).contains("www.A&cc=x@evil.cn?"),
+             qPrintable(query.queryItemValue("subject", QUrl::FullyDecoded)));
+    QVERIFY(query.queryItemValue("body", QUrl::FullyDecoded)
+                .startsWith("A&cc=x@evil.cn?\r\nBcc: y@evil.cn %41 您好："));
+
+    selectRows(2, 2);
+    QTest::mouseClick(button("发送提醒邮件按钮"), Qt::LeftButton);
+    QVERIFY(m_fixture->dialogs.boxes().last().text.contains("a@example.cn,b@evil.cn"));
+    QCOMPARE(m_fixture->desktop.opened.size(), 1);
+
+    selectRows(3, 3);
+    QVERIFY(!button("发送提醒邮件按钮")->isEnabled());
+}
+
+void TestDueList::customerOpensOnTheModifyPage()
+{
+    m_fixture->addCustomer(due("someone", 30));
+    const qint64 wanted = m_fixture->addCustomer(due("wanted", 3));
+    DueListWindow& window = openDueList();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {},
+                       list()->visualRect(list()->model()->index(0, 3)).center());
+    const MainForm& form = m_fixture->window().form();
+    QCOMPARE(form.选择夹1->currentWidget(), form.增修界面);
+    QCOMPARE(form.姓名编辑框->text(), QString("wanted"));
+    QVERIFY(form.id->text().contains(QString::number(wanted)));
+}
+
+QTEST_MAIN(TestDueList)
+#include "tst_duelist.moc"
