@@ -28,7 +28,7 @@ namespace {
 enum Column { Number, DaysLeft, Expiry, HostName, Domain, Phone, Qq, Email, Category, Price };
 const QStringList headerTexts = {"编号", "剩余天数", "到期时间", "主机名",   "域名",
                                  "手机", "QQ/旺旺",  "邮箱",     "空间类型", "价格"};
-const int columnWidths[] = {45, 60, 100, 110, 130, 95, 80, 140, 80, 60};
+const int columnWidths[] = {45, 60, 118, 110, 130, 95, 80, 140, 80, 60};
 constexpr int customSpan = 4;
 constexpr int minimumRows = 20; // header included, as in the customer grid
 
