@@ -89,3 +89,31 @@ double EngineBench::statistics()
     m_rows = run(m_session, m_statements.selectStatisticsColumns());
     return stopwatch.milliseconds();
 }
+
+double EngineBench::dueList(const CustomerFilter& filter)
+{
+    const Stopwatch stopwatch;
+    m_rows = run(m_session, m_statements.selectCustomers(filter));
+    return stopwatch.milliseconds();
+}
+
+double EngineBench::renew(const QList<qint64>& numbers)
+{
+    QList<Statement> updates;
+    for (const qint64 bh : numbers) {
+        const QString stored =
+            m_session
+                .texts({QStringLiteral("select gmrq from khxx where bh = ?"), {Value::integer(bh)}},
+                       0)
+                .value(0);
+        const QDate expiry = QDate::fromString(stored.left(10), Qt::ISODate);
+        updates << m_statements.renewCustomer(bh, expiry.addYears(1), Value::text(stored));
+    }
+    const Stopwatch stopwatch;
+    run(m_session, {QStringLiteral("BEGIN IMMEDIATE"), {}});
+    for (const Statement& update : updates)
+        run(m_session, update);
+    run(m_session, {QStringLiteral("COMMIT"), {}});
+    m_rows = numbers.size();
+    return stopwatch.milliseconds();
+}

@@ -21,6 +21,11 @@ public:
     double remove(qint64 bh);
     // The statistics' one statement, every column of every row read.
     double statistics();
+    // The due list's one statement, every column of every row read.
+    double dueList(const CustomerFilter& filter);
+    // The same updates as a renewal, in one transaction: each customer's expiry as it is now,
+    // moved on by a year.
+    double renew(const QList<qint64>& numbers);
 
     // Data rows read by the last operation.
     qint64 rowsRead() const { return m_rows; }

@@ -5,6 +5,7 @@
 #include "ProgramBench.h"
 #include "Stopwatch.h"
 
+#include "db/DueList.h"
 #include "db/sqlcipher/DatabaseBackup.h"
 #include "db/sqlcipher/DatabaseRekey.h"
 #include "db/sqlcipher/DatabaseRestore.h"
@@ -242,6 +243,25 @@ int measureFolder(const QString& programFolder, const QString& workingFolder, in
                    [&](int) { return engine.statistics(); });
     require(counted == engine.rowsRead(), QStringLiteral("the statistics counted other customers"));
     results << statistics.result(customers, engine.rowsRead());
+
+    qint64 listed = 0;
+    Runs due(QStringLiteral("due list, 30 days (到期提醒 read and filled)"), runs);
+    due.run([&](int) { return program.dueList(&listed); },
+            [&](int) {
+                return engine.dueList(DueList::filterFor(
+                    DueList::daysOf(DueList::Span::Within30Days, QDate::currentDate())));
+            });
+    require(listed == engine.rowsRead(), QStringLiteral("the due list listed other customers"));
+    results << due.result(customers, engine.rowsRead());
+
+    // A hundred customers spread over the list, renewed by a year at each run.
+    QList<qint64> renewed;
+    for (qint64 bh = 1; renewed.size() < 100; bh += std::max<qint64>(1, customers / 100))
+        renewed << bh;
+    Runs renew(QStringLiteral("renew 100 customers ÷ the same updates in one transaction"), runs);
+    renew.run([&](int) { return program.renew(renewed); },
+              [&](int) { return engine.renew(renewed); });
+    results << renew.result(customers, engine.rowsRead());
 
     // A verified backup against copying the same file as it stands; each run into a folder of
     // its own, removed afterwards.

@@ -5,6 +5,8 @@
 #include "browse/CategoryTree.h"
 #include "browse/CustomerGrid.h"
 #include "db/CustomerStatistics.h"
+#include "db/Renewal.h"
+#include "renewals/DueListWindow.h"
 #include "safety/BackupScheduler.h"
 #include "search/SearchPanel.h"
 #include "shell/MainWindow.h"
@@ -162,6 +164,51 @@ double ProgramBench::statistics(qint64* customers)
         figures = CustomerStatistics::read(m_window->database(), {}, QDate::currentDate());
     });
     *customers = figures ? figures->total.customers : -1;
+    return milliseconds;
+}
+
+double ProgramBench::dueList(qint64* customers)
+{
+    // The window comes up once; each run then reads the list again, as 刷新 or a change of the
+    // customers does.
+    DueListWindow& dueList = m_window->dueList();
+    if (!dueList.isVisible())
+        m_window->form().工具条1到期提醒->trigger();
+    // Timed up to the filled grid: the paint that follows costs the same few milliseconds
+    // whatever the list holds (the rows in view), so it is left out of the ratio.
+    const Stopwatch stopwatch;
+    dueList.reloadDueList();
+    const double milliseconds = stopwatch.milliseconds();
+    QCoreApplication::processEvents();
+    const GridControl* list = dueList.findChild<GridControl*>(QStringLiteral("到期列表表格"));
+    qint64 listed = 0;
+    while (listed + 1 < list->rowCount() && !list->cellText(int(listed) + 1, 0).isEmpty())
+        ++listed;
+    *customers = listed;
+    return milliseconds;
+}
+
+double ProgramBench::renew(const QList<qint64>& numbers)
+{
+    Database& database = m_window->database();
+    QList<CustomerRecord> chosen;
+    for (const qint64 bh : numbers) {
+        Recordset row = database.query(database.statements().selectCustomer(bh));
+        CustomerRecord customer;
+        customer.bh = bh;
+        customer.hostName = row.field(QStringLiteral("xm")).toDisplayText();
+        customer.expiryDate = row.field(QStringLiteral("gmrq")).toDate().date();
+        chosen << customer;
+    }
+    std::optional<QList<CustomerRenewal>> renewals;
+    const double milliseconds =
+        timed([&] { renewals = Renewal::renew(database, chosen, RenewalTerm()); });
+    const bool allRenewed =
+        renewals && std::all_of(renewals->begin(), renewals->end(), [](const auto& renewal) {
+            return renewal.outcome == CustomerRenewal::Outcome::Renewed;
+        });
+    if (!allRenewed)
+        qFatal("the renewal did not renew every customer");
     return milliseconds;
 }
 

@@ -55,6 +55,12 @@ public:
     // The figures of the statistics window for every customer, as the data library reads them;
     // the customers they counted go to *customers.
     double statistics(qint64* customers);
+    // Reads 到期提醒 again on its default span (30 days), the window open, up to the filled
+    // list; the customers it lists go to *customers.
+    double dueList(qint64* customers);
+    // Renews these customers by a year from the expiry each has now, as the due list's 续费
+    // writes them: the data library's one transaction of guarded updates.
+    double renew(const QList<qint64>& numbers);
 
     // Starts the background backup as start-up does when one is due, and returns the longest
     // time in milliseconds (wall clock) between two turns of the event loop until it ends.

@@ -1,15 +1,12 @@
 #include "db/DueList.h"
 
 #include "common/TextHelpers.h"
-#include "db/CustomerFilter.h"
 #include "db/Database.h"
 #include "db/MoneySum.h"
 
 #include <algorithm>
 
-namespace {
-
-CustomerFilter expiringOn(const DueList::Days& days)
+CustomerFilter DueList::filterFor(const Days& days)
 {
     // The earliest date is what an unreadable expiry reads as: it is never in the span.
     const QDate firstReadable = Value::earliestDate().date().addDays(1);
@@ -18,8 +15,6 @@ CustomerFilter expiringOn(const DueList::Days& days)
         .expiringOnOrBefore(days.last)
         .orderedBy(CustomerFilter::Order::ExpiryAscending);
 }
-
-} // namespace
 
 DueList::Days DueList::daysOf(Span span, const QDate& today)
 {
@@ -38,7 +33,7 @@ DueList::Days DueList::daysOf(Span span, const QDate& today)
 
 std::optional<QList<CustomerRecord>> DueList::read(Database& database, const Days& days)
 {
-    Recordset rows = database.query(database.statements().selectCustomers(expiringOn(days)));
+    Recordset rows = database.query(database.statements().selectCustomers(filterFor(days)));
     if (!rows.isOpen())
         return std::nullopt;
     const auto position = [&](const char* column) { return rows.position(QLatin1String(column)); };
@@ -65,7 +60,7 @@ std::optional<QList<CustomerRecord>> DueList::read(Database& database, const Day
 std::optional<qint64> DueList::countUrgent(Database& database, const QDate& today, int urgentDays)
 {
     return database.count(database.statements().countCustomers(
-        expiringOn({Value::earliestDate().date(), today.addDays(urgentDays)})));
+        filterFor({Value::earliestDate().date(), today.addDays(urgentDays)})));
 }
 
 DueList::PriceSum DueList::priceSum(const QList<CustomerRecord>& customers)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/CustomerFilter.h"
 #include "db/Records.h"
 
 #include <QDate>
@@ -22,6 +23,8 @@ public:
         QDate last;
     };
     static Days daysOf(Span span, const QDate& today);
+    // The customers of those days, soonest first: what the list reads.
+    static CustomerFilter filterFor(const Days& days);
 
     // The customers expiring from `first` to `last`, both included, by expiry and then number;
     // nullopt when the database could not be read.

@@ -4,7 +4,6 @@
 #include "common/TextHelpers.h"
 #include "db/DataChanges.h"
 #include "db/Database.h"
-#include "db/ExpiryStatus.h"
 #include "form/MainForm.h"
 #include "os/Clock.h"
 #include "os/Desktop.h"
@@ -22,6 +21,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <array>
 
 namespace {
 
@@ -200,15 +201,13 @@ void DueListWindow::loadDueList()
 void DueListWindow::showCustomers()
 {
     const QDate today = m_clock.now().date();
-    const RenewalSettings settings = RenewalSettings::load(m_programFolder);
     m_grid->beginBulkUpdate();
     m_grid->clearCells();
     m_grid->setRowCount(std::max<qsizetype>(minimumRows, m_customers.size() + 1));
     for (int row = 1; row <= m_customers.size(); ++row) {
         const CustomerRecord& c = m_customers[row - 1];
-        const ExpiryStatus status = ExpiryStatus::of(c.expiryDate, today, settings);
         const QString cells[] = {QString::number(c.bh),
-                                 QString::number(status.daysLeft),
+                                 QString::number(today.daysTo(c.expiryDate)),
                                  formatDateText(c.expiryDate),
                                  c.hostName,
                                  c.domain,
@@ -217,8 +216,9 @@ void DueListWindow::showCustomers()
                                  c.email,
                                  c.category,
                                  c.price};
-        for (int column = 0; column < int(std::size(cells)); ++column)
-            m_grid->setCellText(row, column, cells[column]);
+        std::array<QStringView, std::size(cells)> views;
+        std::copy(std::begin(cells), std::end(cells), views.begin());
+        m_grid->setRowCells(row, views);
     }
     m_grid->setCentered(0, int(m_customers.size()), Number, Expiry);
     m_grid->endBulkUpdate();

@@ -158,10 +158,10 @@ void MainWindow::wireBehaviours()
     connect(changes, &DataChanges::customerDeleted, log, &OperationLog::logCustomerDeleted);
     connect(changes, &DataChanges::customerDeleted, m_customerForm.get(),
             &CustomerForm::leaveDeletedCustomer);
-    // Renewed: the customers' expiry cells, the log rows, the tree.
+    // Renewed: the customers' expiry cells and the log rows. The tree shows no expiry, so it
+    // keeps its nodes (and a rebuild would cost a large list a noticeable pause for nothing).
     connect(changes, &DataChanges::customersRenewed, grid, &CustomerGrid::showRenewedCustomers);
     connect(changes, &DataChanges::customersRenewed, log, &OperationLog::logCustomersRenewed);
-    connect(changes, &DataChanges::customersRenewed, tree, &CategoryTree::rebuildCategoryTree);
     // After any change of the customers (renewals included): an open due list reads again, and
     // the toolbar counts who is due.
     connect(changes, &DataChanges::customersChanged, m_dueList.get(),
