@@ -23,8 +23,6 @@ static_assert(std::size(columns) == CustomerGrid::columnCount);
 constexpr int purchaseColumn = 7;
 constexpr int expiryColumn = CustomerGrid::expiryColumn;
 constexpr int minimumRows = 20; // header included
-const QColor oddRows(255, 255, 255);
-const QColor evenRows(231, 239, 231);
 
 // What a cell shows of a stored value: dates as their day, texts and numbers as the database
 // display rules say; anything else (a truth value, a date where none belongs) stays empty.
@@ -58,7 +56,7 @@ CustomerGrid::CustomerGrid(MainForm& form, Database& database, Dialogs& dialogs,
 void CustomerGrid::setupCustomerGridHeader()
 {
     GridControl* grid = m_form.主窗口高级表格;
-    grid->setRowStripes(oddRows, evenRows);
+    grid->setStandardRowStripes();
     for (int column = 0; column < headerTexts.size(); ++column)
         grid->setCellText(0, column, headerTexts[column]);
     grid->setCentered(0, 0, 0, headerTexts.size() - 1);
@@ -118,7 +116,7 @@ void CustomerGrid::readCustomers(const CustomerFilter& counted, const CustomerFi
     }
     grid->endBulkUpdate();
     if (!done)
-        m_dialogs.information(QStringLiteral("数据库读取错误，请重新进行相关操作！"));
+        m_dialogs.readError();
 }
 
 void CustomerGrid::emptyCustomerGrid(const CustomerFilter& chosen)

@@ -66,7 +66,7 @@ std::optional<QString> DetailBalloon::customerBalloonText(qint64 bh)
 {
     Recordset row = m_database.query(m_database.statements().selectCustomer(bh));
     if (!row.isOpen()) {
-        m_dialogs.information(QStringLiteral("数据库读取错误，请重新进行相关操作！"));
+        m_dialogs.readError();
         return std::nullopt;
     }
     QString html = balloonHtml(row);

@@ -22,6 +22,8 @@ bool Dialogs::question(const QString& title, const QString& text)
 
 bool Dialogs::confirm(const QString& text) { return askConfirm(kConfirmTitle, text); }
 
+void Dialogs::readError() { information(QStringLiteral("数据库读取错误，请重新进行相关操作！")); }
+
 void Dialogs::error(const QString& text) { showError(kErrorTitle, text); }
 
 void Dialogs::plain(const QString& title, const QString& text) { showPlain(title, text); }

@@ -23,6 +23,9 @@ public:
     bool question(const QString& title, const QString& text);
     // Question icon, OK and Cancel, title "提示"; true only for OK. Used before deleting.
     bool confirm(const QString& text);
+    // The one message of a read the user started that the database could not answer
+    // (information icon, title "信息：").
+    void readError();
     // Error icon, OK, title "错误".
     void error(const QString& text);
     // OK and no icon.

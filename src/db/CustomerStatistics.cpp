@@ -24,18 +24,9 @@ QString textOf(const Recordset& row, int column)
     return row.field(column).toDisplayText();
 }
 
-// An amount as the number reader reads it; nullopt when it is not a number: a text that does
-// not start with one, or one too large to add up. An empty amount was simply never typed in:
-// it counts as 0 and is not reported.
 std::optional<double> amountOf(const Recordset& row, int column)
 {
-    const QString text = textOf(row, column);
-    if (text.isEmpty())
-        return 0.0;
-    const std::optional<double> amount = readNumberText(text);
-    if (!amount || !std::isfinite(*amount))
-        return std::nullopt;
-    return amount;
+    return amountOfText(textOf(row, column));
 }
 
 // The day as the grid shows it; invalid or year 100 when the program cannot read it.

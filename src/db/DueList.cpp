@@ -1,6 +1,5 @@
 #include "db/DueList.h"
 
-#include "common/TextHelpers.h"
 #include "db/Database.h"
 #include "db/MoneySum.h"
 
@@ -68,9 +67,9 @@ DueList::PriceSum DueList::priceSum(const QList<CustomerRecord>& customers)
     PriceSum result;
     MoneySum sum;
     for (const CustomerRecord& customer : customers) {
-        if (const std::optional<double> price = readNumberText(customer.price))
+        if (const std::optional<double> price = amountOfText(customer.price))
             sum.add(*price);
-        else if (!customer.price.trimmed().isEmpty())
+        else
             ++result.unreadable;
     }
     result.sum = sum.value();

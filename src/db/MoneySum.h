@@ -1,6 +1,24 @@
 #pragma once
 
+#include "common/TextHelpers.h"
+
+#include <QString>
+
 #include <cmath>
+#include <optional>
+
+// A price, cost or profit as typed, read as the add page reads it. An empty amount was simply
+// never typed in: it counts as 0. nullopt for an amount that is no number (面议, say) or one too
+// large to add up: it is left out of a sum and reported.
+inline std::optional<double> amountOfText(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return 0.0;
+    const std::optional<double> amount = readNumberText(text);
+    if (!amount || !std::isfinite(*amount))
+        return std::nullopt;
+    return amount;
+}
 
 // A running sum of amounts of money that does not drift: a plain double sum of a hundred
 // thousand prices like 0.1 is off in the printed digits, so the rounding error of every

@@ -71,11 +71,6 @@ CustomerForm::CustomerForm(MainForm& form, Database& database, Dialogs& dialogs,
 
 bool CustomerForm::inModifyMode() const { return m_form.保存客户信息按钮->text() == modifyCaption; }
 
-void CustomerForm::reportReadError()
-{
-    m_dialogs.information(QStringLiteral("数据库读取错误，请重新进行相关操作！"));
-}
-
 void CustomerForm::clearCustomerFields()
 {
     for (QLineEdit* box :
@@ -122,7 +117,7 @@ void CustomerForm::beginViewModifyCustomer(qint64 bh, int row)
     // an empty form would turn the next save into an update of nothing.
     if (customer.atEnd()) {
         customer.close();
-        reportReadError();
+        m_dialogs.readError();
         return;
     }
     const StoredCustomer stored = StoredCustomer::fromRow(customer);

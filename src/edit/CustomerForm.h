@@ -61,7 +61,6 @@ private:
     bool keepMineOver(const StoredCustomer& theirs);
     // The customer was deleted by another seat: adds the page as a new customer or drops it.
     void offerToAddAgain(const CustomerRecord& customer);
-    void reportReadError();
 
     MainForm& m_form;
     Database& m_database;

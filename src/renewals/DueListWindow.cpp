@@ -96,7 +96,7 @@ void DueListWindow::buildControls()
 
     m_grid = new GridControl(headerTexts.size(), minimumRows, this);
     m_grid->setObjectName(QStringLiteral("到期列表表格"));
-    m_grid->setRowStripes(QColor(255, 255, 255), QColor(231, 239, 231));
+    m_grid->setStandardRowStripes();
     for (int column = 0; column < headerTexts.size(); ++column) {
         m_grid->setCellText(0, column, headerTexts[column]);
         m_grid->setColumnWidth(column, columnWidths[column]);
@@ -191,7 +191,7 @@ void DueListWindow::loadDueList()
         return;
     std::optional<QList<CustomerRecord>> customers = DueList::read(m_database, *days);
     if (!customers) {
-        m_dialogs.information(QStringLiteral("数据库读取错误，请重新进行相关操作！"));
+        m_dialogs.readError();
         return;
     }
     m_customers = std::move(*customers);

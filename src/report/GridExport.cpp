@@ -1,11 +1,11 @@
 #include "report/GridExport.h"
 
 #include "common/Dialogs.h"
+#include "common/TextHelpers.h"
 #include "db/CsvWriter.h"
 #include "widgets/GridControl.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace {
@@ -13,15 +13,8 @@ namespace {
 // A date cell as the program shows it, read back into the form spreadsheets take as a date.
 QString exportedText(const QString& cell)
 {
-    static const QRegularExpression shownDate(
-        QStringLiteral("^([0-9]{1,4})年([0-9]{1,2})月([0-9]{1,2})日$"));
-    const QRegularExpressionMatch match = shownDate.match(cell);
-    if (!match.hasMatch())
-        return cell;
-    return QStringLiteral("%1-%2-%3")
-        .arg(match.captured(1).toInt(), 4, 10, QLatin1Char('0'))
-        .arg(match.captured(2).toInt(), 2, 10, QLatin1Char('0'))
-        .arg(match.captured(3).toInt(), 2, 10, QLatin1Char('0'));
+    const QDate date = parseDateText(cell);
+    return date.isValid() ? date.toString(Qt::ISODate) : cell;
 }
 
 } // namespace

@@ -117,7 +117,7 @@ void SearchPanel::runSearch()
     if (!count) {
         setTag(searchButton, QVariant());
         QApplication::restoreOverrideCursor();
-        m_dialogs.information(QStringLiteral("数据库读取错误，请重新进行相关操作！"));
+        m_dialogs.readError();
         return;
     }
     if (*count > 0) {

@@ -16,8 +16,6 @@ constexpr int designRows = 11; // the header row and ten data rows
 constexpr int numberWidth = 50;
 constexpr int nameWidth = 210;
 constexpr int nameWidthBesideScrollBar = 193;
-const QColor oddRows(255, 255, 255);
-const QColor evenRows(231, 239, 231);
 
 } // namespace
 
@@ -37,11 +35,6 @@ CategoryManager::CategoryManager(MainForm& form, Database& database, Dialogs& di
     connect(grid, &GridControl::leftButtonReleased, this, &CategoryManager::onCategoryGridMouseUp);
 }
 
-void CategoryManager::reportReadError()
-{
-    m_dialogs.information(QStringLiteral("数据库读取错误，请重新进行相关操作！"));
-}
-
 void CategoryManager::showCategoryCount(qint64 count)
 {
     m_form.类别信息标签->setText(QStringLiteral(" ◇共计: %1/条记录！").arg(count));
@@ -52,7 +45,7 @@ void CategoryManager::reloadCategoryGrid()
     GridControl* grid = m_form.分类设置高级表格;
     grid->beginBulkUpdate();
     grid->clearCells();
-    grid->setRowStripes(oddRows, evenRows);
+    grid->setStandardRowStripes();
     grid->setCellText(0, 0, QStringLiteral("编号"));
     grid->setCellText(0, 1, QStringLiteral("类别"));
     grid->setColumnWidth(0, numberWidth);
@@ -77,7 +70,7 @@ void CategoryManager::reloadCategoryGrid()
     grid->endBulkUpdate();
     showCategoryCount(shown);
     if (!read && m_database.isOpen())
-        reportReadError();
+        m_dialogs.readError();
 }
 
 std::optional<QString> CategoryManager::askName(const QString& title, const QString& prompt,
@@ -98,7 +91,7 @@ std::optional<bool> CategoryManager::categoryExists(const QString& name)
 {
     Recordset rows = m_database.query(m_database.statements().selectCategoriesNamed(name));
     if (!rows.isOpen()) {
-        reportReadError();
+        m_dialogs.readError();
         return std::nullopt;
     }
     return !rows.field(QStringLiteral("fl")).toDisplayText().isEmpty();
@@ -145,7 +138,7 @@ bool CategoryManager::categoryInUse(const QString& name, const QString& refusal)
     const std::optional<qint64> customers =
         m_database.count(m_database.statements().countCustomers(CustomerFilter::inCategory(name)));
     if (!customers) {
-        reportReadError();
+        m_dialogs.readError();
         return true;
     }
     if (*customers != 0) {

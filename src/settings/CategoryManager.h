@@ -36,7 +36,6 @@ private:
     std::optional<QString> askName(const QString& title, const QString& prompt,
                                    const QString& initial);
     void showCategoryCount(qint64 count);
-    void reportReadError();
 
     MainForm& m_form;
     Database& m_database;

@@ -89,11 +89,8 @@ void Commands::addCustomer()
 
 void Commands::viewModifyCustomer()
 {
-    m_search.closeSearchPanel();
-    if (modifyModeOnEditPage())
-        return refuse(customerOnView);
-    if (!onMainPage())
-        return refuse(mainPageFirst);
+    if (!mayOpenCustomer())
+        return;
     if (!m_grid.cursorOnCustomer())
         return refuse(QStringLiteral("请选择您要查看/修改的项目！"));
     m_customerForm.beginViewModifyCustomer();
@@ -101,11 +98,8 @@ void Commands::viewModifyCustomer()
 
 void Commands::viewModifyCustomerNumbered(qint64 bh)
 {
-    m_search.closeSearchPanel();
-    if (modifyModeOnEditPage())
-        return refuse(customerOnView);
-    if (!onMainPage())
-        return refuse(mainPageFirst);
+    if (!mayOpenCustomer())
+        return;
     m_customerForm.beginViewModifyCustomer(bh, m_grid.rowOfCustomer(bh));
 }
 
@@ -192,6 +186,18 @@ void Commands::showStatistics() { m_statistics.openStatistics(); }
 bool Commands::modifyModeOnEditPage() const
 {
     return m_form.选择夹1->currentWidget() == m_form.增修界面 && m_customerForm.inModifyMode();
+}
+
+bool Commands::mayOpenCustomer()
+{
+    m_search.closeSearchPanel();
+    if (modifyModeOnEditPage())
+        refuse(customerOnView);
+    else if (!onMainPage())
+        refuse(mainPageFirst);
+    else
+        return true;
+    return false;
 }
 
 bool Commands::onMainPage() const { return m_form.选择夹1->currentWidget() == m_form.主界面; }

@@ -55,6 +55,9 @@ Q_SIGNALS:
 private:
     bool modifyModeOnEditPage() const;
     bool onMainPage() const;
+    // The view/modify guard: closes the search panel, then refuses (and says why) while a
+    // customer is open or another page than the main page is on view.
+    bool mayOpenCustomer();
     void refuse(const QString& message);
 
     MainForm& m_form;

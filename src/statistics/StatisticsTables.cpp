@@ -8,8 +8,6 @@
 namespace {
 
 // The stripes of the program's other grids.
-const QColor oddRows(255, 255, 255);
-const QColor evenRows(231, 239, 231);
 
 const QStringList sumHeader = {QStringLiteral("客户数"), QStringLiteral("价格合计"),
                                QStringLiteral("成本合计"), QStringLiteral("利润合计")};
@@ -92,7 +90,7 @@ StatisticsTables::StatisticsTables(QWidget* parent)
         const TableLayout layout = layoutOf(Table(table));
         auto* grid = new GridControl(int(layout.header.size()), 1, parent);
         grid->setObjectName(QString::fromUtf8(layout.objectName));
-        grid->setRowStripes(oddRows, evenRows);
+        grid->setStandardRowStripes();
         for (int column = 0; column < layout.header.size(); ++column) {
             grid->setCellText(0, column, layout.header[column]);
             grid->setColumnWidth(column, layout.widths[column]);

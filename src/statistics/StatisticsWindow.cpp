@@ -22,8 +22,6 @@
 
 namespace {
 
-const QString readError = QStringLiteral("数据库读取错误，请重新进行相关操作！");
-
 QString money(const MoneySum& sum) { return formatNumberText(sum.value()); }
 
 // "3 位客户的价格无法识别" for each kind of value that some customers hold unreadably.
@@ -141,7 +139,7 @@ bool StatisticsWindow::reloadScopes()
 {
     Recordset categories = m_database.query(m_database.statements().selectCategories());
     if (!categories.isOpen()) {
-        m_dialogs.information(readError);
+        m_dialogs.readError();
         return false;
     }
     QStringList names;
@@ -167,7 +165,7 @@ void StatisticsWindow::reloadStatistics()
     const std::optional<CustomerStatistics> statistics =
         CustomerStatistics::read(m_database, filter, m_clock.now().date());
     if (!statistics) {
-        m_dialogs.information(readError);
+        m_dialogs.readError();
         // The figures still shown are those of the scope read last.
         m_scope->setCurrentIndex(std::max(0, m_scope->findText(tag(m_scope).toString())));
         return;

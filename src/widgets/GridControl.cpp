@@ -231,3 +231,8 @@ void GridControl::applyLook()
                                           " border-bottom: 1px solid %2; padding: 0px 2px; }")
                                .arg(QColor(GridModel::kHeaderColour).name(), kGridLines.name()));
 }
+
+void GridControl::setStandardRowStripes()
+{
+    setRowStripes(QColor(GridModel::kOddRowColour), QColor(GridModel::kEvenRowColour));
+}

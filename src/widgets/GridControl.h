@@ -54,6 +54,8 @@ public:
 
     // Standing settings that follow rows as they are renumbered.
     void setRowStripes(const QColor& oddRows, const QColor& evenRows);
+    // The stripes every grid of the program has.
+    void setStandardRowStripes();
     void setFirstColumnHeaderColoured(bool coloured);
     void setCentered(int firstRow, int lastRow, int firstColumn, int lastColumn);
     // One column's data cells coloured by their text, and a tool tip on a header cell.

@@ -20,6 +20,9 @@ class GridModel : public QAbstractTableModel {
 
 public:
     static constexpr QRgb kHeaderColour = qRgb(236, 233, 216);
+    // The stripes of the program's grids: odd rows white, even rows pale green.
+    static constexpr QRgb kOddRowColour = qRgb(255, 255, 255);
+    static constexpr QRgb kEvenRowColour = qRgb(231, 239, 231);
 
     GridModel(int columns, int rows, QObject* parent = nullptr);
 
