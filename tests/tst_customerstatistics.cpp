@@ -98,12 +98,7 @@ Value storedDate(const QString& text)
 
 } // namespace
 
-void TestCustomerStatistics::initTestCase_data()
-{
-    QTest::addColumn<QString>("engine");
-    for (const QString& engine : TestDatabase::engines())
-        QTest::newRow(qPrintable(engine)) << engine;
-}
+void TestCustomerStatistics::initTestCase_data() { TestDatabase::addEngineRows(); }
 
 void TestCustomerStatistics::init()
 {

@@ -61,12 +61,7 @@ CustomerRecord customer(const QString& hostName, const QString& category = "è™šæ
 
 } // namespace
 
-void TestDatabaseCases::initTestCase_data()
-{
-    QTest::addColumn<QString>("engine");
-    for (const QString& engine : TestDatabase::engines())
-        QTest::newRow(qPrintable(engine)) << engine;
-}
+void TestDatabaseCases::initTestCase_data() { TestDatabase::addEngineRows(); }
 
 void TestDatabaseCases::init()
 {

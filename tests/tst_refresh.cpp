@@ -5,8 +5,6 @@
 #include "WindowFixture.h"
 
 #include "form/Tags.h"
-#include "os/Configuration.h"
-#include "os/IniFile.h"
 #include "widgets/GridControl.h"
 
 #include <QAction>
@@ -46,12 +44,7 @@ private:
     std::unique_ptr<WindowFixture> m_fixture;
 };
 
-void TestRefresh::initTestCase_data()
-{
-    QTest::addColumn<QString>("engine");
-    for (const QString& engine : TestDatabase::engines())
-        QTest::newRow(qPrintable(engine)) << engine;
-}
+void TestRefresh::initTestCase_data() { TestDatabase::addEngineRows(); }
 
 void TestRefresh::init()
 {
@@ -60,15 +53,9 @@ void TestRefresh::init()
     if (!unavailable.isEmpty())
         QSKIP(qPrintable(unavailable));
     m_fixture = std::make_unique<WindowFixture>();
-    const Configuration configuration = TestDatabase::configuration(engine);
-    const QString settings = Configuration::settingsFile(m_fixture->programFolder());
-    QVERIFY(IniFile::write(settings, "数据库", "引擎", configuration.engine));
-    QVERIFY(IniFile::write(settings, "数据库", "连接", configuration.connection));
+    const QString failure = m_fixture->useEngine(engine);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
     Database& db = otherSeat();
-    QVERIFY2(db.isOpen(), qPrintable(db.openError()));
-    // The shared server keeps its rows between tests.
-    QVERIFY(db.execute({"delete from khxx", {}}));
-    QVERIFY(db.execute({"delete from lb", {}}));
     for (const QString& name : {"虚拟主机", "独立主机"})
         QVERIFY(db.execute(db.statements().insertCategory(name)));
 }

@@ -42,12 +42,7 @@ const QDate today(2026, 12, 17);
 
 } // namespace
 
-void TestRenewals::initTestCase_data()
-{
-    QTest::addColumn<QString>("engine");
-    for (const QString& engine : TestDatabase::engines())
-        QTest::newRow(qPrintable(engine)) << engine;
-}
+void TestRenewals::initTestCase_data() { TestDatabase::addEngineRows(); }
 
 void TestRenewals::init()
 {

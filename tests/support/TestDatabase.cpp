@@ -1,5 +1,7 @@
 #include "TestDatabase.h"
 
+#include <QTest>
+
 namespace {
 
 const char* const odbcVariable = "MOYUAN_TEST_ODBC";
@@ -46,4 +48,11 @@ bool TestDatabase::open(const QString& engine)
         return false;
     }
     return true;
+}
+
+void TestDatabase::addEngineRows()
+{
+    QTest::addColumn<QString>("engine");
+    for (const QString& engine : engines())
+        QTest::newRow(qPrintable(engine)) << engine;
 }

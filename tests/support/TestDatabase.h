@@ -16,6 +16,9 @@ public:
 
     // The engines to run database cases on: postgresql only when its server is there.
     static QStringList engines();
+    // initTestCase_data() of a test that runs every case on every engine: the global column
+    // "engine", one row per engine.
+    static void addEngineRows();
     // Why the engine cannot run here, or empty.
     static QString unavailableReason(const QString& engine);
     static Configuration configuration(const QString& engine);

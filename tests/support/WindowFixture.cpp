@@ -1,6 +1,9 @@
 #include "WindowFixture.h"
 
+#include "TestDatabase.h"
+
 #include "os/Configuration.h"
+#include "os/IniFile.h"
 
 #include <QDir>
 #include <QTest>
@@ -19,6 +22,24 @@ Database& WindowFixture::database()
     if (!m_seed.isOpen())
         m_seed.open(Configuration::load(programFolder()), programFolder());
     return m_seed;
+}
+
+QString WindowFixture::useEngine(const QString& engine)
+{
+    const Configuration configuration = TestDatabase::configuration(engine);
+    const QString settings = Configuration::settingsFile(programFolder());
+    if (!IniFile::write(settings, QStringLiteral("数据库"), QStringLiteral("引擎"),
+                        configuration.engine)
+        || !IniFile::write(settings, QStringLiteral("数据库"), QStringLiteral("连接"),
+                           configuration.connection))
+        return QStringLiteral("set.ini could not be written");
+    Database& db = database();
+    if (!db.isOpen())
+        return db.openError();
+    if (!db.execute({QStringLiteral("delete from khxx"), {}})
+        || !db.execute({QStringLiteral("delete from lb"), {}}))
+        return QStringLiteral("the tables could not be emptied");
+    return QString();
 }
 
 qint64 WindowFixture::addCustomer(const CustomerRecord& customer)

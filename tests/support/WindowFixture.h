@@ -38,6 +38,9 @@ public:
     // The database the window will open, for preparing rows before open() and for reading
     // them afterwards.
     Database& database();
+    // Points the window's set.ini at this engine (see TestDatabase) and empties its tables,
+    // which a shared server keeps between tests; the reason when that failed, else empty.
+    QString useEngine(const QString& engine);
     qint64 addCustomer(const CustomerRecord& customer);
     static CustomerRecord customer(const QString& hostName, const QString& category = "虚拟主机",
                                    const QDate& expiry = QDate(2030, 1, 1));
