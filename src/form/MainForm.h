@@ -83,6 +83,16 @@ struct MainForm {
     QAction* 操作菜单到期提醒 = nullptr;
     QAction* 操作菜单统计 = nullptr;
     QAction* 操作菜单刷新 = nullptr;
+    // Moving data in and out: the items are in the operation menu, and the toolbar's 导入导出
+    // entry opens a menu of the same items. The grid's pop-up menu exports what the grid shows.
+    QAction* 操作菜单导入 = nullptr;
+    QAction* 操作菜单从数据库导入 = nullptr;
+    QAction* 操作菜单导出 = nullptr;
+    QAction* 操作菜单迁移到共享数据库 = nullptr;
+    QAction* 操作菜单迁回本地数据库 = nullptr;
+    QAction* 工具条1导入导出 = nullptr;
+    QMenu* 导入导出菜单 = nullptr;
+    QAction* 主窗口弹出窗口导出 = nullptr;
 
     // Page 0, 主界面.
     QWidget* 主界面 = nullptr;

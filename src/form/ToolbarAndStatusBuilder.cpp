@@ -54,22 +54,29 @@ void buildToolbarAndMenus(MainForm& f)
     f.操作菜单 = f.菜单栏->addMenu(QStringLiteral("   &A.操作"));
     f.操作菜单->setObjectName("操作菜单");
     f.操作菜单->menuAction()->setVisible(false);
-    addItems(f.操作菜单, {{&f.操作菜单新增客户, "操作菜单新增客户", "新增客户", 3},
-                          {&f.操作菜单修改客户, "操作菜单修改客户", "修改客户", 6},
-                          {&f.操作菜单删除客户, "操作菜单删除客户", "删除客户", 4},
-                          {&f.操作菜单查找客户, "操作菜单查找客户", "查找客户", 1},
-                          separator,
-                          {&f.操作菜单打印, "操作菜单打印", "打印", 4},
-                          {&f.操作菜单打印预览, "操作菜单打印预览", "打印预览", 8},
-                          separator,
-                          {&f.操作菜单基本配置, "操作菜单基本配置", "基本配置", 5},
-                          separator,
-                          {&f.操作菜单退出, "操作菜单退出", "退出", 7},
-                          // Beyond the design's items, after them so that those keep their places.
-                          separator,
-                          {&f.操作菜单到期提醒, "操作菜单到期提醒", "到期提醒", 9},
-                          {&f.操作菜单统计, "操作菜单统计", "统计", 9},
-                          {&f.操作菜单刷新, "操作菜单刷新", "刷新", 1}});
+    addItems(f.操作菜单,
+             {{&f.操作菜单新增客户, "操作菜单新增客户", "新增客户", 3},
+              {&f.操作菜单修改客户, "操作菜单修改客户", "修改客户", 6},
+              {&f.操作菜单删除客户, "操作菜单删除客户", "删除客户", 4},
+              {&f.操作菜单查找客户, "操作菜单查找客户", "查找客户", 1},
+              separator,
+              {&f.操作菜单打印, "操作菜单打印", "打印", 4},
+              {&f.操作菜单打印预览, "操作菜单打印预览", "打印预览", 8},
+              separator,
+              {&f.操作菜单基本配置, "操作菜单基本配置", "基本配置", 5},
+              separator,
+              {&f.操作菜单退出, "操作菜单退出", "退出", 7},
+              // Beyond the design's items, after them so that those keep their places.
+              separator,
+              {&f.操作菜单到期提醒, "操作菜单到期提醒", "到期提醒", 9},
+              {&f.操作菜单统计, "操作菜单统计", "统计", 9},
+              {&f.操作菜单刷新, "操作菜单刷新", "刷新", 1},
+              separator,
+              {&f.操作菜单导入, "操作菜单导入", "导入…", 3},
+              {&f.操作菜单从数据库导入, "操作菜单从数据库导入", "从数据库导入…", 3},
+              {&f.操作菜单导出, "操作菜单导出", "导出…", 8},
+              {&f.操作菜单迁移到共享数据库, "操作菜单迁移到共享数据库", "迁移到共享数据库…", 5},
+              {&f.操作菜单迁回本地数据库, "操作菜单迁回本地数据库", "从共享数据库迁回本地…", 5}});
     f.弹出打印 = new QMenu(f.window);
     f.弹出打印->setObjectName("弹出打印");
     addItems(f.弹出打印, {{&f.弹出打印打印, "弹出打印打印", "打印", 4},
@@ -79,7 +86,9 @@ void buildToolbarAndMenus(MainForm& f)
     addItems(f.主窗口弹出窗口,
              {{&f.主窗口弹出窗口新增, "主窗口弹出窗口新增", "新增", 3},
               {&f.主窗口弹出窗口查看修改, "主窗口弹出窗口查看修改", "查看/修改", 2},
-              {&f.主窗口弹出窗口删除, "主窗口弹出窗口删除", "删除", 4}});
+              {&f.主窗口弹出窗口删除, "主窗口弹出窗口删除", "删除", 4},
+              separator,
+              {&f.主窗口弹出窗口导出, "主窗口弹出窗口导出", "导出…", 8}});
 
     // Text under the icon needs more than the design's 28 pixels of height; 36 still ends
     // above the page container.
@@ -176,6 +185,28 @@ void buildToolbarAndMenus(MainForm& f)
         entry.item->setShortcut(QKeySequence(QString::fromUtf8(entry.shortcut)));
         entry.item->setShortcutContext(Qt::WindowShortcut);
         f.window->addAction(entry.item);
+    }
+
+    // Moving data in and out: one entry whose click opens the operation menu's transfer items.
+    f.导入导出菜单 = new QMenu(f.window);
+    f.导入导出菜单->setObjectName("导入导出菜单");
+    f.导入导出菜单->addActions({f.操作菜单导入, f.操作菜单从数据库导入, f.操作菜单导出});
+    f.导入导出菜单->addSeparator();
+    f.导入导出菜单->addActions({f.操作菜单迁移到共享数据库, f.操作菜单迁回本地数据库});
+    f.工具条1导入导出 = f.工具条1->addAction(f.window->style()->standardIcon(QStyle::SP_ArrowRight),
+                                             QStringLiteral("导入导出"));
+    f.工具条1导入导出->setObjectName("工具条1导入导出");
+    f.工具条1导入导出->setToolTip(
+        QStringLiteral("从 CSV 文件或其他数据库导入客户（Ctrl+I）、导出客户列表（Ctrl+E）、"
+                       "迁移到共享数据库"));
+    f.工具条1导入导出->setMenu(f.导入导出菜单);
+    if (auto* button = qobject_cast<QToolButton*>(f.工具条1->widgetForAction(f.工具条1导入导出)))
+        button->setPopupMode(QToolButton::InstantPopup);
+    f.操作菜单导入->setShortcut(QKeySequence(QStringLiteral("Ctrl+I")));
+    f.操作菜单导出->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
+    for (QAction* item : {f.操作菜单导入, f.操作菜单导出}) {
+        item->setShortcutContext(Qt::WindowShortcut);
+        f.window->addAction(item);
     }
 }
 
