@@ -194,7 +194,7 @@ void TestCsvSource::badFilesAreRefusedInWords_data()
                       "a,b\n1,\xB1\xE0\n")
         << "第 2 行有按 UTF-8 无法识别的字符";
     QTest::newRow("UTF-16 cut inside a character")
-        << utf16("a,b\r\n1,2", TextEncoding::Utf16Le) + QByteArray(1, '\0') << "少了半个字符";
+        << utf16("a,b\r\n1,2", TextEncoding::Utf16Le) + QByteArray(1, '\0') << "末尾少了半个字符";
 }
 
 void TestCsvSource::badFilesAreRefusedInWords()

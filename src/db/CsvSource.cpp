@@ -379,8 +379,8 @@ bool CsvSource::readChunk()
         m_fileDone = true;
         if (!m_decoder->atCharacterBoundary()) {
             const qint64 line = m_line + m_text.count('\n');
-            fail(QStringLiteral("文件“%1”在第 %2 行结束时少了半个字符，看起来不是用 %3 保存的。"
-                                "请换一种文件编码再试。")
+            fail(QStringLiteral("文件“%1”第 %2 行末尾少了半个字符：文件可能不完整，或者不是用 %3 "
+                                "保存的。请换一种文件编码再试。")
                      .arg(fileName(m_file))
                      .arg(line)
                      .arg(encodingName(m_encoding)));
