@@ -1,6 +1,7 @@
 #include "common/TextCodec.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <iconv.h>
 
@@ -101,9 +102,15 @@ TextEncoder::~TextEncoder()
 bool TextEncoder::encode(const QString& text, QByteArray& out)
 {
     switch (m_encoding) {
-    case TextEncoding::Utf8:
-        out += text.toUtf8();
+    case TextEncoding::Utf8: {
+        // Straight into the output, without a converted copy of the text in between.
+        QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+        const qsizetype start = out.size();
+        out.resize(start + encoder.requiredSpace(text.size()));
+        const char* end = encoder.appendToBuffer(out.data() + start, text);
+        out.resize(end - out.constData());
         return true;
+    }
     case TextEncoding::Utf16Le:
     case TextEncoding::Utf16Be: {
         const qsizetype start = out.size();

@@ -34,9 +34,12 @@ public:
     static bool looksLikeFormula(const QString& cell);
 
 private:
+    static void appendField(QString& out, const QString& cell);
+
     QSaveFile m_file;
     TextEncoding m_encoding;
     TextEncoder m_encoder;
+    QString m_text;
     QByteArray m_line;
     QString m_error;
 };

@@ -5,7 +5,9 @@
 #include "db/CsvWriter.h"
 #include "widgets/GridControl.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProgressDialog>
 #include <QStandardPaths>
 
@@ -15,14 +17,19 @@ namespace {
 
 // Below this many rows a list is written before a progress window could even be seen.
 constexpr int kRowsWithoutProgress = 5000;
-// The progress window is updated every so many rows: each update lets the window repaint.
-constexpr int kRowsPerStep = 1000;
+// Each update of the progress window lets the windows repaint, which costs more than writing
+// many rows: it is updated a few times a second, the clock looked at every so many rows.
+constexpr int kRowsBetweenLooks = 256;
+constexpr qint64 kMillisecondsBetweenUpdates = 100;
 
-// A date cell as the program shows it, read back into the form spreadsheets take as a date.
-QString exportedText(const QString& cell)
+// Date cells as the program shows them, read back into the form spreadsheets take as a date.
+void exportDates(QStringList& cells)
 {
-    const QDate date = parseDateText(cell);
-    return date.isValid() ? date.toString(Qt::ISODate) : cell;
+    for (QString& cell : cells) {
+        const QDate date = parseDateText(cell);
+        if (date.isValid())
+            cell = date.toString(Qt::ISODate);
+    }
 }
 
 } // namespace
@@ -56,6 +63,7 @@ bool GridExport::exportToCsv(const QString& suggestedName)
         progress->setWindowModality(Qt::WindowModal);
         progress->setMinimumDuration(0);
         progress->setValue(0);
+        progress->show();
     }
     const Outcome outcome = write(place->path, encoding, progress ? &*progress : nullptr);
     progress.reset();
@@ -91,21 +99,29 @@ GridExport::Outcome GridExport::write(const QString& path, TextEncoding encoding
     CsvWriter writer(path, encoding);
     if (!writer.open())
         return {false, writer.error()};
-    const int columns = m_grid.columnCount();
-    QStringList cells;
+    writer.writeRow(m_grid.rowTexts(0));
     int written = 0;
+    // The first look lets the window that was just shown paint, so that its 取消 is there from
+    // the start.
+    bool looked = false;
+    QElapsedTimer sinceUpdate;
+    sinceUpdate.start();
     // The row count is read on every turn: the progress window lets events through, and a
     // refresh may have read the list again meanwhile.
-    for (int row = 0; row < m_grid.rowCount(); ++row) {
-        if (row > 0 && m_grid.cellText(row, 0).isEmpty())
+    for (int row = 1; row < m_grid.rowCount(); ++row) {
+        QStringList cells = m_grid.rowTexts(row);
+        if (cells.value(0).isEmpty())
             continue;
-        cells.clear();
-        for (int column = 0; column < columns; ++column)
-            cells << (row == 0 ? m_grid.cellText(row, column)
-                               : exportedText(m_grid.cellText(row, column)));
+        exportDates(cells);
         writer.writeRow(cells);
-        if (progress && row > 0 && ++written % kRowsPerStep == 0) {
+        if (progress && ++written % kRowsBetweenLooks == 0
+            && (!looked || sinceUpdate.elapsed() >= kMillisecondsBetweenUpdates)) {
             progress->setValue(qMin(written, progress->maximum()));
+            // The window lets events through on its own only from its second update on.
+            if (!looked)
+                QCoreApplication::processEvents();
+            looked = true;
+            sinceUpdate.restart();
             // The unfinished file is dropped: nothing replaces what was there before.
             if (progress->wasCanceled())
                 return {true, QString()};
