@@ -181,7 +181,8 @@ bool CsvSource::open()
                  .arg(fileName(m_file)));
         return false;
     }
-    return detect() && rewind();
+    detect();
+    return rewind();
 }
 
 QByteArray CsvSource::readHead()
@@ -192,23 +193,12 @@ QByteArray CsvSource::readHead()
     return head;
 }
 
-bool CsvSource::detect()
+void CsvSource::detect()
 {
     const QByteArray head = readHead();
     const std::optional<TextEncoding> marked = byteOrderMarkEncoding(head);
-    if (head.size() == (marked ? TextCodec::byteOrderMark(*marked).size() : 0)) {
-        fail(QStringLiteral("文件“%1”是空的，里面没有可以导入的内容。").arg(fileName(m_file)));
-        return false;
-    }
-    if (!m_encodingChosen) {
-        // A NUL byte can only be text in UTF-16, which always comes with its mark here.
-        if (!marked && looksBinary(head)) {
-            fail(QStringLiteral("文件“%1”不是文本文件，无法导入。请选择一个以 CSV 格式保存的文件。")
-                     .arg(fileName(m_file)));
-            return false;
-        }
+    if (!m_encodingChosen)
         m_encoding = marked ? *marked : guessedEncoding(head);
-    }
     if (!m_delimiterChosen) {
         TextDecoder decoder(m_encoding);
         QByteArray utf8;
@@ -231,7 +221,6 @@ bool CsvSource::detect()
         if (bestScore < 0)
             m_delimiter = u',';
     }
-    return true;
 }
 
 bool CsvSource::rewind()
@@ -245,7 +234,20 @@ bool CsvSource::rewind()
                  .arg(fileName(m_file)));
         return false;
     }
-    m_file.seek(0);
+    // The same verdict on every reading, whether it follows open() or not.
+    const QByteArray head = readHead();
+    const QByteArray mark = TextCodec::byteOrderMark(m_encoding);
+    if (head.size() == (head.startsWith(mark) ? mark.size() : 0)) {
+        fail(QStringLiteral("文件“%1”是空的，里面没有可以导入的内容。").arg(fileName(m_file)));
+        return false;
+    }
+    // NUL bytes are text only in UTF-16.
+    const bool utf16 = m_encoding == TextEncoding::Utf16Le || m_encoding == TextEncoding::Utf16Be;
+    if (!utf16 && looksBinary(head)) {
+        fail(QStringLiteral("文件“%1”不是文本文件，无法导入。请选择一个以 CSV 格式保存的文件。")
+                 .arg(fileName(m_file)));
+        return false;
+    }
     m_decoder = std::make_unique<TextDecoder>(m_encoding);
     if (m_parser)
         csv_free(m_parser.get());
@@ -259,8 +261,7 @@ bool CsvSource::rewind()
     m_lastPieceEndedInCr = m_rowOpen = m_inQuotes = false;
 
     // The byte-order mark is no part of the first cell.
-    const QByteArray mark = TextCodec::byteOrderMark(m_encoding);
-    if (!mark.isEmpty() && m_file.peek(mark.size()) == mark)
+    if (!mark.isEmpty() && head.startsWith(mark))
         m_file.seek(mark.size());
 
     const std::optional<SourceRow> header = readRow();

@@ -63,7 +63,8 @@ public:
 
 private:
     QByteArray readHead();
-    bool detect();
+    // Guesses the encoding and the delimiter the user has not chosen.
+    void detect();
     std::optional<SourceRow> readRow();
     // Hands libcsv the next piece of text: up to and including a line break, so that every row
     // is known to start and end on the line being fed. False at the end of the file or on an
