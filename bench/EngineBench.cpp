@@ -97,6 +97,13 @@ double EngineBench::dueList(const CustomerFilter& filter)
     return stopwatch.milliseconds();
 }
 
+double EngineBench::exportRows()
+{
+    const Stopwatch stopwatch;
+    m_rows = run(m_session, m_statements.selectCustomers());
+    return stopwatch.milliseconds();
+}
+
 double EngineBench::renew(const QList<qint64>& numbers)
 {
     QList<Statement> updates;

@@ -26,6 +26,8 @@ public:
     // The same updates as a renewal, in one transaction: each customer's expiry as it is now,
     // moved on by a year.
     double renew(const QList<qint64>& numbers);
+    // Every column of every customer, in the grid's order, as an export writes them.
+    double exportRows();
 
     // Data rows read by the last operation.
     qint64 rowsRead() const { return m_rows; }

@@ -254,6 +254,19 @@ int measureFolder(const QString& programFolder, const QString& workingFolder, in
     require(listed == engine.rowsRead(), QStringLiteral("the due list listed other customers"));
     results << due.result(customers, engine.rowsRead());
 
+    qint64 exported = 0;
+    QTemporaryDir exportFolder;
+    Runs exportRuns(QStringLiteral("export every customer to CSV ÷ the engine reading the rows"),
+                    runs);
+    exportRuns.run(
+        [&](int) {
+            return program.exportGrid(exportFolder.filePath(QStringLiteral("客户列表.csv")),
+                                      &exported);
+        },
+        [&](int) { return engine.exportRows(); });
+    require(exported == engine.rowsRead(), QStringLiteral("the export wrote other customers"));
+    results << exportRuns.result(customers, engine.rowsRead());
+
     // A hundred customers spread over the list, renewed by a year at each run.
     QList<qint64> renewed;
     for (qint64 bh = 1; renewed.size() < 100; bh += std::max<qint64>(1, customers / 100))

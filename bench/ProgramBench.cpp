@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -185,6 +186,22 @@ double ProgramBench::dueList(qint64* customers)
     while (listed + 1 < list->rowCount() && !list->cellText(int(listed) + 1, 0).isEmpty())
         ++listed;
     *customers = listed;
+    return milliseconds;
+}
+
+double ProgramBench::exportGrid(const QString& path, qint64* customers)
+{
+    m_window->customerGrid().loadCustomerGrid();
+    QCoreApplication::processEvents();
+    m_dialogs.expectSaveFile(path);
+    const double milliseconds = timed([&] { m_window->form().主窗口弹出窗口导出->trigger(); });
+    QFile file(path);
+    qint64 lines = 0;
+    if (file.open(QIODevice::ReadOnly))
+        while (!file.atEnd())
+            lines += file.readLine().endsWith('\n') ? 1 : 0;
+    // Customers hold no line break here, so every line past the header is one customer.
+    *customers = lines - 1;
     return milliseconds;
 }
 

@@ -61,6 +61,9 @@ public:
     // Renews these customers by a year from the expiry each has now, as the due list's 续费
     // writes them: the data library's one transaction of guarded updates.
     double renew(const QList<qint64>& numbers);
+    // Reads every customer into the grid, then times 导出 from the grid's pop-up menu, saving
+    // to `path` as UTF-8, up to the written file; the customers written go to *customers.
+    double exportGrid(const QString& path, qint64* customers);
 
     // Starts the background backup as start-up does when one is due, and returns the longest
     // time in milliseconds (wall clock) between two turns of the event loop until it ends.

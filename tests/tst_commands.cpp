@@ -4,9 +4,11 @@
 #include "UserInput.h"
 #include "WindowFixture.h"
 
+#include "db/CsvSource.h"
 #include "shell/Commands.h"
 #include "widgets/GridControl.h"
 
+#include <QDir>
 #include <QFrame>
 #include <QLineEdit>
 #include <QMenu>
@@ -44,6 +46,8 @@ private Q_SLOTS:
     void settingsPageComesAndGoes();
     void refusalsCloseThePanelInTheirOrder();
     void menuItemsRunTheirCommands();
+    void exportSavesTheLoadedCustomers_data();
+    void exportSavesTheLoadedCustomers();
     void aboutAndExit();
 
 private:
@@ -253,6 +257,47 @@ void TestCommands::menuItemsRunTheirCommands()
     run("menu 删除客户");
     QCOMPARE(m_fixture->dialogs.boxes().size(), 1);
     QCOMPARE(m_fixture->dialogs.boxes().last().form, FakeDialogs::Form::Confirm);
+}
+
+void TestCommands::exportSavesTheLoadedCustomers_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("filter");
+    QTest::newRow("grid's pop-up menu, UTF-8") << "pop-up" << 0;
+    QTest::newRow("operation menu, GBK") << "menu 导出…" << 1;
+}
+
+// Every customer the grid has loaded, as the grid shows it, dates written the way spreadsheets
+// read them.
+void TestCommands::exportSavesTheLoadedCustomers()
+{
+    openWindow();
+    const QString path = QDir(m_fixture->programFolder()).filePath("客户.csv");
+    QFETCH(int, filter);
+    m_fixture->dialogs.expectSaveFile(path, filter);
+    QFETCH(QString, entry);
+    if (entry == "pop-up")
+        chooseFromRowMenu(grid(), 1, form().主窗口弹出窗口, "导出…");
+    else
+        run(entry);
+    const QList<FakeDialogs::Box>& boxes = m_fixture->dialogs.boxes();
+    QCOMPARE(boxes.size(), 2);
+    QVERIFY(boxes[0].choices.value(0).endsWith("/客户列表.csv"));
+    QCOMPARE(boxes[1].text, "已导出到：" + QDir::toNativeSeparators(path));
+
+    CsvSource source(path);
+    QVERIFY2(source.open(), qPrintable(source.error()));
+    QStringList header;
+    for (int column = 0; column < grid()->columnCount(); ++column)
+        header << grid()->cellText(0, column);
+    QCOMPARE(source.header(), header);
+    QStringList hosts;
+    while (std::optional<SourceRow> row = source.next()) {
+        QCOMPARE(row->cells.size(), header.size());
+        hosts << row->cells.value(1);
+        QCOMPARE(row->cells.value(header.indexOf("购买时间")), QString("2013-04-07"));
+    }
+    QCOMPARE(hosts, (QStringList{"alpha", "beta"}));
 }
 
 // The toolbar's entry 9 is hidden; triggered all the same, it shows the about box. The

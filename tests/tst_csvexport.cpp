@@ -1,15 +1,21 @@
 #include "FakeDialogs.h"
 #include "FileSizeLimit.h"
+#include "db/CsvSource.h"
 #include "db/CsvWriter.h"
 #include "report/GridExport.h"
 #include "widgets/GridControl.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <unistd.h>
+
+Q_DECLARE_METATYPE(TextEncoding)
 
 class TestCsvExport : public QObject {
     Q_OBJECT
@@ -23,11 +29,16 @@ private Q_SLOTS:
     void gridIsWrittenWithItsHeaderAndRecordsOnly();
     void exportAsksWhereAndSaysWhere();
     void cancelledChoiceWritesNothing();
+    void chosenEncodingIsWritten_data();
+    void chosenEncodingIsWritten();
+    void longListShowsProgressAndMayBeCancelled_data();
+    void longListShowsProgressAndMayBeCancelled();
     void failedWriteLeavesNoHalfFile_data();
     void failedWriteLeavesNoHalfFile();
 
 private:
     QByteArray fileBytes(const QString& path) const;
+    void fillRows(int records);
 
     // A folder of its own for each test, so that every test sees only its own files.
     std::optional<QTemporaryDir> m_folder;
@@ -134,6 +145,102 @@ void TestCsvExport::cancelledChoiceWritesNothing()
     QVERIFY(!GridExport(m_grid, m_dialogs).exportToCsv("x.csv"));
     QCOMPARE(m_dialogs.boxes().size(), 1);
     QVERIFY(QDir(m_folder->path()).entryList(QDir::Files).isEmpty());
+}
+
+void TestCsvExport::chosenEncodingIsWritten_data()
+{
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<TextEncoding>("encoding");
+    QTest::newRow("UTF-8, the first offered")
+        << 0 << QByteArray("\xEF\xBB\xBF编号,主机名") << TextEncoding::Utf8;
+    // No mark: programs that only know the code page would show it as stray characters.
+    QTest::newRow("GBK") << 1 << QByteArray("\xB1\xE0\xBA\xC5,\xD6\xF7\xBB\xFA\xC3\xFB")
+                         << TextEncoding::Gb18030;
+}
+
+void TestCsvExport::chosenEncodingIsWritten()
+{
+    // A character GBK lacks must come back too.
+    m_grid.setCellText(1, 1, "张三 😀");
+    const QString path = m_folder->filePath("客户列表.csv");
+    QFETCH(int, filter);
+    m_dialogs.expectSaveFile(path, filter);
+    QVERIFY(GridExport(m_grid, m_dialogs).exportToCsv("客户列表.csv"));
+    QCOMPARE(m_dialogs.boxes()[0].choices.mid(1),
+             (QStringList{"CSV 文件，UTF-8（推荐）(*.csv)", "CSV 文件，GBK (*.csv)"}));
+    QFETCH(QByteArray, start);
+    QVERIFY2(fileBytes(path).startsWith(start), fileBytes(path).left(20).toHex().constData());
+
+    CsvSource source(path);
+    QVERIFY2(source.open(), qPrintable(source.error()));
+    QTEST(source.encoding(), "encoding");
+    QCOMPARE(source.header(), (QStringList{"编号", "主机名", "到期时间"}));
+    QCOMPARE(source.next()->cells, (QStringList{"7", "张三 😀", "2026-03-05"}));
+    QCOMPARE(CsvSource::unguarded(source.next()->cells.value(1)),
+             QString("=HYPERLINK(\"http://x\")"));
+    QVERIFY(!source.next());
+}
+
+void TestCsvExport::fillRows(int records)
+{
+    m_grid.setRowCount(records + 1);
+    for (int row = 1; row <= records; ++row) {
+        m_grid.setCellText(row, 0, QString::number(row));
+        m_grid.setCellText(row, 1, QString("主机%1.cn").arg(row));
+    }
+}
+
+void TestCsvExport::longListShowsProgressAndMayBeCancelled_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("left to finish") << false;
+    QTest::newRow("cancelled") << true;
+}
+
+void TestCsvExport::longListShowsProgressAndMayBeCancelled()
+{
+    QFETCH(bool, cancel);
+    const QString path = m_folder->filePath("list.csv");
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("the earlier export") > 0);
+    old.close();
+    const int records = 50000;
+    fillRows(records);
+
+    // The progress window lets events through while the file is written: this is how the
+    // window stays alive, and how the user reaches its button.
+    bool progressSeen = false;
+    QTimer watcher;
+    watcher.setInterval(0);
+    connect(&watcher, &QTimer::timeout, this, [&] {
+        auto* progress = m_grid.findChild<QProgressDialog*>("导出进度");
+        if (!progress || !progress->isVisible() || progressSeen)
+            return;
+        progressSeen = true;
+        QCOMPARE(progress->labelText(), QString("正在导出 50000 行……"));
+        if (cancel)
+            QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    watcher.start();
+    m_dialogs.expectSaveFile(path);
+    const bool saved = GridExport(m_grid, m_dialogs).exportToCsv("list.csv");
+    watcher.stop();
+
+    QVERIFY(progressSeen);
+    QCOMPARE(saved, !cancel);
+    QVERIFY(!m_grid.findChild<QProgressDialog*>());
+    if (cancel) {
+        // Nothing said, and nothing replaced.
+        QCOMPARE(m_dialogs.boxes().size(), 1);
+        QCOMPARE(fileBytes(path), QByteArray("the earlier export"));
+    } else {
+        QCOMPARE(m_dialogs.boxes().last().text,
+                 QString("已导出到：%1").arg(QDir::toNativeSeparators(path)));
+        QCOMPARE(fileBytes(path).count("\r\n"), records + 1);
+        QVERIFY(fileBytes(path).endsWith("50000,主机50000.cn,\r\n"));
+    }
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"list.csv"});
 }
 
 void TestCsvExport::failedWriteLeavesNoHalfFile_data()

@@ -40,8 +40,9 @@ std::optional<int> Dialogs::choose(const QString& title, const QString& text,
     return askChoice(title, text, choices);
 }
 
-std::optional<QString> Dialogs::chooseSaveFile(const QString& title, const QString& suggestedPath,
-                                               const QString& filter)
+std::optional<Dialogs::SavePlace> Dialogs::chooseSaveFile(const QString& title,
+                                                          const QString& suggestedPath,
+                                                          const QStringList& filters)
 {
-    return askSaveFile(title, suggestedPath, filter);
+    return askSaveFile(title, suggestedPath, filters);
 }

@@ -13,6 +13,12 @@
 // a title takes it first.
 class Dialogs {
 public:
+    // A place to save a file and which of the offered kinds of file the user picked.
+    struct SavePlace {
+        QString path;
+        int filter = 0; // index into the filters offered
+    };
+
     virtual ~Dialogs() = default;
 
     // Information icon, OK, title "信息：".
@@ -40,9 +46,10 @@ public:
     std::optional<int> choose(const QString& title, const QString& text,
                               const QStringList& choices);
     // Where to save a file: the path the user chose, starting at suggestedPath and offering
-    // files of the filter ("CSV 文件 (*.csv)"); nullopt when the user cancels.
-    std::optional<QString> chooseSaveFile(const QString& title, const QString& suggestedPath,
-                                          const QString& filter);
+    // files of each filter ("CSV 文件 (*.csv)"), the first one picked; nullopt when the user
+    // cancels.
+    std::optional<SavePlace> chooseSaveFile(const QString& title, const QString& suggestedPath,
+                                            const QStringList& filters);
 
 protected:
     virtual void showInformation(const QString& title, const QString& text) = 0;
@@ -54,6 +61,6 @@ protected:
                                             const QString& initialText) = 0;
     virtual std::optional<int> askChoice(const QString& title, const QString& text,
                                          const QStringList& choices) = 0;
-    virtual std::optional<QString> askSaveFile(const QString& title, const QString& suggestedPath,
-                                               const QString& filter) = 0;
+    virtual std::optional<SavePlace> askSaveFile(const QString& title, const QString& suggestedPath,
+                                                 const QStringList& filters) = 0;
 };

@@ -57,9 +57,9 @@ std::optional<int> StartUpDialogs::askChoice(const QString& title, const QString
     return m_shown.choose(title, text, choices);
 }
 
-std::optional<QString> StartUpDialogs::askSaveFile(const QString& title,
-                                                   const QString& suggestedPath,
-                                                   const QString& filter)
+std::optional<Dialogs::SavePlace> StartUpDialogs::askSaveFile(const QString& title,
+                                                              const QString& suggestedPath,
+                                                              const QStringList& filters)
 {
-    return m_shown.chooseSaveFile(title, suggestedPath, filter);
+    return m_shown.chooseSaveFile(title, suggestedPath, filters);
 }

@@ -24,8 +24,8 @@ protected:
                                     const QString& initialText) override;
     std::optional<int> askChoice(const QString& title, const QString& text,
                                  const QStringList& choices) override;
-    std::optional<QString> askSaveFile(const QString& title, const QString& suggestedPath,
-                                       const QString& filter) override;
+    std::optional<SavePlace> askSaveFile(const QString& title, const QString& suggestedPath,
+                                         const QStringList& filters) override;
 
 private:
     // Whether the message is a repeat to be left out; remembers it otherwise.

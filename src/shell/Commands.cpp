@@ -7,6 +7,7 @@
 #include "form/MainForm.h"
 #include "print/GridPrinting.h"
 #include "renewals/DueListWindow.h"
+#include "report/GridExport.h"
 #include "safety/BackupScheduler.h"
 #include "safety/PasswordChange.h"
 #include "safety/RestoreWindow.h"
@@ -68,6 +69,8 @@ Commands::Commands(MainForm& form, Dialogs& dialogs, CustomerGrid& grid, SearchP
         {m_form.操作菜单到期提醒, &Commands::showDueList},
         {m_form.工具条1统计, &Commands::showStatistics},
         {m_form.操作菜单统计, &Commands::showStatistics},
+        {m_form.操作菜单导出, &Commands::exportCustomers},
+        {m_form.主窗口弹出窗口导出, &Commands::exportCustomers},
     };
     for (const auto& [item, command] : commands)
         connect(item, &QAction::triggered, this, command);
@@ -182,6 +185,11 @@ void Commands::changePassword() { m_passwordChange.changePassword(); }
 void Commands::showDueList() { m_dueList.openDueList(); }
 
 void Commands::showStatistics() { m_statistics.openStatistics(); }
+
+void Commands::exportCustomers()
+{
+    GridExport(*m_form.主窗口高级表格, m_dialogs).exportToCsv(QStringLiteral("客户列表.csv"));
+}
 
 bool Commands::modifyModeOnEditPage() const
 {

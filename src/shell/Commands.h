@@ -45,6 +45,8 @@ public:
     void changePassword();
     void showDueList();
     void showStatistics();
+    // Saves the customers the grid has loaded, as shown, to a CSV file.
+    void exportCustomers();
 
 Q_SIGNALS:
     // The exit command: the window asks and closes.

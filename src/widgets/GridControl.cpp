@@ -32,6 +32,8 @@ int GridControl::columnCount() const { return m_model->columnCount(); }
 
 QString GridControl::cellText(int row, int column) const { return m_model->cellText(row, column); }
 
+QStringList GridControl::rowTexts(int row) const { return m_model->rowTexts(row); }
+
 void GridControl::setCellText(int row, int column, const QString& text)
 {
     m_model->setCellText(row, column, text);

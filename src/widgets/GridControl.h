@@ -27,6 +27,8 @@ public:
 
     // Row 0 is the header text. Reads outside the grid give "", writes there are ignored.
     QString cellText(int row, int column) const;
+    // Every cell of a row, cheaper than asking for them one by one; "" outside the grid.
+    QStringList rowTexts(int row) const;
     void setCellText(int row, int column, const QString& text);
     // The first cells of a row in one go, as if written one by one from column 0; the row's
     // other cells keep their text. Cells beyond the last column are ignored. Texts in UTF-8

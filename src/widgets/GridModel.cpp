@@ -48,6 +48,13 @@ QString GridModel::cellText(int row, int column) const
     return contains(row, column) ? gridRow(row).cells.cell(column, m_columns) : QString();
 }
 
+QStringList GridModel::rowTexts(int row) const
+{
+    if (!contains(row, 0))
+        return QStringList(m_columns, QString());
+    return gridRow(row).cells.cells(m_columns);
+}
+
 void GridModel::setCellText(int row, int column, const QString& text)
 {
     if (!contains(row, column))

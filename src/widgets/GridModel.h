@@ -30,6 +30,7 @@ public:
     int gridRowCount() const;
     void setGridRowCount(int rows);
     QString cellText(int row, int column) const;
+    QStringList rowTexts(int row) const;
     void setCellText(int row, int column, const QString& text);
     // Writes the first cells.size() cells of a row, the others keep their text.
     void setRowCells(int row, std::span<const QStringView> cells);

@@ -62,6 +62,21 @@ QString PackedCells::cell(int column, int columns) const
     return exactTextFromUtf8(utf8);
 }
 
+QStringList PackedCells::cells(int columns) const
+{
+    QStringList texts;
+    texts.reserve(columns);
+    if (m_bytes.isEmpty()) {
+        texts.resize(columns);
+        return texts;
+    }
+    const Layout layout = layoutOf(m_bytes, columns);
+    for (int column = 0; column < columns; ++column)
+        texts << exactTextFromUtf8(QByteArrayView(m_bytes).sliced(
+            layout.starts[column], layout.starts[column + 1] - layout.starts[column]));
+    return texts;
+}
+
 void PackedCells::setCells(std::span<const QStringView> values, int columns)
 {
     // Encoded back to back into one scratch buffer, then packed like any UTF-8 row.

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QUtf8StringView>
 
 #include <span>
@@ -13,6 +14,8 @@
 class PackedCells {
 public:
     QString cell(int column, int columns) const;
+    // Every cell, reading the lengths once rather than once a cell.
+    QStringList cells(int columns) const;
     // Replace the first values.size() cells; the others keep their text. Texts that are in
     // UTF-8 already are stored as they come.
     void setCells(std::span<const QStringView> values, int columns);

@@ -107,12 +107,15 @@ std::optional<int> QtDialogs::askChoice(const QString& title, const QString& tex
     return int(chosen);
 }
 
-std::optional<QString> QtDialogs::askSaveFile(const QString& title, const QString& suggestedPath,
-                                              const QString& filter)
+std::optional<Dialogs::SavePlace> QtDialogs::askSaveFile(const QString& title,
+                                                         const QString& suggestedPath,
+                                                         const QStringList& filters)
 {
     // The dialog asks before replacing an existing file.
-    const QString chosen = QFileDialog::getSaveFileName(nullptr, title, suggestedPath, filter);
+    QString selected = filters.value(0);
+    const QString chosen = QFileDialog::getSaveFileName(
+        nullptr, title, suggestedPath, filters.join(QStringLiteral(";;")), &selected);
     if (chosen.isEmpty())
         return std::nullopt;
-    return chosen;
+    return SavePlace{chosen, int(qMax<qsizetype>(0, filters.indexOf(selected)))};
 }

@@ -15,6 +15,6 @@ protected:
                                     const QString& initialText) override;
     std::optional<int> askChoice(const QString& title, const QString& text,
                                  const QStringList& choices) override;
-    std::optional<QString> askSaveFile(const QString& title, const QString& suggestedPath,
-                                       const QString& filter) override;
+    std::optional<SavePlace> askSaveFile(const QString& title, const QString& suggestedPath,
+                                         const QStringList& filters) override;
 };

@@ -17,9 +17,9 @@ void FakeDialogs::expectChoice(std::optional<int> index)
     m_answers.append({Form::Choice, index.has_value(), std::nullopt, index});
 }
 
-void FakeDialogs::expectSaveFile(std::optional<QString> path)
+void FakeDialogs::expectSaveFile(std::optional<QString> path, int filter)
 {
-    m_answers.append({Form::SaveFile, path.has_value(), path, std::nullopt});
+    m_answers.append({Form::SaveFile, path.has_value(), path, filter});
 }
 
 QStringList FakeDialogs::failures() const
@@ -74,7 +74,9 @@ QString FakeDialogs::describe(const Answer& answer)
         return answer.choice ? QStringLiteral("Choice → %1").arg(*answer.choice)
                              : QStringLiteral("Choice → closed");
     case Form::SaveFile:
-        return answer.typed ? QStringLiteral("SaveFile → %1").arg(*answer.typed)
+        return answer.typed ? QStringLiteral("SaveFile → %1 (filter %2)")
+                                  .arg(*answer.typed)
+                                  .arg(answer.choice.value_or(0))
                             : QStringLiteral("SaveFile → cancelled");
     default:
         return formName(answer.form);
@@ -143,12 +145,22 @@ std::optional<int> FakeDialogs::askChoice(const QString& title, const QString& t
     return answer->choice;
 }
 
-std::optional<QString> FakeDialogs::askSaveFile(const QString& title, const QString& suggestedPath,
-                                                const QString& filter)
+std::optional<Dialogs::SavePlace> FakeDialogs::askSaveFile(const QString& title,
+                                                           const QString& suggestedPath,
+                                                           const QStringList& filters)
 {
     const std::optional<Answer> answer =
-        take({Form::SaveFile, title, QString(), QString(), {suggestedPath, filter}});
-    if (!answer)
+        take({Form::SaveFile, title, QString(), QString(), QStringList{suggestedPath} + filters});
+    if (!answer || !answer->typed)
         return std::nullopt;
-    return answer->typed;
+    // A filter the dialog did not offer cannot be picked: the test meant another dialog.
+    const int filter = answer->choice.value_or(0);
+    if (filter < 0 || filter >= filters.size()) {
+        m_unexpected.append(QStringLiteral("SaveFile box \"%1\": no filter %2 among %3")
+                                .arg(title)
+                                .arg(filter)
+                                .arg(filters.join(QStringLiteral(" | "))));
+        return std::nullopt;
+    }
+    return SavePlace{*answer->typed, filter};
 }

@@ -20,7 +20,7 @@ public:
         QString title;
         QString text;        // for Input, the prompt
         QString initialText; // Input only
-        QStringList choices; // Choice only; for SaveFile, the suggested path and the filter
+        QStringList choices; // Choice only; for SaveFile, the suggested path, then the filters
     };
 
     void expectQuestion(bool yes);
@@ -28,8 +28,9 @@ public:
     void expectInput(std::optional<QString> typed);
     // The index of the choice to make, or nullopt to close the box without one.
     void expectChoice(std::optional<int> index);
-    // The path the user picks in a save dialog, or nullopt to cancel it.
-    void expectSaveFile(std::optional<QString> path);
+    // The path the user picks in a save dialog, or nullopt to cancel it, and the index of the
+    // kind of file picked from the filters offered.
+    void expectSaveFile(std::optional<QString> path, int filter = 0);
 
     const QList<Box>& boxes() const { return m_boxes; }
     // Unexpected boxes so far, plus one line for each queued answer still unused.
@@ -50,8 +51,8 @@ protected:
                                     const QString& initialText) override;
     std::optional<int> askChoice(const QString& title, const QString& text,
                                  const QStringList& choices) override;
-    std::optional<QString> askSaveFile(const QString& title, const QString& suggestedPath,
-                                       const QString& filter) override;
+    std::optional<SavePlace> askSaveFile(const QString& title, const QString& suggestedPath,
+                                         const QStringList& filters) override;
 
 private:
     struct Answer {
