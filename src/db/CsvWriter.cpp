@@ -11,8 +11,15 @@ bool isPlainNumber(const QString& text)
     return number.match(text).hasMatch();
 }
 
-bool startsLikeFormula(const QString& text)
+} // namespace
+
+bool CsvWriter::looksLikeFormula(const QString& cell)
 {
+    // Apostrophes before a formula get one more, so that a reader can always take exactly one
+    // off: '=1 is written ''=1 and comes back as '=1, not as =1.
+    QStringView text(cell);
+    while (text.startsWith(u'\''))
+        text = text.mid(1);
     if (text.isEmpty())
         return false;
     switch (text.front().unicode()) {
@@ -22,15 +29,16 @@ bool startsLikeFormula(const QString& text)
     case u'@':
     case u'\t':
     case u'\r':
-        return !isPlainNumber(text);
+        return !isPlainNumber(text.toString());
     default:
         return false;
     }
 }
 
-} // namespace
-
-CsvWriter::CsvWriter(const QString& path) : m_file(path) {}
+CsvWriter::CsvWriter(const QString& path, TextEncoding encoding)
+    : m_file(path), m_encoding(encoding), m_encoder(encoding)
+{
+}
 
 bool CsvWriter::open()
 {
@@ -39,7 +47,7 @@ bool CsvWriter::open()
                       .arg(QDir::toNativeSeparators(m_file.fileName()));
         return false;
     }
-    m_file.write("\xEF\xBB\xBF");
+    m_file.write(TextCodec::byteOrderMark(m_encoding));
     return true;
 }
 
@@ -49,8 +57,11 @@ void CsvWriter::writeRow(const QStringList& cells)
     fields.reserve(cells.size());
     for (const QString& cell : cells)
         fields << field(cell);
+    m_line.clear();
+    // GB18030 holds every character, so the encoder cannot refuse one here.
+    m_encoder.encode(fields.join(QLatin1Char(',')) + QStringLiteral("\r\n"), m_line);
     // A failed write is remembered by the file and reported by commit().
-    m_file.write((fields.join(QLatin1Char(',')) + QStringLiteral("\r\n")).toUtf8());
+    m_file.write(m_line);
 }
 
 bool CsvWriter::commit()
@@ -64,7 +75,7 @@ bool CsvWriter::commit()
 
 QString CsvWriter::field(const QString& cell)
 {
-    QString text = startsLikeFormula(cell) ? QLatin1Char('\'') + cell : cell;
+    QString text = looksLikeFormula(cell) ? QLatin1Char('\'') + cell : cell;
     if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"'))
         && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
         return text;

@@ -1,17 +1,21 @@
 #pragma once
 
+#include "common/TextCodec.h"
+
 #include <QSaveFile>
 #include <QString>
 #include <QStringList>
 
 // Writes a table as a CSV file the way spreadsheet programs read it: UTF-8 with a byte-order
-// mark (without it they take the file for the ANSI code page), every line ended by CRLF, a
+// mark by default (without it they take the file for the ANSI code page), or GBK for programs
+// that only read the code page (written as GB18030, which is GBK for every character GBK has and
+// keeps the rest, emoji included, instead of losing them), every line ended by CRLF, a
 // field quoted when it holds a comma, a quote or a line break. The file is written under a
 // temporary name beside the target and takes its place only once it is complete, so a full
 // disk or a crash never leaves half a file where the user expects the whole one.
 class CsvWriter {
 public:
-    explicit CsvWriter(const QString& path);
+    explicit CsvWriter(const QString& path, TextEncoding encoding = TextEncoding::Utf8);
 
     // False, with the reason in error(), when no file can be made beside the target.
     bool open();
@@ -26,8 +30,13 @@ public:
     // with =, +, -, @, a tab or a carriage return) gets a leading apostrophe, which the
     // spreadsheet shows as text; a plain number such as -12.5 stays a number.
     static QString field(const QString& cell);
+    // Whether field() puts the apostrophe before the text.
+    static bool looksLikeFormula(const QString& cell);
 
 private:
     QSaveFile m_file;
+    TextEncoding m_encoding;
+    TextEncoder m_encoder;
+    QByteArray m_line;
     QString m_error;
 };

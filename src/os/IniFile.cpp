@@ -1,106 +1,43 @@
 #include "os/IniFile.h"
 
+#include "common/TextCodec.h"
+
 #include <QFile>
 #include <QList>
 #include <QSaveFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
-
-#include <iconv.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <optional>
 
 namespace {
 
-// Windows' ANSI code page for Simplified Chinese; a file without a BOM is in it.
-constexpr const char* kAnsiCodePage = "GBK";
-
+// A file without a BOM is in Windows' ANSI code page for Simplified Chinese.
 enum class Encoding { Ansi, Utf8, Utf16Le };
 
-const QByteArray kUtf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
-const QByteArray kUtf16LeBom = QByteArrayLiteral("\xFF\xFE");
+const QByteArray kUtf8Bom = TextCodec::byteOrderMark(TextEncoding::Utf8);
+const QByteArray kUtf16LeBom = TextCodec::byteOrderMark(TextEncoding::Utf16Le);
 
-// Qt only knows GBK when it was built with ICU; glibc's iconv always does. Without a
-// replacement, a sequence that does not convert fails the whole conversion; with one, each
-// such byte becomes the replacement so the rest still converts.
-std::optional<QByteArray> convertWithIconv(const char* to, const char* from, QByteArrayView input,
-                                           std::optional<QByteArrayView> replacement)
+TextEncoding textEncoding(Encoding encoding)
 {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return std::nullopt;
-
-    std::optional<QByteArray> result = QByteArray();
-    QByteArray out(4096, Qt::Uninitialized);
-    char* in = const_cast<char*>(input.data());
-    size_t inLeft = size_t(input.size());
-    while (inLeft > 0) {
-        char* outPtr = out.data();
-        size_t outLeft = size_t(out.size());
-        const size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-        result->append(out.constData(), out.size() - qsizetype(outLeft));
-        if (rc != size_t(-1) || errno == E2BIG)
-            continue;
-        if ((errno == EILSEQ || errno == EINVAL) && replacement) {
-            result->append(*replacement);
-            ++in;
-            --inLeft;
-            continue;
-        }
-        result.reset();
+    switch (encoding) {
+    case Encoding::Utf8:
+        return TextEncoding::Utf8;
+    case Encoding::Utf16Le:
+        return TextEncoding::Utf16Le;
+    case Encoding::Ansi:
         break;
     }
-    iconv_close(cd);
-    return result;
+    return TextEncoding::Gbk;
 }
 
 QString decode(QByteArrayView bytes, Encoding encoding)
 {
-    switch (encoding) {
-    case Encoding::Utf8:
-        return QString::fromUtf8(bytes);
-    case Encoding::Utf16Le:
-        return QStringDecoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless)
-            .decode(bytes);
-    case Encoding::Ansi:
-        break;
-    }
-    QStringDecoder gbk(kAnsiCodePage, QStringDecoder::Flag::Stateless);
-    if (gbk.isValid())
-        return gbk.decode(bytes);
-    const char16_t replacement = QChar::ReplacementCharacter;
-    const std::optional<QByteArray> utf16 =
-        convertWithIconv("UTF-16LE", kAnsiCodePage, bytes,
-                         QByteArrayView(reinterpret_cast<const char*>(&replacement), 2));
-    if (!utf16)
-        return QString::fromLatin1(bytes);
-    return QString(reinterpret_cast<const QChar*>(utf16->constData()), utf16->size() / 2);
+    return TextCodec::decode(bytes, textEncoding(encoding));
 }
 
-// Nothing when the text holds a character the encoding cannot store: writing a '?' in its
-// place would change the file behind the user's back.
 std::optional<QByteArray> encode(const QString& text, Encoding encoding)
 {
-    switch (encoding) {
-    case Encoding::Utf8:
-        return text.toUtf8();
-    case Encoding::Utf16Le:
-        return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    case Encoding::Ansi:
-        break;
-    }
-    QStringEncoder gbk(kAnsiCodePage);
-    if (gbk.isValid()) {
-        QByteArray bytes = gbk.encode(text);
-        if (gbk.hasError())
-            return std::nullopt;
-        return bytes;
-    }
-    return convertWithIconv(
-        kAnsiCodePage, "UTF-16LE",
-        QByteArrayView(reinterpret_cast<const char*>(text.utf16()), text.size() * 2), std::nullopt);
+    return TextCodec::encode(text, textEncoding(encoding));
 }
 
 bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
