@@ -45,3 +45,9 @@ std::optional<QString> Dialogs::chooseSaveFile(const QString& title, const QStri
 {
     return askSaveFile(title, suggestedPath, filter);
 }
+
+std::optional<QString> Dialogs::chooseOpenFile(const QString& title, const QString& startFolder,
+                                               const QString& filter)
+{
+    return askOpenFile(title, startFolder, filter);
+}

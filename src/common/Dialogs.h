@@ -44,6 +44,11 @@ public:
     std::optional<QString> chooseSaveFile(const QString& title, const QString& suggestedPath,
                                           const QString& filter);
 
+    // Which existing file to open: the path the user chose, starting in startFolder and offering
+    // files of the filter; nullopt when the user cancels.
+    std::optional<QString> chooseOpenFile(const QString& title, const QString& startFolder,
+                                          const QString& filter);
+
 protected:
     virtual void showInformation(const QString& title, const QString& text) = 0;
     virtual bool askQuestion(const QString& title, const QString& text) = 0;
@@ -55,5 +60,7 @@ protected:
     virtual std::optional<int> askChoice(const QString& title, const QString& text,
                                          const QStringList& choices) = 0;
     virtual std::optional<QString> askSaveFile(const QString& title, const QString& suggestedPath,
+                                               const QString& filter) = 0;
+    virtual std::optional<QString> askOpenFile(const QString& title, const QString& startFolder,
                                                const QString& filter) = 0;
 };

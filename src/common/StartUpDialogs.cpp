@@ -63,3 +63,9 @@ std::optional<QString> StartUpDialogs::askSaveFile(const QString& title,
 {
     return m_shown.chooseSaveFile(title, suggestedPath, filter);
 }
+
+std::optional<QString> StartUpDialogs::askOpenFile(const QString& title, const QString& startFolder,
+                                                   const QString& filter)
+{
+    return m_shown.chooseOpenFile(title, startFolder, filter);
+}

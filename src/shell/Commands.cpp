@@ -12,6 +12,7 @@
 #include "safety/RestoreWindow.h"
 #include "search/SearchPanel.h"
 #include "statistics/StatisticsWindow.h"
+#include "transfer/ImportWindow.h"
 #include "widgets/GridControl.h"
 
 #include <QAction>
@@ -33,11 +34,11 @@ const QString mainPageFirst = QStringLiteral("请返回到主界面选择项目�
 Commands::Commands(MainForm& form, Dialogs& dialogs, CustomerGrid& grid, SearchPanel& search,
                    CustomerForm& customerForm, CustomerDeletion& deletion, GridPrinting& printing,
                    BackupScheduler& backups, RestoreWindow& restore, PasswordChange& passwordChange,
-                   DueListWindow& dueList, StatisticsWindow& statistics)
+                   DueListWindow& dueList, StatisticsWindow& statistics, ImportWindow& importing)
     : m_form(form), m_dialogs(dialogs), m_grid(grid), m_search(search),
       m_customerForm(customerForm), m_deletion(deletion), m_printing(printing), m_backups(backups),
       m_restore(restore), m_passwordChange(passwordChange), m_dueList(dueList),
-      m_statistics(statistics)
+      m_statistics(statistics), m_importing(importing)
 {
     // A pop-up item and its twin in the operation menu run the very same command, guard
     // included. The hidden toolbar entry under 退出软件 shows the about box.
@@ -68,6 +69,8 @@ Commands::Commands(MainForm& form, Dialogs& dialogs, CustomerGrid& grid, SearchP
         {m_form.操作菜单到期提醒, &Commands::showDueList},
         {m_form.工具条1统计, &Commands::showStatistics},
         {m_form.操作菜单统计, &Commands::showStatistics},
+        {m_form.操作菜单导入, &Commands::importFromCsv},
+        {m_form.操作菜单从数据库导入, &Commands::importFromDatabase},
     };
     for (const auto& [item, command] : commands)
         connect(item, &QAction::triggered, this, command);
@@ -182,6 +185,10 @@ void Commands::changePassword() { m_passwordChange.changePassword(); }
 void Commands::showDueList() { m_dueList.openDueList(); }
 
 void Commands::showStatistics() { m_statistics.openStatistics(); }
+
+void Commands::importFromCsv() { m_importing.openCsvImport(); }
+
+void Commands::importFromDatabase() { m_importing.openDatabaseImport(); }
 
 bool Commands::modifyModeOnEditPage() const
 {

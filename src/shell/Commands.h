@@ -9,6 +9,7 @@ class CustomerForm;
 class Dialogs;
 class DueListWindow;
 class GridPrinting;
+class ImportWindow;
 class PasswordChange;
 class RestoreWindow;
 class SearchPanel;
@@ -27,7 +28,7 @@ public:
     Commands(MainForm& form, Dialogs& dialogs, CustomerGrid& grid, SearchPanel& search,
              CustomerForm& customerForm, CustomerDeletion& deletion, GridPrinting& printing,
              BackupScheduler& backups, RestoreWindow& restore, PasswordChange& passwordChange,
-             DueListWindow& dueList, StatisticsWindow& statistics);
+             DueListWindow& dueList, StatisticsWindow& statistics, ImportWindow& importing);
 
     void addCustomer();
     void viewModifyCustomer();
@@ -45,6 +46,8 @@ public:
     void changePassword();
     void showDueList();
     void showStatistics();
+    void importFromCsv();
+    void importFromDatabase();
 
 Q_SIGNALS:
     // The exit command: the window asks and closes.
@@ -72,4 +75,5 @@ private:
     PasswordChange& m_passwordChange;
     DueListWindow& m_dueList;
     StatisticsWindow& m_statistics;
+    ImportWindow& m_importing;
 };

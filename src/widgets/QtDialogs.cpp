@@ -116,3 +116,12 @@ std::optional<QString> QtDialogs::askSaveFile(const QString& title, const QStrin
         return std::nullopt;
     return chosen;
 }
+
+std::optional<QString> QtDialogs::askOpenFile(const QString& title, const QString& startFolder,
+                                              const QString& filter)
+{
+    const QString chosen = QFileDialog::getOpenFileName(nullptr, title, startFolder, filter);
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen;
+}

@@ -13,7 +13,17 @@
 //     QVERIFY2(m_dialogs.allAnswered(), qPrintable(m_dialogs.failureReport()));
 class FakeDialogs : public Dialogs {
 public:
-    enum class Form { Information, Question, Confirm, Error, Plain, Input, Choice, SaveFile };
+    enum class Form {
+        Information,
+        Question,
+        Confirm,
+        Error,
+        Plain,
+        Input,
+        Choice,
+        SaveFile,
+        OpenFile
+    };
 
     struct Box {
         Form form;
@@ -30,6 +40,8 @@ public:
     void expectChoice(std::optional<int> index);
     // The path the user picks in a save dialog, or nullopt to cancel it.
     void expectSaveFile(std::optional<QString> path);
+    // The file the user picks in an open dialog, or nullopt to cancel it.
+    void expectOpenFile(std::optional<QString> path);
 
     const QList<Box>& boxes() const { return m_boxes; }
     // Unexpected boxes so far, plus one line for each queued answer still unused.
@@ -51,6 +63,8 @@ protected:
     std::optional<int> askChoice(const QString& title, const QString& text,
                                  const QStringList& choices) override;
     std::optional<QString> askSaveFile(const QString& title, const QString& suggestedPath,
+                                       const QString& filter) override;
+    std::optional<QString> askOpenFile(const QString& title, const QString& startFolder,
                                        const QString& filter) override;
 
 private:
