@@ -19,4 +19,5 @@ void DuplicateRule::apply(CheckedRow& row, qint64 position)
     } else {
         m_seen.insert(k, position);
     }
+    row.keepOnlyReasonsWhenRefused();
 }

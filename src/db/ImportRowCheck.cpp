@@ -13,6 +13,12 @@ bool CheckedRow::refused() const
     return false;
 }
 
+void CheckedRow::keepOnlyReasonsWhenRefused()
+{
+    if (refused())
+        problems.removeIf([](const RowProblem& problem) { return !problem.refuses; });
+}
+
 QString CheckedRow::reasons() const
 {
     QStringList texts;
@@ -119,5 +125,6 @@ CheckedRow ImportRowCheck::check(const SourceRow& row) const
             c.category = m_choices.unknownTypeTarget;
         }
     }
+    checked.keepOnlyReasonsWhenRefused();
     return checked;
 }

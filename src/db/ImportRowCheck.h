@@ -31,6 +31,8 @@ struct CheckedRow {
     CustomerRecord customer;
     QList<RowProblem> problems;
     bool refused() const;
+    // A skipped row needs no notes on how it would have gone in: only its reasons stay.
+    void keepOnlyReasonsWhenRefused();
     // The problems' texts, in one line for the report.
     QString reasons() const;
 };
