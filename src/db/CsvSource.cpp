@@ -246,6 +246,7 @@ bool CsvSource::rewind()
         return false;
     }
     m_file.seek(0);
+    m_size = m_file.size();
     m_decoder = std::make_unique<TextDecoder>(m_encoding);
     if (m_parser)
         csv_free(m_parser.get());
@@ -288,10 +289,9 @@ std::optional<SourceRow> CsvSource::next() { return readRow(); }
 
 int CsvSource::progressPermille() const
 {
-    const qint64 size = m_file.size();
-    if (size <= 0 || m_finished)
+    if (m_size <= 0 || m_finished)
         return 1000;
-    return int(qMin<qint64>(1000, m_file.pos() * 1000 / size));
+    return int(qMin<qint64>(1000, m_file.pos() * 1000 / m_size));
 }
 
 std::optional<SourceRow> CsvSource::readRow()
