@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
@@ -40,6 +41,37 @@ qint64 customerCount(Database& db)
     return db.count(db.statements().countCustomers()).value_or(-1);
 }
 
+QStringList categoryNames(Database& db)
+{
+    QStringList names;
+    Recordset r = db.query(db.statements().selectCategories());
+    for (; !r.atEnd(); r.next())
+        names << r.field(QStringLiteral("fl")).toDisplayText();
+    r.close();
+    return names;
+}
+
+const QString otherPassword = QStringLiteral("other-pass-42");
+
+// Another program's okdata.db, under a password of its own: a customer new to the list, one
+// the list already has, and a space type with no customer yet.
+QString writeOtherDatabase(const QString& folder)
+{
+    Configuration configuration = Configuration::load(folder);
+    configuration.password = otherPassword;
+    Database other;
+    if (!other.open(configuration, folder))
+        qFatal("cannot make the other database: %s", qPrintable(other.openError()));
+    for (const char* name : {"虚拟主机", "美国主机", "空的类型"})
+        other.execute(other.statements().insertCategory(QString::fromUtf8(name)));
+    CustomerRecord fresh = WindowFixture::customer(QStringLiteral("新客户"), "美国主机");
+    fresh.domain = QStringLiteral("new.cn");
+    other.execute(other.statements().insertCustomer(fresh));
+    other.execute(other.statements().insertCustomer(
+        WindowFixture::customer(QStringLiteral("old"), QStringLiteral("虚拟主机"))));
+    return other.embeddedFile();
+}
+
 } // namespace
 
 class TestImportWindow : public QObject {
@@ -51,9 +83,16 @@ private Q_SLOTS:
     void csvFileIsPreviewedMappedAndImported();
     void cancelLeavesTheListAsItWas();
     void badFileChangesNothing();
+    void anotherDatabaseIsChosenReadAndImported();
+    void wrongPasswordChangesNothing();
+    void fileDialogStartsInAFolderThatExists_data();
+    void fileDialogStartsInAFolderThatExists();
 
 private:
     QWidget* openCsv(const QString& path);
+    // Opens 从数据库导入, picks the file through the open dialog, types the password and
+    // clicks 读取.
+    QWidget* readOtherDatabase(const QString& file, const QString& password);
     std::unique_ptr<WindowFixture> m_fixture;
 };
 
@@ -170,6 +209,111 @@ void TestImportWindow::badFileChangesNothing()
     QCOMPARE(m_fixture->dialogs.boxes().last().form, FakeDialogs::Form::Error);
     QVERIFY(!m_fixture->window().importWindow().isVisible());
     QCOMPARE(customerCount(m_fixture->window().database()), 1);
+}
+
+QWidget* TestImportWindow::readOtherDatabase(const QString& file, const QString& password)
+{
+    MainWindow& window = m_fixture->open();
+    window.form().操作菜单从数据库导入->trigger();
+    QWidget* importing = &window.importWindow();
+    if (!importing->isVisible())
+        qFatal("从数据库导入 did not open");
+    m_fixture->dialogs.expectOpenFile(file);
+    QTest::mouseClick(child<QPushButton>(importing, "导入数据库浏览按钮"), Qt::LeftButton);
+    QTest::keyClicks(child<QLineEdit>(importing, "导入数据库密码框"), password);
+    QTest::mouseClick(child<QPushButton>(importing, "读取导入数据库按钮"), Qt::LeftButton);
+    return importing;
+}
+
+void TestImportWindow::anotherDatabaseIsChosenReadAndImported()
+{
+    QTemporaryDir otherFolder;
+    const QString file = writeOtherDatabase(otherFolder.path());
+    QWidget* importing = readOtherDatabase(file, otherPassword);
+    QCOMPARE(child<QLineEdit>(importing, "导入数据库文件框")->text(),
+             QDir::toNativeSeparators(file));
+    QCOMPARE(importing->windowTitle(), QStringLiteral("从数据库导入 - okdata.db"));
+
+    // The table's own columns are recognised; the customer already in the list is marked.
+    auto* preview = child<QTableWidget>(importing, "导入预览表格");
+    QVERIFY(preview->isVisible());
+    QCOMPARE(preview->rowCount(), 2);
+    QCOMPARE(preview->item(0, 0)->text(), QStringLiteral("新客户"));
+    QVERIFY(child<QLabel>(importing, "导入问题标签")->text().contains("1 行将被跳过"));
+
+    QTest::mouseClick(child<QPushButton>(importing, "开始导入按钮"), Qt::LeftButton);
+    QCOMPARE(
+        child<QLabel>(importing, "导入报告标签")->text(),
+        QStringLiteral("已导入 1 位客户，跳过 1 行。新建空间类型：虚拟主机、美国主机、空的类型。"));
+
+    MainWindow& window = m_fixture->window();
+    Database& db = window.database();
+    QCOMPARE(customerCount(db), 2);
+    QCOMPARE(categoryNames(db), (QStringList{"虚拟主机", "美国主机", "空的类型"}));
+    Recordset r = db.query({QStringLiteral("select fl, ym, dd from khxx where xm = ?"),
+                            {Value::text(QStringLiteral("新客户"))}});
+    QCOMPARE(r.field("fl").toDisplayText(), QStringLiteral("美国主机"));
+    QCOMPARE(r.field("ym").toDisplayText(), QStringLiteral("new.cn"));
+    QCOMPARE(r.field("dd").toDisplayText(), QStringLiteral("12.50"));
+    r.close();
+    QCOMPARE(window.form().主窗口高级表格->cellText(2, 1), QStringLiteral("新客户"));
+}
+
+void TestImportWindow::wrongPasswordChangesNothing()
+{
+    QTemporaryDir otherFolder;
+    const QString file = writeOtherDatabase(otherFolder.path());
+    QWidget* importing = readOtherDatabase(file, QStringLiteral("wrong-pass"));
+
+    const FakeDialogs::Box& box = m_fixture->dialogs.boxes().last();
+    QCOMPARE(box.form, FakeDialogs::Form::Error);
+    QCOMPARE(box.text, QStringLiteral("密码不对，或者这不是墨鸢的数据库文件：") + file);
+    // Still on the choice of the database, with what was typed, ready for another try.
+    QVERIFY(child<QLineEdit>(importing, "导入数据库文件框")->isVisible());
+    QVERIFY(!child<QTableWidget>(importing, "导入预览表格")->isVisible());
+    Database& db = m_fixture->window().database();
+    QCOMPARE(customerCount(db), 1);
+    QCOMPARE(categoryNames(db), QStringList());
+}
+
+void TestImportWindow::fileDialogStartsInAFolderThatExists_data()
+{
+    QTest::addColumn<bool>("documentsExists");
+    QTest::newRow("a documents folder") << true;
+    QTest::newRow("none: the home folder") << false;
+}
+
+void TestImportWindow::fileDialogStartsInAFolderThatExists()
+{
+    QFETCH(bool, documentsExists);
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    const std::optional<QByteArray> oldConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME")
+                                                    ? std::optional(qgetenv("XDG_CONFIG_HOME"))
+                                                    : std::nullopt;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")));
+    const QString documents = home.path() + QStringLiteral("/Documents");
+    if (documentsExists)
+        QVERIFY(QDir().mkpath(documents));
+
+    MainWindow& window = m_fixture->open();
+    m_fixture->dialogs.expectOpenFile(std::nullopt);
+    window.form().操作菜单导入->trigger();
+    window.form().操作菜单从数据库导入->trigger();
+    m_fixture->dialogs.expectOpenFile(std::nullopt);
+    QTest::mouseClick(child<QPushButton>(&window.importWindow(), "导入数据库浏览按钮"),
+                      Qt::LeftButton);
+    qputenv("HOME", oldHome);
+    if (oldConfig)
+        qputenv("XDG_CONFIG_HOME", *oldConfig);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+
+    const QList<FakeDialogs::Box>& boxes = m_fixture->dialogs.boxes();
+    QCOMPARE(boxes.size(), 2);
+    for (const FakeDialogs::Box& box : boxes)
+        QCOMPARE(box.choices.value(0), documentsExists ? documents : home.path());
 }
 
 QTEST_MAIN(TestImportWindow)

@@ -2,6 +2,7 @@
 
 #include "common/Dialogs.h"
 #include "db/DatabaseSource.h"
+#include "os/UserFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStandardPaths>
 
 DatabaseSourcePage::DatabaseSourcePage(Dialogs& dialogs, QWidget* parent)
     : QWidget(parent), m_dialogs(dialogs)
@@ -69,9 +69,8 @@ void DatabaseSourcePage::updateEnabled()
 
 void DatabaseSourcePage::chooseFile()
 {
-    const QString start = m_file->text().isEmpty()
-                              ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                              : QFileInfo(m_file->text()).absolutePath();
+    const QString start =
+        m_file->text().isEmpty() ? documentsFolder() : QFileInfo(m_file->text()).absolutePath();
     if (const auto path =
             m_dialogs.chooseOpenFile(QStringLiteral("选择要导入的数据库"), start,
                                      QStringLiteral("墨鸢数据库 (*.db);;所有文件 (*)")))

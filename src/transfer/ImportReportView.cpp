@@ -1,12 +1,12 @@
 #include "transfer/ImportReportView.h"
 
 #include "common/Dialogs.h"
+#include "os/UserFolders.h"
 
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -59,7 +59,7 @@ void ImportReportView::showReport(const ImportReport& report)
 
 void ImportReportView::saveReport()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder = documentsFolder();
     const std::optional<QString> path = m_dialogs.chooseSaveFile(
         QStringLiteral("保存报告"), QDir(folder).filePath(QStringLiteral("导入报告.csv")),
         QStringLiteral("CSV 文件 (*.csv)"));

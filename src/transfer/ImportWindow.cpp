@@ -7,6 +7,7 @@
 #include "db/Database.h"
 #include "form/MainForm.h"
 #include "os/Clock.h"
+#include "os/UserFolders.h"
 #include "transfer/DatabaseSourcePage.h"
 #include "transfer/ImportPreview.h"
 #include "transfer/ImportReportView.h"
@@ -21,7 +22,6 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QStandardPaths>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -138,7 +138,7 @@ void ImportWindow::buildControls()
 
 void ImportWindow::openCsvImport()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder = documentsFolder();
     const std::optional<QString> path =
         m_dialogs.chooseOpenFile(QStringLiteral("选择要导入的 CSV 文件"), folder,
                                  QStringLiteral("CSV 文件 (*.csv *.txt);;所有文件 (*)"));
