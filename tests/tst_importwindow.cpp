@@ -238,6 +238,7 @@ void TestImportWindow::anotherDatabaseIsChosenReadAndImported()
     auto* preview = child<QTableWidget>(importing, "导入预览表格");
     QVERIFY(preview->isVisible());
     QCOMPARE(preview->rowCount(), 2);
+    QCOMPARE(preview->horizontalHeaderItem(0)->text(), QStringLiteral("主机名"));
     QCOMPARE(preview->item(0, 0)->text(), QStringLiteral("新客户"));
     QVERIFY(child<QLabel>(importing, "导入问题标签")->text().contains("1 行将被跳过"));
 

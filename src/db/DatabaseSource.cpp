@@ -1,5 +1,6 @@
 #include "db/DatabaseSource.h"
 
+#include "db/ImportMapping.h"
 #include "db/Records.h"
 #include "db/Statements.h"
 #include "db/odbc/OdbcConnection.h"
@@ -94,7 +95,16 @@ bool DatabaseSource::readOverview()
     return true;
 }
 
-QStringList DatabaseSource::header() const { return customerColumns().split(QStringLiteral(", ")); }
+// The grid's titles rather than the table's column names: the window shows them above the
+// preview and in the mapping, where xm or dh would mean nothing to a user; the mapping
+// recognises them all the same.
+QStringList DatabaseSource::header() const
+{
+    QStringList titles;
+    for (int field = 0; field < StoredCustomer::fieldCount; ++field)
+        titles << ImportMapping::fieldTitle(field);
+    return titles;
+}
 
 bool DatabaseSource::rewind()
 {

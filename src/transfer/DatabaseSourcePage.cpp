@@ -43,7 +43,6 @@ DatabaseSourcePage::DatabaseSourcePage(Dialogs& dialogs, QWidget* parent)
     layout->addWidget(m_odbcChoice, 3, 0, 1, 3);
     layout->addWidget(new QLabel(QStringLiteral("连接字符串："), this), 4, 0);
     layout->addWidget(m_connection, 4, 1, 1, 2);
-    layout->setRowStretch(5, 1);
 
     connect(browse, &QPushButton::clicked, this, &DatabaseSourcePage::chooseFile);
     connect(m_fileChoice, &QRadioButton::toggled, this, &DatabaseSourcePage::updateEnabled);

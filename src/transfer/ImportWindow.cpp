@@ -59,8 +59,10 @@ void ImportWindow::buildControls()
     m_databasePage = new DatabaseSourcePage(m_dialogs, databasePage);
     m_openDatabase = new QPushButton(QStringLiteral("读取"), databasePage);
     m_openDatabase->setObjectName(QStringLiteral("读取导入数据库按钮"));
-    databaseLayout->addWidget(m_databasePage, 1);
+    // 读取 right under the fields it reads, not in the far corner of a mostly empty page.
+    databaseLayout->addWidget(m_databasePage);
     databaseLayout->addWidget(m_openDatabase, 0, Qt::AlignRight);
+    databaseLayout->addStretch(1);
     connect(m_openDatabase, &QPushButton::clicked, this, &ImportWindow::openChosenDatabase);
     m_pages->addWidget(databasePage);
 
