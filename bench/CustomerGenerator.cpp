@@ -1,7 +1,10 @@
 #include "CustomerGenerator.h"
 
 #include "common/TextHelpers.h"
+#include "db/CsvWriter.h"
 #include "db/Database.h"
+#include "db/ImportMapping.h"
+#include "db/Records.h"
 #include "os/Configuration.h"
 
 #include <QDir>
@@ -168,4 +171,29 @@ bool writeCustomerDatabase(const QString& programFolder, qint64 customers, QStri
     if (!written)
         *error = QStringLiteral("writing the customers failed");
     return written;
+}
+
+bool writeCustomerCsv(const QString& path, qint64 customers, QString* error, quint32 seed)
+{
+    CsvWriter writer(path);
+    if (!writer.open()) {
+        *error = writer.error();
+        return false;
+    }
+    QStringList header;
+    for (int field = 0; field < StoredCustomer::fieldCount; ++field)
+        header << ImportMapping::fieldTitle(field);
+    writer.writeRow(header);
+    CustomerGenerator generator(seed);
+    for (qint64 i = 0; i < customers; ++i) {
+        const CustomerRecord c = generator.next();
+        writer.writeRow({c.hostName, c.phone, c.qq, c.email, c.domain, c.category,
+                         c.purchaseDate.toString(Qt::ISODate), c.expiryDate.toString(Qt::ISODate),
+                         c.price, c.cost, c.profit});
+    }
+    if (!writer.commit()) {
+        *error = writer.error();
+        return false;
+    }
+    return true;
 }

@@ -44,3 +44,9 @@ private:
 // already holds a database or a statement fails.
 bool writeCustomerDatabase(const QString& programFolder, qint64 customers, QString* error,
                            quint32 seed = CustomerGenerator::defaultSeed);
+
+// Writes the same customers as a CSV file such as 导出 writes and 导入 reads: a header row of
+// the grid's titles, then one customer a line, dates as ISO days. False, with the reason in
+// *error, when the file cannot be written.
+bool writeCustomerCsv(const QString& path, qint64 customers, QString* error,
+                      quint32 seed = CustomerGenerator::defaultSeed);

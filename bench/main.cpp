@@ -2,8 +2,14 @@
 //     moyuan_bench [--runs R] [N ...]        (default: 5 runs of 10000 100000 1000000)
 // For each N a fresh database is generated (moyuan_generate, beside this program) and measured
 // by processes of their own: one per start-up, as a user starts the program, and one for all
-// other operations. Each size's peak memory is thus that of the program alone.
+// other operations. Each size's peak memory is thus that of the program alone. 导入 of the
+// same customers from a CSV file runs in a process of its own at each run, and its line carries
+// that process's peak.
+#include "CustomerGenerator.h"
+#include "ImportMeasurement.h"
 #include "Measurement.h"
+
+#include "os/Configuration.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,6 +24,7 @@ namespace {
 
 constexpr auto measureOption = "--measure";
 constexpr auto startUpOption = "--start-up";
+constexpr auto importOption = "--import";
 
 void fail(const QString& message)
 {
@@ -48,6 +55,8 @@ QList<Measurement> readMeasurements(const QByteArray& lines)
     }
     return results;
 }
+
+Measurement measureImportOf(const QTemporaryDir& base, qint64 customers, int runs);
 
 QList<Measurement> measureSize(qint64 customers, int runs)
 {
@@ -91,7 +100,62 @@ QList<Measurement> measureSize(qint64 customers, int runs)
         peak = std::max(peak, m.peakKiB);
     for (Measurement& m : results)
         m.peakKiB = peak;
+
+    timer.restart();
+    std::fprintf(stderr, "importing %lld customers from CSV... ", customers);
+    results << measureImportOf(base, customers, runs);
+    std::fprintf(stderr, "%.1f s\n", double(timer.elapsed()) / 1000);
     return results;
+}
+
+// 导入 of a CSV file of the size's customers into a fresh database, program and engine taking
+// turns, each run in folders of its own.
+Measurement measureImportOf(const QTemporaryDir& base, qint64 customers, int runs)
+{
+    const QString csv = QDir(base.path()).filePath(QStringLiteral("客户.csv"));
+    QString error;
+    if (!writeCustomerCsv(csv, customers, &error))
+        fail(error);
+    const QString self = QCoreApplication::applicationFilePath();
+    EngineImport engine;
+    Measurement result{QStringLiteral("import from CSV ÷ the engine inserting the same rows in one "
+                                      "transaction, one prepared insert"),
+                       customers,
+                       0,
+                       0,
+                       0,
+                       -1,
+                       0};
+    QList<double> program;
+    QList<double> engineTimes;
+    for (int run = 0; run < runs; ++run) {
+        QTemporaryDir programFolder(QDir(base.path()).filePath(QStringLiteral("import-XXXXXX")));
+        const QList<Measurement> lines = readMeasurements(
+            runHelper(self, {QString::fromLatin1(importOption), csv, programFolder.path()}));
+        if (lines.size() != 1)
+            fail(QStringLiteral("the import printed %1 lines").arg(lines.size()));
+        const Measurement& imported = lines.first();
+        if (imported.customers != customers)
+            fail(QStringLiteral("the import read %1 rows").arg(imported.customers));
+        program << imported.programMs;
+        result.rows = imported.rows;
+        result.peakKiB = std::max(result.peakKiB, imported.peakKiB);
+        const QString password = Configuration::load(programFolder.path()).password;
+        if (run == 0
+            && (!engine.load(QDir(programFolder.path()).filePath(QStringLiteral("okdata.db")),
+                             password)
+                || engine.customers() != imported.rows))
+            fail(QStringLiteral("the imported customers cannot be read back"));
+
+        QTemporaryDir engineFolder(QDir(base.path()).filePath(QStringLiteral("engine-XXXXXX")));
+        const double milliseconds = engine.insertInto(engineFolder.path(), password);
+        if (milliseconds < 0)
+            fail(QStringLiteral("the engine's insert failed"));
+        engineTimes << milliseconds;
+    }
+    result.programMs = median(program);
+    result.engineMs = median(engineTimes);
+    return result;
 }
 
 void printTable(const QList<Measurement>& results)
@@ -137,6 +201,10 @@ int main(int argc, char* argv[])
         arguments.value(1) == QLatin1String(measureOption) && arguments.size() == 5;
     const bool startingUp =
         arguments.value(1) == QLatin1String(startUpOption) && arguments.size() == 4;
+    if (arguments.value(1) == QLatin1String(importOption) && arguments.size() == 4) {
+        QCoreApplication app(argc, argv);
+        return measureImport(arguments[2], arguments[3]);
+    }
     if (measuring || startingUp) {
         // The program's window needs a screen; measuring runs without one.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

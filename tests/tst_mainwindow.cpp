@@ -205,11 +205,32 @@ void TestMainWindow::toolbarAndMenus()
             result << (action->isSeparator() ? "-" : action->text());
         return result;
     };
-    QCOMPARE(itemTexts(f.操作菜单),
-             (QStringList{"新增客户", "修改客户", "删除客户", "查找客户", "-", "打印", "打印预览",
-                          "-", "基本配置", "-", "退出", "-", "到期提醒", "统计", "刷新"}));
+    QCOMPARE(itemTexts(f.操作菜单), (QStringList{"新增客户",
+                                                 "修改客户",
+                                                 "删除客户",
+                                                 "查找客户",
+                                                 "-",
+                                                 "打印",
+                                                 "打印预览",
+                                                 "-",
+                                                 "基本配置",
+                                                 "-",
+                                                 "退出",
+                                                 "-",
+                                                 "到期提醒",
+                                                 "统计",
+                                                 "刷新",
+                                                 "-",
+                                                 "导入…",
+                                                 "从数据库导入…",
+                                                 "导出…",
+                                                 "迁移到共享数据库…",
+                                                 "从共享数据库迁回本地…"}));
     QCOMPARE(itemTexts(f.弹出打印), (QStringList{"打印", "打印预览"}));
-    QCOMPARE(itemTexts(f.主窗口弹出窗口), (QStringList{"新增", "查看/修改", "删除"}));
+    QCOMPARE(itemTexts(f.主窗口弹出窗口), (QStringList{"新增", "查看/修改", "删除", "-", "导出…"}));
+    QCOMPARE(itemTexts(f.导入导出菜单),
+             (QStringList{"导入…", "从数据库导入…", "导出…", "-", "迁移到共享数据库…",
+                          "从共享数据库迁回本地…"}));
     QVERIFY(f.菜单栏->isHidden());
 }
 

@@ -46,3 +46,9 @@ std::optional<Dialogs::SavePlace> Dialogs::chooseSaveFile(const QString& title,
 {
     return askSaveFile(title, suggestedPath, filters);
 }
+
+std::optional<QString> Dialogs::chooseOpenFile(const QString& title, const QString& startFolder,
+                                               const QString& filter)
+{
+    return askOpenFile(title, startFolder, filter);
+}

@@ -51,6 +51,11 @@ public:
     std::optional<SavePlace> chooseSaveFile(const QString& title, const QString& suggestedPath,
                                             const QStringList& filters);
 
+    // Which existing file to open: the path the user chose, starting in startFolder and offering
+    // files of the filter; nullopt when the user cancels.
+    std::optional<QString> chooseOpenFile(const QString& title, const QString& startFolder,
+                                          const QString& filter);
+
 protected:
     virtual void showInformation(const QString& title, const QString& text) = 0;
     virtual bool askQuestion(const QString& title, const QString& text) = 0;
@@ -63,4 +68,6 @@ protected:
                                          const QStringList& choices) = 0;
     virtual std::optional<SavePlace> askSaveFile(const QString& title, const QString& suggestedPath,
                                                  const QStringList& filters) = 0;
+    virtual std::optional<QString> askOpenFile(const QString& title, const QString& startFolder,
+                                               const QString& filter) = 0;
 };

@@ -63,3 +63,9 @@ std::optional<Dialogs::SavePlace> StartUpDialogs::askSaveFile(const QString& tit
 {
     return m_shown.chooseSaveFile(title, suggestedPath, filters);
 }
+
+std::optional<QString> StartUpDialogs::askOpenFile(const QString& title, const QString& startFolder,
+                                                   const QString& filter)
+{
+    return m_shown.chooseOpenFile(title, startFolder, filter);
+}

@@ -26,6 +26,8 @@ protected:
                                  const QStringList& choices) override;
     std::optional<SavePlace> askSaveFile(const QString& title, const QString& suggestedPath,
                                          const QStringList& filters) override;
+    std::optional<QString> askOpenFile(const QString& title, const QString& startFolder,
+                                       const QString& filter) override;
 
 private:
     // Whether the message is a repeat to be left out; remembers it otherwise.

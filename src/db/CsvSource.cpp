@@ -234,6 +234,7 @@ bool CsvSource::rewind()
                  .arg(fileName(m_file)));
         return false;
     }
+    m_size = m_file.size();
     // The same verdict on every reading, whether it follows open() or not.
     const QByteArray head = readHead();
     const QByteArray mark = TextCodec::byteOrderMark(m_encoding);
@@ -289,10 +290,9 @@ std::optional<SourceRow> CsvSource::next() { return readRow(); }
 
 int CsvSource::progressPermille() const
 {
-    const qint64 size = m_file.size();
-    if (size <= 0 || m_finished)
+    if (m_size <= 0 || m_finished)
         return 1000;
-    return int(qMin<qint64>(1000, m_file.pos() * 1000 / size));
+    return int(qMin<qint64>(1000, m_file.pos() * 1000 / m_size));
 }
 
 std::optional<SourceRow> CsvSource::readRow()

@@ -79,6 +79,9 @@ private:
     static void rowCallback(int terminator, void* self);
 
     QFile m_file;
+    // Taken when reading starts: the progress is asked for after every row, and asking the file
+    // each time costs a system call per row.
+    qint64 m_size = 0;
     TextEncoding m_encoding = TextEncoding::Utf8;
     QChar m_delimiter = u',';
     bool m_encodingChosen = false;

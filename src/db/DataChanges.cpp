@@ -24,6 +24,13 @@ void DataChanges::announceCustomersRenewed(const QList<CustomerRenewal>& renewed
     Q_EMIT customersChanged();
 }
 
+void DataChanges::announceCustomersImported(qint64 count)
+{
+    Q_EMIT customersImported(count);
+    Q_EMIT customersChanged();
+    Q_EMIT categoriesChanged();
+}
+
 void DataChanges::announceCategoryAdded(qint64 bh, const QString& name)
 {
     Q_EMIT categoryAdded(bh, name);

@@ -20,6 +20,9 @@ public:
     void announceCustomerDeleted(qint64 bh, const QString& hostName);
     // Customers renewed together; only the renewed ones are told.
     void announceCustomersRenewed(const QList<CustomerRenewal>& renewed);
+    // Customers (and perhaps categories) brought in together by an import: every view reads
+    // again once.
+    void announceCustomersImported(qint64 count);
     void announceCategoryAdded(qint64 bh, const QString& name);
     void announceCategoryRenamed(qint64 bh, const QString& oldName, const QString& newName);
     void announceCategoryDeleted(qint64 bh);
@@ -32,6 +35,7 @@ Q_SIGNALS:
     void customerModified(const CustomerRecord& customer);
     void customerDeleted(qint64 bh, const QString& hostName);
     void customersRenewed(const QList<CustomerRenewal>& renewed);
+    void customersImported(qint64 count);
     void categoryAdded(qint64 bh, const QString& name);
     void categoryRenamed(qint64 bh, const QString& oldName, const QString& newName);
     void categoryDeleted(qint64 bh);

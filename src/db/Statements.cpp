@@ -103,6 +103,11 @@ Statement Statements::deleteCustomer(qint64 bh) const
     return {QStringLiteral("delete from khxx where bh = ?"), {Value::integer(bh)}};
 }
 
+Statement Statements::selectCustomerKeys() const
+{
+    return {QStringLiteral("select xm, ym from khxx"), {}};
+}
+
 Statement Statements::selectStatisticsColumns(const CustomerFilter& filter) const
 {
     Statement statement;

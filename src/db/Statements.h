@@ -30,6 +30,8 @@ public:
     Statement updateCustomerAsOpened(const CustomerRecord& customer,
                                      const StoredCustomer& opened) const;
     Statement deleteCustomer(qint64 bh) const;
+    // The host name and domain of every customer: what an import compares its rows with.
+    Statement selectCustomerKeys() const;
     // The columns the statistics add up (bh, xm, fl, bz, gmrq, dd, cb, lr), of the customers
     // the filter keeps.
     Statement selectStatisticsColumns(const CustomerFilter& filter = {}) const;

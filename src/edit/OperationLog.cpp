@@ -110,3 +110,8 @@ void OperationLog::logDatabaseRestored(const QDateTime& backupTime)
     appendLogRow(QStringLiteral("备份 ") + backupTime.toString(QStringLiteral("yyyy-MM-dd HH:mm")),
                  QStringLiteral("恢复"));
 }
+
+void OperationLog::logCustomersImported(qint64 count)
+{
+    appendLogRow(QStringLiteral("%1 位客户").arg(count), QStringLiteral("导入"));
+}

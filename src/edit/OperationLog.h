@@ -27,6 +27,8 @@ public:
     // One row per customer: "续费" with the old and the new expiry.
     void logCustomersRenewed(const QList<CustomerRenewal>& renewed);
     void logDatabaseRestored(const QDateTime& backupTime);
+    // One row for the whole import: "导入" and how many customers came in.
+    void logCustomersImported(qint64 count);
     void toggleInfoDrawer();
 
 private:

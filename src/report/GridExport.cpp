@@ -3,13 +3,13 @@
 #include "common/Dialogs.h"
 #include "common/TextHelpers.h"
 #include "db/CsvWriter.h"
+#include "os/UserFolders.h"
 #include "widgets/GridControl.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProgressDialog>
-#include <QStandardPaths>
 
 #include <optional>
 
@@ -44,9 +44,9 @@ QString GridExport::gbkFilter() { return QStringLiteral("CSV 文件，GBK (*.csv
 
 bool GridExport::exportToCsv(const QString& suggestedName)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const std::optional<Dialogs::SavePlace> place = m_dialogs.chooseSaveFile(
-        QStringLiteral("导出"), QDir(folder).filePath(suggestedName), {utf8Filter(), gbkFilter()});
+        QStringLiteral("导出"), QDir(documentsFolder()).filePath(suggestedName),
+        {utf8Filter(), gbkFilter()});
     if (!place)
         return false;
     // GB18030 is GBK for every character GBK has and keeps the others (emoji, rare names)

@@ -13,6 +13,7 @@
 #include "safety/RestoreWindow.h"
 #include "search/SearchPanel.h"
 #include "statistics/StatisticsWindow.h"
+#include "transfer/ImportWindow.h"
 #include "widgets/GridControl.h"
 
 #include <QAction>
@@ -34,11 +35,11 @@ const QString mainPageFirst = QStringLiteral("请返回到主界面选择项目�
 Commands::Commands(MainForm& form, Dialogs& dialogs, CustomerGrid& grid, SearchPanel& search,
                    CustomerForm& customerForm, CustomerDeletion& deletion, GridPrinting& printing,
                    BackupScheduler& backups, RestoreWindow& restore, PasswordChange& passwordChange,
-                   DueListWindow& dueList, StatisticsWindow& statistics)
+                   DueListWindow& dueList, StatisticsWindow& statistics, ImportWindow& importing)
     : m_form(form), m_dialogs(dialogs), m_grid(grid), m_search(search),
       m_customerForm(customerForm), m_deletion(deletion), m_printing(printing), m_backups(backups),
       m_restore(restore), m_passwordChange(passwordChange), m_dueList(dueList),
-      m_statistics(statistics)
+      m_statistics(statistics), m_importing(importing)
 {
     // A pop-up item and its twin in the operation menu run the very same command, guard
     // included. The hidden toolbar entry under 退出软件 shows the about box.
@@ -71,6 +72,8 @@ Commands::Commands(MainForm& form, Dialogs& dialogs, CustomerGrid& grid, SearchP
         {m_form.操作菜单统计, &Commands::showStatistics},
         {m_form.操作菜单导出, &Commands::exportCustomers},
         {m_form.主窗口弹出窗口导出, &Commands::exportCustomers},
+        {m_form.操作菜单导入, &Commands::importFromCsv},
+        {m_form.操作菜单从数据库导入, &Commands::importFromDatabase},
     };
     for (const auto& [item, command] : commands)
         connect(item, &QAction::triggered, this, command);
@@ -190,6 +193,10 @@ void Commands::exportCustomers()
 {
     GridExport(*m_form.主窗口高级表格, m_dialogs).exportToCsv(QStringLiteral("客户列表.csv"));
 }
+
+void Commands::importFromCsv() { m_importing.openCsvImport(); }
+
+void Commands::importFromDatabase() { m_importing.openDatabaseImport(); }
 
 bool Commands::modifyModeOnEditPage() const
 {

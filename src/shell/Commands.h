@@ -9,6 +9,7 @@ class CustomerForm;
 class Dialogs;
 class DueListWindow;
 class GridPrinting;
+class ImportWindow;
 class PasswordChange;
 class RestoreWindow;
 class SearchPanel;
@@ -27,7 +28,7 @@ public:
     Commands(MainForm& form, Dialogs& dialogs, CustomerGrid& grid, SearchPanel& search,
              CustomerForm& customerForm, CustomerDeletion& deletion, GridPrinting& printing,
              BackupScheduler& backups, RestoreWindow& restore, PasswordChange& passwordChange,
-             DueListWindow& dueList, StatisticsWindow& statistics);
+             DueListWindow& dueList, StatisticsWindow& statistics, ImportWindow& importing);
 
     void addCustomer();
     void viewModifyCustomer();
@@ -47,6 +48,8 @@ public:
     void showStatistics();
     // Saves the customers the grid has loaded, as shown, to a CSV file.
     void exportCustomers();
+    void importFromCsv();
+    void importFromDatabase();
 
 Q_SIGNALS:
     // The exit command: the window asks and closes.
@@ -74,4 +77,5 @@ private:
     PasswordChange& m_passwordChange;
     DueListWindow& m_dueList;
     StatisticsWindow& m_statistics;
+    ImportWindow& m_importing;
 };

@@ -33,6 +33,7 @@
 #include "style/AppStyleSheet.h"
 #include "style/MenuStyler.h"
 #include "style/Skin.h"
+#include "transfer/ImportWindow.h"
 #include "widgets/BalloonTip.h"
 #include "widgets/QtDialogs.h"
 
@@ -123,10 +124,12 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
     m_dueNotice = std::make_unique<DueNotice>(m_form, m_database, m_clock, m_programFolder);
     m_statistics = std::make_unique<StatisticsWindow>(m_form, m_database, m_dialogs, m_clock,
                                                       m_printerChooser);
+    m_importWindow =
+        std::make_unique<ImportWindow>(m_form, m_database, m_dialogs, m_clock, *m_changes);
     m_commands = std::make_unique<Commands>(m_form, m_dialogs, *m_customerGrid, *m_searchPanel,
                                             *m_customerForm, *m_customerDeletion, *m_gridPrinting,
                                             *m_backups, *m_restoreWindow, *m_passwordChange,
-                                            *m_dueList, *m_statistics);
+                                            *m_dueList, *m_statistics, *m_importWindow);
     wireBehaviours();
     startUp(seams.automaticBackups);
 }
@@ -162,6 +165,15 @@ void MainWindow::wireBehaviours()
     // keeps its nodes (and a rebuild would cost a large list a noticeable pause for nothing).
     connect(changes, &DataChanges::customersRenewed, grid, &CustomerGrid::showRenewedCustomers);
     connect(changes, &DataChanges::customersRenewed, log, &OperationLog::logCustomersRenewed);
+    // Imported: one log row for the whole import, then every view that shows customers or
+    // categories reads again (an import may have brought new space types).
+    connect(changes, &DataChanges::customersImported, log, &OperationLog::logCustomersImported);
+    connect(changes, &DataChanges::customersImported, grid, [grid] { grid->loadCustomerGrid(); });
+    connect(changes, &DataChanges::customersImported, tree, &CategoryTree::rebuildCategoryTree);
+    connect(changes, &DataChanges::customersImported, m_categoryManager.get(),
+            &CategoryManager::reloadCategoryGrid);
+    connect(changes, &DataChanges::customersImported, m_customerForm.get(),
+            &CustomerForm::reloadSpaceTypeCombo);
     // After any change of the customers (renewals included): an open due list reads again, and
     // the toolbar counts who is due.
     connect(changes, &DataChanges::customersChanged, m_dueList.get(),

@@ -31,6 +31,7 @@ class DueListWindow;
 class DueNotice;
 class ExpiryColours;
 class GridPrinting;
+class ImportWindow;
 class KeyStore;
 class MenuStyler;
 class OperationLog;
@@ -88,6 +89,7 @@ public:
     StatusClock& statusClock() { return *m_statusClock; }
     DueListWindow& dueList() { return *m_dueList; }
     StatisticsWindow& statistics() { return *m_statistics; }
+    ImportWindow& importWindow() { return *m_importWindow; }
 
     // The exit command: asks once, then closes without the close box's question.
     void exitProgram();
@@ -147,6 +149,7 @@ private:
     std::unique_ptr<DueListWindow> m_dueList;
     std::unique_ptr<DueNotice> m_dueNotice;
     std::unique_ptr<StatisticsWindow> m_statistics;
+    std::unique_ptr<ImportWindow> m_importWindow;
     std::unique_ptr<Commands> m_commands;
     bool m_exitConfirmed = false;
     bool m_centred = false;

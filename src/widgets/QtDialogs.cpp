@@ -119,3 +119,12 @@ std::optional<Dialogs::SavePlace> QtDialogs::askSaveFile(const QString& title,
         return std::nullopt;
     return SavePlace{chosen, int(qMax<qsizetype>(0, filters.indexOf(selected)))};
 }
+
+std::optional<QString> QtDialogs::askOpenFile(const QString& title, const QString& startFolder,
+                                              const QString& filter)
+{
+    const QString chosen = QFileDialog::getOpenFileName(nullptr, title, startFolder, filter);
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen;
+}

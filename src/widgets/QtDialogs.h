@@ -17,4 +17,6 @@ protected:
                                  const QStringList& choices) override;
     std::optional<SavePlace> askSaveFile(const QString& title, const QString& suggestedPath,
                                          const QStringList& filters) override;
+    std::optional<QString> askOpenFile(const QString& title, const QString& startFolder,
+                                       const QString& filter) override;
 };

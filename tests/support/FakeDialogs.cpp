@@ -22,6 +22,11 @@ void FakeDialogs::expectSaveFile(std::optional<QString> path, int filter)
     m_answers.append({Form::SaveFile, path.has_value(), path, filter});
 }
 
+void FakeDialogs::expectOpenFile(std::optional<QString> path)
+{
+    m_answers.append({Form::OpenFile, path.has_value(), path, std::nullopt});
+}
+
 QStringList FakeDialogs::failures() const
 {
     QStringList result = m_unexpected;
@@ -56,6 +61,8 @@ QString FakeDialogs::formName(Form form)
         return QStringLiteral("Choice");
     case Form::SaveFile:
         return QStringLiteral("SaveFile");
+    case Form::OpenFile:
+        return QStringLiteral("OpenFile");
     }
     return QString();
 }
@@ -78,6 +85,9 @@ QString FakeDialogs::describe(const Answer& answer)
                                   .arg(*answer.typed)
                                   .arg(answer.choice.value_or(0))
                             : QStringLiteral("SaveFile → cancelled");
+    case Form::OpenFile:
+        return answer.typed ? QStringLiteral("OpenFile → %1").arg(*answer.typed)
+                            : QStringLiteral("OpenFile → cancelled");
     default:
         return formName(answer.form);
     }
@@ -163,4 +173,14 @@ std::optional<Dialogs::SavePlace> FakeDialogs::askSaveFile(const QString& title,
         return std::nullopt;
     }
     return SavePlace{*answer->typed, filter};
+}
+
+std::optional<QString> FakeDialogs::askOpenFile(const QString& title, const QString& startFolder,
+                                                const QString& filter)
+{
+    const std::optional<Answer> answer =
+        take({Form::OpenFile, title, QString(), QString(), {startFolder, filter}});
+    if (!answer)
+        return std::nullopt;
+    return answer->typed;
 }

@@ -13,7 +13,17 @@
 //     QVERIFY2(m_dialogs.allAnswered(), qPrintable(m_dialogs.failureReport()));
 class FakeDialogs : public Dialogs {
 public:
-    enum class Form { Information, Question, Confirm, Error, Plain, Input, Choice, SaveFile };
+    enum class Form {
+        Information,
+        Question,
+        Confirm,
+        Error,
+        Plain,
+        Input,
+        Choice,
+        SaveFile,
+        OpenFile
+    };
 
     struct Box {
         Form form;
@@ -31,6 +41,8 @@ public:
     // The path the user picks in a save dialog, or nullopt to cancel it, and the index of the
     // kind of file picked from the filters offered.
     void expectSaveFile(std::optional<QString> path, int filter = 0);
+    // The file the user picks in an open dialog, or nullopt to cancel it.
+    void expectOpenFile(std::optional<QString> path);
 
     const QList<Box>& boxes() const { return m_boxes; }
     // Unexpected boxes so far, plus one line for each queued answer still unused.
@@ -53,6 +65,8 @@ protected:
                                  const QStringList& choices) override;
     std::optional<SavePlace> askSaveFile(const QString& title, const QString& suggestedPath,
                                          const QStringList& filters) override;
+    std::optional<QString> askOpenFile(const QString& title, const QString& startFolder,
+                                       const QString& filter) override;
 
 private:
     struct Answer {

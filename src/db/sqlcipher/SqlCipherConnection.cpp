@@ -78,6 +78,10 @@ bool createDatabase(const QString& path, const QString& password)
     return true;
 }
 
+// Statements kept prepared at the most; the program runs a few dozen different ones, so a full
+// cache means texts that differ by more than their values, and it starts over.
+constexpr qsizetype maxKept = 64;
+
 } // namespace
 
 std::unique_ptr<SqlCipherConnection> SqlCipherConnection::open(const QString& path,
@@ -103,7 +107,35 @@ std::unique_ptr<SqlCipherConnection> SqlCipherConnection::open(const QString& pa
     return std::unique_ptr<SqlCipherConnection>(new SqlCipherConnection(handle.release()));
 }
 
-SqlCipherConnection::~SqlCipherConnection() { sqlite3_close(m_db); }
+SqlCipherConnection::~SqlCipherConnection()
+{
+    // A statement left unfinalized would keep the file open after sqlite3_close.
+    finalizeKept();
+    sqlite3_close(m_db);
+}
+
+void SqlCipherConnection::finalizeKept()
+{
+    for (sqlite3_stmt* kept : std::as_const(m_kept))
+        sqlite3_finalize(kept);
+    m_kept.clear();
+}
+
+sqlite3_stmt* SqlCipherConnection::preparedFor(const Statement& statement)
+{
+    if (sqlite3_stmt* kept = m_kept.value(statement.sql)) {
+        sqlite3_reset(kept);
+        sqlite3_clear_bindings(kept);
+        return bindAll(kept, statement.binds) ? kept : nullptr;
+    }
+    sqlite3_stmt* prepared = prepareBound(m_db, statement.sql, statement.binds);
+    if (!prepared)
+        return nullptr;
+    if (m_kept.size() >= maxKept)
+        finalizeKept();
+    m_kept.insert(statement.sql, prepared);
+    return prepared;
+}
 
 std::unique_ptr<Cursor> SqlCipherConnection::query(const Statement& statement)
 {
@@ -115,13 +147,16 @@ std::unique_ptr<Cursor> SqlCipherConnection::query(const Statement& statement)
 
 std::optional<qint64> SqlCipherConnection::execute(const Statement& statement)
 {
-    sqlite3_stmt* prepared = prepareBound(m_db, statement.sql, statement.binds);
+    sqlite3_stmt* prepared = preparedFor(statement);
     if (!prepared)
         return std::nullopt;
     int code = sqlite3_step(prepared);
     while (code == SQLITE_ROW)
         code = sqlite3_step(prepared);
-    sqlite3_finalize(prepared);
+    // Reset at once: a kept statement that stays active holds its read of the file, and its
+    // texts bound to it are let go.
+    sqlite3_reset(prepared);
+    sqlite3_clear_bindings(prepared);
     if (code != SQLITE_DONE)
         return std::nullopt;
     return sqlite3_changes(m_db);

@@ -2,9 +2,11 @@
 
 #include "db/Connection.h"
 
+#include <QHash>
 #include <QString>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // The embedded engine: one SQLCipher file beside the program, encrypted with the configured
 // password. A missing file is created with both tables; an existing file is never altered
@@ -26,6 +28,12 @@ public:
 
 private:
     explicit SqlCipherConnection(sqlite3* db) : m_db(db) {}
+    // The statement for this text, prepared once and kept: an import or a generator runs the
+    // same insert for every row, and preparing it again each time cost more than the insert.
+    // Reset and bound afresh at each use; nullptr when it cannot be prepared or bound.
+    sqlite3_stmt* preparedFor(const Statement& statement);
+    void finalizeKept();
 
     sqlite3* m_db;
+    QHash<QString, sqlite3_stmt*> m_kept;
 };

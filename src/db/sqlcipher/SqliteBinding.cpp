@@ -47,11 +47,19 @@ QByteArray isoDateText(const QDateTime& dateTime)
     const QDate latest(9999, 12, 31);
     const QDate date =
         qBound(earliest, dateTime.date().isValid() ? dateTime.date() : earliest, latest);
-    QByteArray text = QStringLiteral("%1-%2-%3")
-                          .arg(date.year(), 4, 10, QLatin1Char('0'))
-                          .arg(date.month(), 2, 10, QLatin1Char('0'))
-                          .arg(date.day(), 2, 10, QLatin1Char('0'))
-                          .toLatin1();
+    // Written digit by digit: every date an import or a save binds comes through here, and
+    // formatting it through QString::arg cost more than the engine's insert of the row.
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day);
+    QByteArray text(10, '-');
+    for (int i = 3; i >= 0; --i, year /= 10)
+        text[i] = char('0' + year % 10);
+    text[5] = char('0' + month / 10);
+    text[6] = char('0' + month % 10);
+    text[8] = char('0' + day / 10);
+    text[9] = char('0' + day % 10);
     const QTime time = dateTime.time();
     if (time.isValid() && time != QTime(0, 0))
         text += ' ' + time.toString(QStringLiteral("HH:mm:ss")).toLatin1();
@@ -69,15 +77,20 @@ sqlite3_stmt* prepareBound(sqlite3* db, const QString& sql, const QList<Value>& 
         sqlite3_finalize(statement);
         return nullptr;
     }
-    if (sqlite3_bind_parameter_count(statement) != binds.size()) {
+    if (!bindAll(statement, binds)) {
         sqlite3_finalize(statement);
         return nullptr;
     }
-    for (int i = 0; i < binds.size(); ++i) {
-        if (!bindValue(statement, i + 1, binds[i])) {
-            sqlite3_finalize(statement);
-            return nullptr;
-        }
-    }
     return statement;
+}
+
+bool bindAll(sqlite3_stmt* statement, const QList<Value>& binds)
+{
+    if (sqlite3_bind_parameter_count(statement) != binds.size())
+        return false;
+    for (int i = 0; i < binds.size(); ++i) {
+        if (!bindValue(statement, i + 1, binds[i]))
+            return false;
+    }
+    return true;
 }

@@ -1,0 +1,145 @@
+#include "db/DatabaseSource.h"
+
+#include "db/ImportMapping.h"
+#include "db/Records.h"
+#include "db/Statements.h"
+#include "db/odbc/OdbcConnection.h"
+#include "db/sqlcipher/SqlCipherConnection.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString unreadable = QStringLiteral("无法读取要导入的数据库中的客户（数据表 khxx 和 lb）。");
+
+QString customerColumns()
+{
+    QStringList columns;
+    for (int field = 0; field < StoredCustomer::fieldCount; ++field)
+        columns << QLatin1String(StoredCustomer::columnName(field));
+    return columns.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+DatabaseSource::DatabaseSource(std::unique_ptr<Connection> connection)
+    : m_connection(std::move(connection))
+{
+}
+
+std::unique_ptr<DatabaseSource> DatabaseSource::openFile(const QString& path,
+                                                         const QString& password,
+                                                         const QString& openFile, QString* error)
+{
+    const QFileInfo file(path);
+    if (!file.isFile()) {
+        *error = QStringLiteral("找不到数据库文件：%1").arg(path);
+        return nullptr;
+    }
+    if (!openFile.isEmpty()
+        && file.canonicalFilePath() == QFileInfo(openFile).canonicalFilePath()) {
+        *error = QStringLiteral("这是墨鸢正在使用的数据库，不能导入到它自己。");
+        return nullptr;
+    }
+    bool keyRejected = false;
+    std::unique_ptr<Connection> connection =
+        SqlCipherConnection::open(path, password, error, &keyRejected);
+    if (!connection) {
+        if (keyRejected)
+            *error = QStringLiteral("密码不对，或者这不是墨鸢的数据库文件：%1").arg(path);
+        return nullptr;
+    }
+    std::unique_ptr<DatabaseSource> source(new DatabaseSource(std::move(connection)));
+    if (!source->readOverview()) {
+        *error = source->error();
+        return nullptr;
+    }
+    return source;
+}
+
+std::unique_ptr<DatabaseSource> DatabaseSource::openOdbc(const QString& connectionString,
+                                                         QString* error)
+{
+    std::unique_ptr<Connection> connection = OdbcConnection::open(connectionString, error);
+    if (!connection)
+        return nullptr;
+    std::unique_ptr<DatabaseSource> source(new DatabaseSource(std::move(connection)));
+    if (!source->readOverview()) {
+        *error = source->error();
+        return nullptr;
+    }
+    return source;
+}
+
+bool DatabaseSource::readOverview()
+{
+    const Statements statements(m_connection->dialect());
+    std::unique_ptr<Cursor> categories = m_connection->query(statements.selectCategories());
+    std::unique_ptr<Cursor> count = m_connection->query(statements.countCustomers());
+    if (!categories || !count || count->fetch() != Cursor::Step::Row) {
+        m_error = unreadable;
+        return false;
+    }
+    m_total = count->value(0).toCount();
+    int name = -1;
+    for (int column = 0; column < categories->columnCount(); ++column)
+        if (categories->columnName(column).compare(QLatin1String("fl"), Qt::CaseInsensitive) == 0)
+            name = column;
+    Cursor::Step step;
+    while ((step = categories->fetch()) == Cursor::Step::Row)
+        m_categories << categories->value(name).toDisplayText();
+    if (step == Cursor::Step::Error || name < 0) {
+        m_error = unreadable;
+        return false;
+    }
+    return true;
+}
+
+// The grid's titles rather than the table's column names: the window shows them above the
+// preview and in the mapping, where xm or dh would mean nothing to a user; the mapping
+// recognises them all the same.
+QStringList DatabaseSource::header() const
+{
+    QStringList titles;
+    for (int field = 0; field < StoredCustomer::fieldCount; ++field)
+        titles << ImportMapping::fieldTitle(field);
+    return titles;
+}
+
+bool DatabaseSource::rewind()
+{
+    m_error.clear();
+    m_read = 0;
+    // In the order they were added, so the new numbers keep it.
+    m_rows = m_connection->query(
+        {QStringLiteral("select %1 from khxx order by bh").arg(customerColumns()), {}});
+    if (!m_rows)
+        m_error = unreadable;
+    return m_rows != nullptr;
+}
+
+std::optional<SourceRow> DatabaseSource::next()
+{
+    if (!m_rows)
+        return std::nullopt;
+    const Cursor::Step step = m_rows->fetch();
+    if (step != Cursor::Step::Row) {
+        if (step == Cursor::Step::Error)
+            m_error = unreadable;
+        m_rows.reset();
+        return std::nullopt;
+    }
+    SourceRow row;
+    row.position = ++m_read;
+    row.cells.reserve(StoredCustomer::fieldCount);
+    for (int column = 0; column < StoredCustomer::fieldCount; ++column)
+        row.cells << m_rows->value(column).toDisplayText();
+    return row;
+}
+
+int DatabaseSource::progressPermille() const
+{
+    if (m_total <= 0)
+        return 0;
+    return int(qMin<qint64>(1000, m_read * 1000 / m_total));
+}

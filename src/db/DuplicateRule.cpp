@@ -1,0 +1,23 @@
+#include "db/DuplicateRule.h"
+
+QString DuplicateRule::key(const QString& hostName, const QString& domain)
+{
+    return hostName.trimmed().toCaseFolded() + QChar(0) + domain.trimmed().toCaseFolded();
+}
+
+void DuplicateRule::apply(CheckedRow& row, qint64 position)
+{
+    if (row.refused())
+        return;
+    const QString k = key(row.customer.hostName, row.customer.domain);
+    if (m_existing.contains(k)) {
+        row.problems.append(
+            {-1, QStringLiteral("与列表中的客户重复（主机名和域名相同）"), !m_importDuplicates});
+    } else if (const auto earlier = m_seen.constFind(k); earlier != m_seen.constEnd()) {
+        row.problems.append({-1, QStringLiteral("与第 %1 行重复（主机名和域名相同）").arg(*earlier),
+                             !m_importDuplicates});
+    } else {
+        m_seen.insert(k, position);
+    }
+    row.keepOnlyReasonsWhenRefused();
+}

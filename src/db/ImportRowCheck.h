@@ -1,0 +1,58 @@
+#pragma once
+
+#include "db/ImportMapping.h"
+#include "db/ImportSource.h"
+#include "db/Records.h"
+
+#include <QDate>
+#include <QSet>
+
+// What the user chose once for the whole import.
+struct ImportChoices {
+    // Customers already in the list (or earlier in the same source) are imported anyway.
+    bool importDuplicates = false;
+    // Where customers of a space type the list does not know go: empty creates the type as a
+    // new category, a name puts them into that existing category.
+    QString unknownTypeTarget;
+    // What the source's own writer added to a cell, taken off before the cell is read (the
+    // apostrophe a CSV export puts before a text that looks like a formula); none by default.
+    QString (*cleanCell)(const QString& cell) = nullptr;
+};
+
+// One thing wrong with a row, at a cell (column) or with the whole row (column -1). A refusing
+// problem keeps the row out of the import; the others are told and the row goes in.
+struct RowProblem {
+    int column = -1;
+    QString text;
+    bool refuses = true;
+};
+
+struct CheckedRow {
+    CustomerRecord customer;
+    QList<RowProblem> problems;
+    bool refused() const;
+    // A skipped row needs no notes on how it would have gone in: only its reasons stay.
+    void keepOnlyReasonsWhenRefused();
+    // The problems' texts, in one line for the report.
+    QString reasons() const;
+};
+
+// Turns a source row into a customer as the add page would save it and finds what is wrong
+// with it. The duplicate rule is not checked here: it needs the rows before this one.
+class ImportRowCheck {
+public:
+    ImportRowCheck(const ImportMapping& mapping, int headerSize, const QSet<QString>& categories,
+                   const ImportChoices& choices, const QDate& today);
+
+    CheckedRow check(const SourceRow& row) const;
+
+    // Whether an amount is stored as it is: a plain decimal number, optionally negative.
+    static bool isAmount(const QString& text);
+
+private:
+    ImportMapping m_mapping;
+    int m_headerSize;
+    QSet<QString> m_categories;
+    ImportChoices m_choices;
+    QDate m_today;
+};

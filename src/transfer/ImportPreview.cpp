@@ -1,0 +1,86 @@
+#include "transfer/ImportPreview.h"
+
+#include "db/DuplicateRule.h"
+#include "db/ImportSource.h"
+
+#include <QHeaderView>
+#include <QTableWidget>
+
+namespace {
+
+const QColor refusedTint(255, 200, 200);
+const QColor noticeTint(255, 242, 179);
+// A preview cell shows the start of a long text; the whole text goes in.
+constexpr int longestShown = 200;
+
+void mark(QTableWidgetItem* item, const RowProblem& problem)
+{
+    if (!item)
+        return;
+    // A refusal outranks a note in the same cell.
+    if (problem.refuses || item->background().color() != refusedTint)
+        item->setBackground(problem.refuses ? refusedTint : noticeTint);
+    const QString tip = item->toolTip();
+    item->setToolTip(tip.isEmpty() ? problem.text : tip + QLatin1Char('\n') + problem.text);
+}
+
+} // namespace
+
+QString ImportPreview::show(ImportSource& source, const ImportRowCheck& check,
+                            const QSet<QString>& existingKeys, bool importDuplicates)
+{
+    const QStringList header = source.header();
+    m_table->clear();
+    m_table->setRowCount(0);
+    m_table->setColumnCount(int(header.size()));
+    m_table->setHorizontalHeaderLabels(header);
+    if (!source.rewind())
+        return source.error();
+    DuplicateRule duplicates(existingKeys, importDuplicates);
+    int refused = 0;
+    int notes = 0;
+    QStringList rowNumbers;
+    while (m_table->rowCount() < previewRows) {
+        const std::optional<SourceRow> row = source.next();
+        if (!row)
+            break;
+        CheckedRow checked = check.check(*row);
+        duplicates.apply(checked, row->position);
+        const int r = m_table->rowCount();
+        m_table->insertRow(r);
+        rowNumbers << QString::number(row->position);
+        const int columns = qMax(int(row->cells.size()), m_table->columnCount());
+        if (columns > m_table->columnCount())
+            m_table->setColumnCount(columns);
+        for (int c = 0; c < columns; ++c) {
+            auto* item = new QTableWidgetItem(row->cells.value(c).left(longestShown));
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            m_table->setItem(r, c, item);
+        }
+        for (const RowProblem& problem : checked.problems) {
+            if (problem.column >= 0) {
+                mark(m_table->item(r, problem.column), problem);
+            } else {
+                for (int c = 0; c < columns; ++c)
+                    mark(m_table->item(r, c), problem);
+            }
+        }
+        if (checked.refused())
+            ++refused;
+        else if (!checked.problems.isEmpty())
+            ++notes;
+    }
+    m_table->setVerticalHeaderLabels(rowNumbers);
+    if (!source.error().isEmpty())
+        return source.error();
+    const int shown = m_table->rowCount();
+    if (shown == 0)
+        return QStringLiteral("文件中没有客户行。");
+    if (refused == 0 && notes == 0)
+        return QStringLiteral("预览前 %1 行：没有发现问题。").arg(shown);
+    return QStringLiteral("预览前 %1 行：%2 行将被跳过（红色），%3 行有提示（黄色）。"
+                          "把鼠标停在标色的格子上可看原因。")
+        .arg(shown)
+        .arg(refused)
+        .arg(notes);
+}

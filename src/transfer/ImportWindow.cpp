@@ -1,0 +1,332 @@
+#include "transfer/ImportWindow.h"
+
+#include "common/Dialogs.h"
+#include "db/CsvSource.h"
+#include "db/CustomerImport.h"
+#include "db/DataChanges.h"
+#include "db/Database.h"
+#include "form/MainForm.h"
+#include "os/Clock.h"
+#include "os/UserFolders.h"
+#include "transfer/DatabaseSourcePage.h"
+#include "transfer/ImportPreview.h"
+#include "transfer/ImportReportView.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString title = QStringLiteral("导入");
+// A progress bar for anything that takes longer than this.
+constexpr int progressDelayMs = 500;
+
+} // namespace
+
+ImportWindow::ImportWindow(MainForm& form, Database& database, Dialogs& dialogs, const Clock& clock,
+                           DataChanges& changes)
+    : QDialog(form.window), m_database(database), m_dialogs(dialogs), m_clock(clock),
+      m_changes(changes)
+{
+    setObjectName(QStringLiteral("导入窗口"));
+    setWindowTitle(title);
+    setWindowModality(Qt::NonModal);
+    resize(760, 560);
+    buildControls();
+}
+
+ImportWindow::~ImportWindow() = default;
+
+void ImportWindow::buildControls()
+{
+    auto* layout = new QVBoxLayout(this);
+    m_pages = new QStackedWidget(this);
+    layout->addWidget(m_pages);
+
+    // The choice of another database.
+    auto* databasePage = new QWidget(m_pages);
+    auto* databaseLayout = new QVBoxLayout(databasePage);
+    m_databasePage = new DatabaseSourcePage(m_dialogs, databasePage);
+    m_openDatabase = new QPushButton(QStringLiteral("读取"), databasePage);
+    m_openDatabase->setObjectName(QStringLiteral("读取导入数据库按钮"));
+    // 读取 right under the fields it reads, not in the far corner of a mostly empty page.
+    databaseLayout->addWidget(m_databasePage);
+    databaseLayout->addWidget(m_openDatabase, 0, Qt::AlignRight);
+    databaseLayout->addStretch(1);
+    connect(m_openDatabase, &QPushButton::clicked, this, &ImportWindow::openChosenDatabase);
+    m_pages->addWidget(databasePage);
+
+    // The mapping, the preview and the choices.
+    m_setupPage = new QWidget(m_pages);
+    auto* setup = new QVBoxLayout(m_setupPage);
+    m_csvLine = new QWidget(m_setupPage);
+    auto* csvLine = new QHBoxLayout(m_csvLine);
+    csvLine->setContentsMargins(0, 0, 0, 0);
+    m_file = new QLineEdit(m_csvLine);
+    m_file->setObjectName(QStringLiteral("导入文件框"));
+    m_file->setReadOnly(true);
+    m_encoding = new QComboBox(m_csvLine);
+    m_encoding->setObjectName(QStringLiteral("导入编码组合框"));
+    for (const CsvSource::EncodingName& encoding : CsvSource::encodings())
+        m_encoding->addItem(encoding.name, int(encoding.encoding));
+    m_delimiter = new QComboBox(m_csvLine);
+    m_delimiter->setObjectName(QStringLiteral("导入分隔符组合框"));
+    for (const CsvSource::DelimiterName& delimiter : CsvSource::delimiters())
+        m_delimiter->addItem(delimiter.name, QString(delimiter.delimiter));
+    csvLine->addWidget(new QLabel(QStringLiteral("文件："), m_csvLine));
+    csvLine->addWidget(m_file, 1);
+    csvLine->addWidget(new QLabel(QStringLiteral("编码："), m_csvLine));
+    csvLine->addWidget(m_encoding);
+    csvLine->addWidget(new QLabel(QStringLiteral("分隔符："), m_csvLine));
+    csvLine->addWidget(m_delimiter);
+    setup->addWidget(m_csvLine);
+
+    setup->addWidget(new QLabel(QStringLiteral("各列导入为："), m_setupPage));
+    m_mappingTable = new QTableWidget(0, 2, m_setupPage);
+    m_mappingTable->setObjectName(QStringLiteral("导入对应表格"));
+    m_mappingTable->setHorizontalHeaderLabels(
+        {QStringLiteral("文件中的列"), QStringLiteral("导入为")});
+    m_mappingTable->verticalHeader()->hide();
+    m_mappingTable->horizontalHeader()->setStretchLastSection(true);
+    m_mappingTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_mappingTable->setMaximumHeight(150);
+    setup->addWidget(m_mappingTable);
+
+    setup->addWidget(new QLabel(QStringLiteral("预览："), m_setupPage));
+    m_preview = new QTableWidget(m_setupPage);
+    m_preview->setObjectName(QStringLiteral("导入预览表格"));
+    m_preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setup->addWidget(m_preview, 1);
+    m_problems = new QLabel(m_setupPage);
+    m_problems->setObjectName(QStringLiteral("导入问题标签"));
+    m_problems->setWordWrap(true);
+    setup->addWidget(m_problems);
+
+    auto* choicesLine = new QHBoxLayout;
+    m_duplicates = new QComboBox(m_setupPage);
+    m_duplicates->setObjectName(QStringLiteral("导入重复组合框"));
+    m_duplicates->addItems({QStringLiteral("跳过重复的客户"), QStringLiteral("重复的客户也导入")});
+    m_unknownTypes = new QComboBox(m_setupPage);
+    m_unknownTypes->setObjectName(QStringLiteral("导入新空间类型组合框"));
+    m_import = new QPushButton(QStringLiteral("导入"), m_setupPage);
+    m_import->setObjectName(QStringLiteral("开始导入按钮"));
+    choicesLine->addWidget(new QLabel(QStringLiteral("重复客户："), m_setupPage));
+    choicesLine->addWidget(m_duplicates);
+    choicesLine->addWidget(new QLabel(QStringLiteral("新的空间类型："), m_setupPage));
+    choicesLine->addWidget(m_unknownTypes, 1);
+    choicesLine->addWidget(m_import);
+    setup->addLayout(choicesLine);
+    m_pages->addWidget(m_setupPage);
+
+    m_reportPage = new ImportReportView(m_dialogs, m_pages);
+    m_pages->addWidget(m_reportPage);
+
+    connect(m_encoding, &QComboBox::activated, this, &ImportWindow::readCsvAgain);
+    connect(m_delimiter, &QComboBox::activated, this, &ImportWindow::readCsvAgain);
+    connect(m_duplicates, &QComboBox::activated, this, &ImportWindow::refreshPreview);
+    connect(m_unknownTypes, &QComboBox::activated, this, &ImportWindow::refreshPreview);
+    connect(m_import, &QPushButton::clicked, this, &ImportWindow::importCustomers);
+}
+
+void ImportWindow::openCsvImport()
+{
+    const QString folder = documentsFolder();
+    const std::optional<QString> path =
+        m_dialogs.chooseOpenFile(QStringLiteral("选择要导入的 CSV 文件"), folder,
+                                 QStringLiteral("CSV 文件 (*.csv *.txt);;所有文件 (*)"));
+    if (!path)
+        return;
+    auto csv = std::make_unique<CsvSource>(*path);
+    if (!csv->open()) {
+        m_dialogs.error(csv->error());
+        return;
+    }
+    CsvSource* file = csv.get();
+    showSource(std::move(csv), file, QDir::toNativeSeparators(*path));
+}
+
+void ImportWindow::openDatabaseImport()
+{
+    m_source.reset();
+    m_csv = nullptr;
+    m_databasePage->reset(m_database.embeddedFile());
+    setWindowTitle(QStringLiteral("从数据库导入"));
+    m_pages->setCurrentIndex(0);
+    show();
+    raise();
+    activateWindow();
+}
+
+void ImportWindow::openChosenDatabase()
+{
+    std::unique_ptr<ImportSource> source = m_databasePage->openSource();
+    if (source)
+        showSource(std::move(source), nullptr, m_databasePage->sourceName());
+}
+
+void ImportWindow::showSource(std::unique_ptr<ImportSource> source, CsvSource* csv,
+                              const QString& name)
+{
+    CustomerImport reader(m_database, *source, {}, {}, QDate());
+    const std::optional<QSet<QString>> categories = reader.readCategories();
+    const std::optional<QSet<QString>> keys = reader.readExistingKeys();
+    if (!categories || !keys) {
+        m_dialogs.readError();
+        return;
+    }
+    m_categories = *categories;
+    m_existingKeys = *keys;
+    m_source = std::move(source);
+    m_csv = csv;
+    m_csvLine->setVisible(csv != nullptr);
+    setWindowTitle((csv ? title : QStringLiteral("从数据库导入")) + QStringLiteral(" - ") + name);
+    if (csv) {
+        m_file->setText(name);
+        m_encoding->setCurrentIndex(m_encoding->findData(int(csv->encoding())));
+        m_delimiter->setCurrentIndex(m_delimiter->findData(QString(csv->delimiter())));
+    }
+    m_mapping = ImportMapping::fromHeader(m_source->header());
+    fillMappingTable();
+    fillTypeChoices();
+    refreshPreview();
+    m_pages->setCurrentWidget(m_setupPage);
+    show();
+    raise();
+    activateWindow();
+}
+
+void ImportWindow::readCsvAgain()
+{
+    if (!m_csv)
+        return;
+    m_csv->setEncoding(TextEncoding(m_encoding->currentData().toInt()));
+    m_csv->setDelimiter(m_delimiter->currentData().toString().at(0));
+    if (!m_csv->open()) {
+        m_mapping = ImportMapping();
+        fillMappingTable();
+        m_preview->clear();
+        m_preview->setRowCount(0);
+        m_problems->setText(m_csv->error());
+        m_import->setEnabled(false);
+        return;
+    }
+    m_mapping = ImportMapping::fromHeader(m_csv->header());
+    fillMappingTable();
+    refreshPreview();
+}
+
+void ImportWindow::fillMappingTable()
+{
+    const QStringList header = m_source ? m_source->header() : QStringList();
+    m_mappingTable->setRowCount(int(header.size()));
+    for (int column = 0; column < header.size(); ++column) {
+        m_mappingTable->setItem(column, 0, new QTableWidgetItem(header[column]));
+        auto* combo = new QComboBox(m_mappingTable);
+        combo->setObjectName(QStringLiteral("导入对应组合框%1").arg(column + 1));
+        combo->addItem(ImportMapping::fieldTitle(ImportMapping::none), ImportMapping::none);
+        for (int field = 0; field < StoredCustomer::fieldCount; ++field)
+            combo->addItem(ImportMapping::fieldTitle(field), field);
+        combo->setCurrentIndex(combo->findData(m_mapping.field(column)));
+        connect(combo, &QComboBox::activated, this,
+                [this, column, combo] { changeMapping(column, combo->currentData().toInt()); });
+        m_mappingTable->setCellWidget(column, 1, combo);
+    }
+    m_mappingTable->resizeColumnToContents(0);
+}
+
+void ImportWindow::changeMapping(int column, int field)
+{
+    m_mapping.setField(column, field);
+    // A field taken from another column leaves that column's box showing 不导入.
+    for (int row = 0; row < m_mappingTable->rowCount(); ++row)
+        if (auto* combo = qobject_cast<QComboBox*>(m_mappingTable->cellWidget(row, 1)))
+            combo->setCurrentIndex(combo->findData(m_mapping.field(row)));
+    refreshPreview();
+}
+
+void ImportWindow::fillTypeChoices()
+{
+    m_unknownTypes->clear();
+    m_unknownTypes->addItem(QStringLiteral("新建为空间类型"), QString());
+    QStringList names(m_categories.begin(), m_categories.end());
+    names.sort();
+    for (const QString& name : names)
+        m_unknownTypes->addItem(QStringLiteral("归入“%1”").arg(name), name);
+}
+
+ImportChoices ImportWindow::choices() const
+{
+    ImportChoices chosen;
+    chosen.importDuplicates = m_duplicates->currentIndex() == 1;
+    chosen.unknownTypeTarget = m_unknownTypes->currentData().toString();
+    if (m_csv)
+        chosen.cleanCell = &CsvSource::unguarded;
+    return chosen;
+}
+
+void ImportWindow::refreshPreview()
+{
+    if (!m_source)
+        return;
+    const ImportChoices chosen = choices();
+    const ImportRowCheck check(m_mapping, int(m_source->header().size()), m_categories, chosen,
+                               m_clock.now().date());
+    QString summary =
+        ImportPreview(m_preview).show(*m_source, check, m_existingKeys, chosen.importDuplicates);
+    const bool hostMapped = m_mapping.columnOf(ImportMapping::hostNameField) >= 0;
+    if (!hostMapped)
+        summary = QStringLiteral("没有一列导入为“主机名”：请在上面的表中选出主机名所在的列。");
+    m_problems->setText(summary);
+    m_import->setEnabled(hostMapped && m_preview->rowCount() > 0);
+}
+
+void ImportWindow::importCustomers()
+{
+    if (!m_source)
+        return;
+    CustomerImport import(m_database, *m_source, m_mapping, choices(), m_clock.now().date());
+    QProgressDialog progress(QStringLiteral("正在导入客户…"), QStringLiteral("取消"), 0, 1000,
+                             this);
+    progress.setObjectName(QStringLiteral("导入进度框"));
+    progress.setWindowTitle(title);
+    // The import is one transaction on the program's one connection: nothing else may write
+    // while it runs, so every other window waits.
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(progressDelayMs);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    const CustomerImport::Outcome outcome = import.run([&progress](int permille) {
+        // A modal progress dialog takes the events while its value changes; the events are
+        // taken here too, so Cancel answers while the value stands still.
+        progress.setValue(qMin(permille, 999));
+        QCoreApplication::processEvents();
+        return !progress.wasCanceled();
+    });
+    progress.close();
+    switch (outcome.result) {
+    case CustomerImport::Result::Cancelled:
+        m_dialogs.information(title, QStringLiteral("导入已取消，客户列表没有任何改变。"));
+        refreshPreview();
+        return;
+    case CustomerImport::Result::Failed:
+        m_dialogs.error(outcome.error);
+        refreshPreview();
+        return;
+    case CustomerImport::Result::Imported:
+        break;
+    }
+    if (outcome.report.imported > 0 || !outcome.report.createdCategories.isEmpty())
+        m_changes.announceCustomersImported(outcome.report.imported);
+    m_reportPage->showReport(outcome.report);
+    m_pages->setCurrentWidget(m_reportPage);
+}

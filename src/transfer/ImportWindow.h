@@ -1,0 +1,85 @@
+#pragma once
+
+#include "db/ImportMapping.h"
+#include "db/ImportRowCheck.h"
+
+#include <QDialog>
+#include <QSet>
+
+#include <memory>
+
+class Clock;
+class CsvSource;
+class DataChanges;
+class Database;
+class DatabaseSourcePage;
+class Dialogs;
+class ImportReportView;
+class ImportSource;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QTableWidget;
+class QWidget;
+struct MainForm;
+
+// 导入 and 从数据库导入: customers from a CSV file or from another database, brought into the
+// open list in one go. The window shows how the source's columns map to the customer fields
+// (the user can change it), a preview of the first rows with every problem marked, the choices
+// for duplicates and unknown space types, then imports with a progress bar that can cancel and
+// shows the report. A finished import is announced once; the views refresh themselves.
+class ImportWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    ImportWindow(MainForm& form, Database& database, Dialogs& dialogs, const Clock& clock,
+                 DataChanges& changes);
+    ~ImportWindow() override;
+
+    // Asks for a CSV file and, when it can be read, opens the window on it.
+    void openCsvImport();
+    // Opens the window on the page that chooses another database.
+    void openDatabaseImport();
+
+    void openChosenDatabase();
+    void importCustomers();
+
+private:
+    void buildControls();
+    void showSource(std::unique_ptr<ImportSource> source, CsvSource* csv, const QString& name);
+    void readCsvAgain();
+    void fillMappingTable();
+    void changeMapping(int column, int field);
+    void fillTypeChoices();
+    void refreshPreview();
+    ImportChoices choices() const;
+
+    Database& m_database;
+    Dialogs& m_dialogs;
+    const Clock& m_clock;
+    DataChanges& m_changes;
+
+    std::unique_ptr<ImportSource> m_source;
+    CsvSource* m_csv = nullptr; // m_source, when it is a CSV file
+    ImportMapping m_mapping;
+    QSet<QString> m_categories;
+    QSet<QString> m_existingKeys;
+
+    QStackedWidget* m_pages = nullptr;
+    DatabaseSourcePage* m_databasePage = nullptr;
+    QWidget* m_setupPage = nullptr;
+    ImportReportView* m_reportPage = nullptr;
+    QWidget* m_csvLine = nullptr;
+    QLineEdit* m_file = nullptr;
+    QComboBox* m_encoding = nullptr;
+    QComboBox* m_delimiter = nullptr;
+    QTableWidget* m_mappingTable = nullptr;
+    QTableWidget* m_preview = nullptr;
+    QLabel* m_problems = nullptr;
+    QComboBox* m_duplicates = nullptr;
+    QComboBox* m_unknownTypes = nullptr;
+    QPushButton* m_openDatabase = nullptr;
+    QPushButton* m_import = nullptr;
+};

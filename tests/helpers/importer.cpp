@@ -1,0 +1,55 @@
+// Imports a CSV file into the program folder's database in a process of its own, for the test
+// that kills it in the middle of an import:
+//
+//     reliability_importer <program folder> <CSV file>
+//
+// Says "start" once the database is open and the import begins, and "imported <customers>" once
+// it was committed. A failed import prints "failed <reason>" and ends with exit code 1.
+#include "db/CsvSource.h"
+#include "db/CustomerImport.h"
+#include "db/Database.h"
+#include "os/Configuration.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+void say(const QString& line)
+{
+    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 3) {
+        say(QStringLiteral("usage: reliability_importer <program folder> <CSV file>"));
+        return 2;
+    }
+    Database database;
+    if (!database.open(Configuration::load(args[1]), args[1])) {
+        say(QStringLiteral("failed ") + database.openError());
+        return 1;
+    }
+    CsvSource source(args[2]);
+    if (!source.open()) {
+        say(QStringLiteral("failed ") + source.error());
+        return 1;
+    }
+    say(QStringLiteral("start"));
+    CustomerImport import(database, source, ImportMapping::fromHeader(source.header()), {},
+                          QDate(2026, 5, 4));
+    const CustomerImport::Outcome outcome = import.run([](int) { return true; });
+    if (outcome.result != CustomerImport::Result::Imported) {
+        say(QStringLiteral("failed ") + outcome.error);
+        return 1;
+    }
+    say(QStringLiteral("imported %1").arg(outcome.report.imported));
+    return 0;
+}

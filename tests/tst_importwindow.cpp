@@ -1,0 +1,321 @@
+#include "WindowFixture.h"
+
+#include "browse/CustomerGrid.h"
+#include "transfer/ImportWindow.h"
+#include "widgets/GridControl.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+template <typename T> T* child(QObject* parent, const char* name)
+{
+    T* found = parent->findChild<T*>(QString::fromUtf8(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+// A CSV file as a spreadsheet program saves it: UTF-8 with a byte-order mark, CRLF.
+QString writeCsv(const QString& folder, const QStringList& lines)
+{
+    const QString path = folder + QStringLiteral("/客户.csv");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    file.write("\xEF\xBB\xBF" + lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
+    return path;
+}
+
+qint64 customerCount(Database& db)
+{
+    return db.count(db.statements().countCustomers()).value_or(-1);
+}
+
+QStringList categoryNames(Database& db)
+{
+    QStringList names;
+    Recordset r = db.query(db.statements().selectCategories());
+    for (; !r.atEnd(); r.next())
+        names << r.field(QStringLiteral("fl")).toDisplayText();
+    r.close();
+    return names;
+}
+
+const QString otherPassword = QStringLiteral("other-pass-42");
+
+// Another program's okdata.db, under a password of its own: a customer new to the list, one
+// the list already has, and a space type with no customer yet.
+QString writeOtherDatabase(const QString& folder)
+{
+    Configuration configuration = Configuration::load(folder);
+    configuration.password = otherPassword;
+    Database other;
+    if (!other.open(configuration, folder))
+        qFatal("cannot make the other database: %s", qPrintable(other.openError()));
+    for (const char* name : {"虚拟主机", "美国主机", "空的类型"})
+        other.execute(other.statements().insertCategory(QString::fromUtf8(name)));
+    CustomerRecord fresh = WindowFixture::customer(QStringLiteral("新客户"), "美国主机");
+    fresh.domain = QStringLiteral("new.cn");
+    other.execute(other.statements().insertCustomer(fresh));
+    other.execute(other.statements().insertCustomer(
+        WindowFixture::customer(QStringLiteral("old"), QStringLiteral("虚拟主机"))));
+    return other.embeddedFile();
+}
+
+} // namespace
+
+class TestImportWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void csvFileIsPreviewedMappedAndImported();
+    void cancelLeavesTheListAsItWas();
+    void badFileChangesNothing();
+    void anotherDatabaseIsChosenReadAndImported();
+    void wrongPasswordChangesNothing();
+    void fileDialogStartsInAFolderThatExists_data();
+    void fileDialogStartsInAFolderThatExists();
+
+private:
+    QWidget* openCsv(const QString& path);
+    // Opens 从数据库导入, picks the file through the open dialog, types the password and
+    // clicks 读取.
+    QWidget* readOtherDatabase(const QString& file, const QString& password);
+    std::unique_ptr<WindowFixture> m_fixture;
+};
+
+void TestImportWindow::init()
+{
+    m_fixture = std::make_unique<WindowFixture>();
+    m_fixture->addCustomer(
+        WindowFixture::customer(QStringLiteral("old"), QStringLiteral("虚拟主机")));
+}
+
+void TestImportWindow::cleanup()
+{
+    QVERIFY2(m_fixture->dialogs.allAnswered(), qPrintable(m_fixture->dialogs.failureReport()));
+    m_fixture.reset();
+}
+
+QWidget* TestImportWindow::openCsv(const QString& path)
+{
+    MainWindow& window = m_fixture->open();
+    m_fixture->dialogs.expectOpenFile(path);
+    window.form().操作菜单导入->trigger();
+    return &window.importWindow();
+}
+
+void TestImportWindow::csvFileIsPreviewedMappedAndImported()
+{
+    const QString path =
+        writeCsv(m_fixture->programFolder(),
+                 {"主机名,电话,Domain,类型,到期,Price,备注",
+                  "host1,138,a.cn,云主机,2027-1-2,300,甲", "host2,139,b.cn,虚拟主机,明年,200,乙",
+                  "OLD ,137, WWW.example.cn,虚拟主机,2027/3/4,100,丙"});
+    QWidget* importing = openCsv(path);
+    QVERIFY(importing->isVisible());
+
+    // "到期" alone is no known header: the user maps it, and the 备注 column to 邮箱.
+    auto* expiry = child<QComboBox>(importing, "导入对应组合框5");
+    QCOMPARE(expiry->currentText(), QStringLiteral("（不导入）"));
+    expiry->setCurrentIndex(expiry->findText(QStringLiteral("到期时间")));
+    Q_EMIT expiry->activated(expiry->currentIndex());
+    auto* note = child<QComboBox>(importing, "导入对应组合框7");
+    note->setCurrentIndex(note->findText(QStringLiteral("邮箱")));
+    Q_EMIT note->activated(note->currentIndex());
+
+    // The unreadable date is marked where it is, with the reason.
+    auto* preview = child<QTableWidget>(importing, "导入预览表格");
+    QCOMPARE(preview->rowCount(), 3);
+    QCOMPARE(preview->item(1, 4)->toolTip(), QStringLiteral("到期时间“明年”不是日期"));
+    QCOMPARE(preview->item(1, 4)->background().color(), QColor(255, 200, 200));
+    QVERIFY(preview->item(0, 0)->toolTip().isEmpty());
+    QVERIFY(child<QLabel>(importing, "导入问题标签")->text().contains("2 行将被跳过"));
+
+    QTest::mouseClick(child<QPushButton>(importing, "开始导入按钮"), Qt::LeftButton);
+
+    QCOMPARE(child<QLabel>(importing, "导入报告标签")->text(),
+             QStringLiteral("已导入 1 位客户，跳过 2 行。新建空间类型：云主机。"));
+    auto* report = child<QTableWidget>(importing, "导入报告表格");
+    QVERIFY(report->item(1, 3)->text().startsWith(QStringLiteral("到期时间“明年”不是日期")));
+    QVERIFY(report->item(2, 3)->text().endsWith(
+        QStringLiteral("与列表中的客户重复（主机名和域名相同）")));
+
+    MainWindow& window = m_fixture->window();
+    Database& db = window.database();
+    QCOMPARE(customerCount(db), 2);
+    Recordset r = db.query({QStringLiteral("select * from khxx where xm = ?"),
+                            {Value::text(QStringLiteral("host1"))}});
+    QCOMPARE(r.field("yx").toDisplayText(), QStringLiteral("甲"));
+    QCOMPARE(r.field("gmrq").toDate().date(), QDate(2027, 1, 2));
+    QCOMPARE(r.field("lr").toDisplayText(), QStringLiteral("300"));
+    r.close();
+    // The grid shows the new customer, the log has one row for the import.
+    const GridControl* grid = window.form().主窗口高级表格;
+    QCOMPARE(grid->cellText(2, 1), QStringLiteral("host1"));
+    QTreeWidget* log = window.form().超级列表框1;
+    QCOMPARE(log->topLevelItemCount(), 1);
+    QCOMPARE(log->topLevelItem(0)->text(2), QStringLiteral("导入"));
+    QCOMPARE(log->topLevelItem(0)->text(1), QStringLiteral("1 位客户"));
+
+    const QString saved = m_fixture->programFolder() + QStringLiteral("/报告.csv");
+    m_fixture->dialogs.expectSaveFile(saved);
+    QTest::mouseClick(child<QPushButton>(importing, "保存导入报告按钮"), Qt::LeftButton);
+    QVERIFY(QFile::exists(saved));
+    QCOMPARE(m_fixture->dialogs.boxes().last().text, "报告已保存到：" + saved);
+}
+
+void TestImportWindow::cancelLeavesTheListAsItWas()
+{
+    QStringList lines = {"主机名,域名,空间类型,到期时间"};
+    for (int i = 0; i < 3000; ++i)
+        lines << QStringLiteral("h%1,d%1.cn,新类型,2027-01-02").arg(i);
+    QWidget* importing = openCsv(writeCsv(m_fixture->programFolder(), lines));
+    // Cancel as soon as the progress dialog takes events.
+    QTimer::singleShot(0, importing, [importing] {
+        auto* progress = child<QProgressDialog>(importing, "导入进度框");
+        for (QPushButton* button : progress->findChildren<QPushButton*>())
+            button->click();
+    });
+    QTest::mouseClick(child<QPushButton>(importing, "开始导入按钮"), Qt::LeftButton);
+
+    QCOMPARE(m_fixture->dialogs.boxes().last().text,
+             QStringLiteral("导入已取消，客户列表没有任何改变。"));
+    Database& db = m_fixture->window().database();
+    QCOMPARE(customerCount(db), 1);
+    QCOMPARE(db.count(db.statements().countCategories()).value_or(-1), 0);
+    QCOMPARE(m_fixture->window().form().超级列表框1->topLevelItemCount(), 0);
+}
+
+void TestImportWindow::badFileChangesNothing()
+{
+    const QString path = m_fixture->programFolder() + QStringLiteral("/空.csv");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    openCsv(path);
+    QCOMPARE(m_fixture->dialogs.boxes().last().form, FakeDialogs::Form::Error);
+    QVERIFY(!m_fixture->window().importWindow().isVisible());
+    QCOMPARE(customerCount(m_fixture->window().database()), 1);
+}
+
+QWidget* TestImportWindow::readOtherDatabase(const QString& file, const QString& password)
+{
+    MainWindow& window = m_fixture->open();
+    window.form().操作菜单从数据库导入->trigger();
+    QWidget* importing = &window.importWindow();
+    if (!importing->isVisible())
+        qFatal("从数据库导入 did not open");
+    m_fixture->dialogs.expectOpenFile(file);
+    QTest::mouseClick(child<QPushButton>(importing, "导入数据库浏览按钮"), Qt::LeftButton);
+    QTest::keyClicks(child<QLineEdit>(importing, "导入数据库密码框"), password);
+    QTest::mouseClick(child<QPushButton>(importing, "读取导入数据库按钮"), Qt::LeftButton);
+    return importing;
+}
+
+void TestImportWindow::anotherDatabaseIsChosenReadAndImported()
+{
+    QTemporaryDir otherFolder;
+    const QString file = writeOtherDatabase(otherFolder.path());
+    QWidget* importing = readOtherDatabase(file, otherPassword);
+    QCOMPARE(child<QLineEdit>(importing, "导入数据库文件框")->text(),
+             QDir::toNativeSeparators(file));
+    QCOMPARE(importing->windowTitle(), QStringLiteral("从数据库导入 - okdata.db"));
+
+    // The table's own columns are recognised; the customer already in the list is marked.
+    auto* preview = child<QTableWidget>(importing, "导入预览表格");
+    QVERIFY(preview->isVisible());
+    QCOMPARE(preview->rowCount(), 2);
+    QCOMPARE(preview->horizontalHeaderItem(0)->text(), QStringLiteral("主机名"));
+    QCOMPARE(preview->item(0, 0)->text(), QStringLiteral("新客户"));
+    QVERIFY(child<QLabel>(importing, "导入问题标签")->text().contains("1 行将被跳过"));
+
+    QTest::mouseClick(child<QPushButton>(importing, "开始导入按钮"), Qt::LeftButton);
+    QCOMPARE(
+        child<QLabel>(importing, "导入报告标签")->text(),
+        QStringLiteral("已导入 1 位客户，跳过 1 行。新建空间类型：虚拟主机、美国主机、空的类型。"));
+
+    MainWindow& window = m_fixture->window();
+    Database& db = window.database();
+    QCOMPARE(customerCount(db), 2);
+    QCOMPARE(categoryNames(db), (QStringList{"虚拟主机", "美国主机", "空的类型"}));
+    Recordset r = db.query({QStringLiteral("select fl, ym, dd from khxx where xm = ?"),
+                            {Value::text(QStringLiteral("新客户"))}});
+    QCOMPARE(r.field("fl").toDisplayText(), QStringLiteral("美国主机"));
+    QCOMPARE(r.field("ym").toDisplayText(), QStringLiteral("new.cn"));
+    QCOMPARE(r.field("dd").toDisplayText(), QStringLiteral("12.50"));
+    r.close();
+    QCOMPARE(window.form().主窗口高级表格->cellText(2, 1), QStringLiteral("新客户"));
+}
+
+void TestImportWindow::wrongPasswordChangesNothing()
+{
+    QTemporaryDir otherFolder;
+    const QString file = writeOtherDatabase(otherFolder.path());
+    QWidget* importing = readOtherDatabase(file, QStringLiteral("wrong-pass"));
+
+    const FakeDialogs::Box& box = m_fixture->dialogs.boxes().last();
+    QCOMPARE(box.form, FakeDialogs::Form::Error);
+    QCOMPARE(box.text, QStringLiteral("密码不对，或者这不是墨鸢的数据库文件：") + file);
+    // Still on the choice of the database, with what was typed, ready for another try.
+    QVERIFY(child<QLineEdit>(importing, "导入数据库文件框")->isVisible());
+    QVERIFY(!child<QTableWidget>(importing, "导入预览表格")->isVisible());
+    Database& db = m_fixture->window().database();
+    QCOMPARE(customerCount(db), 1);
+    QCOMPARE(categoryNames(db), QStringList());
+}
+
+void TestImportWindow::fileDialogStartsInAFolderThatExists_data()
+{
+    QTest::addColumn<bool>("documentsExists");
+    QTest::newRow("a documents folder") << true;
+    QTest::newRow("none: the home folder") << false;
+}
+
+void TestImportWindow::fileDialogStartsInAFolderThatExists()
+{
+    QFETCH(bool, documentsExists);
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    const std::optional<QByteArray> oldConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME")
+                                                    ? std::optional(qgetenv("XDG_CONFIG_HOME"))
+                                                    : std::nullopt;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")));
+    const QString documents = home.path() + QStringLiteral("/Documents");
+    if (documentsExists)
+        QVERIFY(QDir().mkpath(documents));
+
+    MainWindow& window = m_fixture->open();
+    m_fixture->dialogs.expectOpenFile(std::nullopt);
+    window.form().操作菜单导入->trigger();
+    window.form().操作菜单从数据库导入->trigger();
+    m_fixture->dialogs.expectOpenFile(std::nullopt);
+    QTest::mouseClick(child<QPushButton>(&window.importWindow(), "导入数据库浏览按钮"),
+                      Qt::LeftButton);
+    qputenv("HOME", oldHome);
+    if (oldConfig)
+        qputenv("XDG_CONFIG_HOME", *oldConfig);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+
+    const QList<FakeDialogs::Box>& boxes = m_fixture->dialogs.boxes();
+    QCOMPARE(boxes.size(), 2);
+    for (const FakeDialogs::Box& box : boxes)
+        QCOMPARE(box.choices.value(0), documentsExists ? documents : home.path());
+}
+
+QTEST_MAIN(TestImportWindow)
+#include "tst_importwindow.moc"
