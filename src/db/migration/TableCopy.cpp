@@ -1,0 +1,94 @@
+#include "db/migration/TableCopy.h"
+
+#include "db/Database.h"
+
+namespace {
+
+// Rows per insert: 12 values each stay far below what either engine binds in one statement
+// (32,766 for SQLite, 65,535 for PostgreSQL), and a batch takes a few milliseconds, so the
+// progress bar moves and Cancel answers at once.
+constexpr int batchRows = 500;
+
+QString insertText(const MigratedTable& table, int rows)
+{
+    const QString oneRow =
+        u'(' + QStringList(table.columns.size(), QStringLiteral("?")).join(u',') + u')';
+    return QStringLiteral("insert into %1 (%2) values %3")
+        .arg(table.name, table.columns.join(QStringLiteral(", ")),
+             QStringList(rows, oneRow).join(u','));
+}
+
+} // namespace
+
+TableCopy::TableCopy(Database& source, Database& target) : m_source(source), m_target(target) {}
+
+bool TableCopy::copy(qint64 doneBefore, qint64 total, const MigrationProgress& progress)
+{
+    m_highest.clear();
+    m_unreadableDays.clear();
+    qint64 done = doneBefore;
+    for (const MigratedTable& table : migratedTables()) {
+        if (!copyTable(table, done, total, progress))
+            return false;
+    }
+    return true;
+}
+
+bool TableCopy::copyTable(const MigratedTable& table, qint64& done, qint64 total,
+                          const MigrationProgress& progress)
+{
+    qint64 highest = 0;
+    Recordset rows = m_source.query({table.selectAll(), {}});
+    if (!rows.isOpen()) {
+        m_error = QStringLiteral("无法读取本来的数据表 %1。").arg(table.name);
+        return false;
+    }
+    const int columns = int(table.columns.size());
+    QList<Value> values;
+    values.reserve(batchRows * columns);
+    int batched = 0;
+    for (; !rows.atEnd(); rows.next()) {
+        const qint64 bh = rows.field(1).toCount();
+        highest = std::max(highest, bh);
+        values.append(Value::integer(bh));
+        for (int column = 1; column < columns; ++column) {
+            const Value stored = storedValue(rows, column + 1);
+            const Value migrated = migratedValue(stored, table.holdsDay[column]);
+            if (migrated.isNull() && !stored.isNull())
+                m_unreadableDays.append(QStringLiteral("第 %1 号的%2：“%3”")
+                                            .arg(bh)
+                                            .arg(table.labels[column], stored.toDisplayText()));
+            values.append(migrated);
+        }
+        if (++batched < batchRows)
+            continue;
+        if (!insertBatch(table, values, batched))
+            return false;
+        done += batched;
+        values.clear();
+        batched = 0;
+        if (progress && !progress(done, total)) {
+            m_cancelled = true;
+            return false;
+        }
+    }
+    // A read that broke off looks like the end here; the check afterwards counts the rows.
+    rows.close();
+    if (batched > 0 && !insertBatch(table, values, batched))
+        return false;
+    done += batched;
+    m_highest.append(highest);
+    if (progress && !progress(done, total)) {
+        m_cancelled = true;
+        return false;
+    }
+    return true;
+}
+
+bool TableCopy::insertBatch(const MigratedTable& table, const QList<Value>& values, int rows)
+{
+    if (m_target.execute({insertText(table, rows), values}))
+        return true;
+    m_error = QStringLiteral("无法把数据写入目标数据库的数据表 %1。").arg(table.name);
+    return false;
+}
