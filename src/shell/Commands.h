@@ -4,6 +4,7 @@
 
 class BackupScheduler;
 class CustomerDeletion;
+class DatabaseMigration;
 class CustomerGrid;
 class CustomerForm;
 class Dialogs;
@@ -27,7 +28,7 @@ public:
     Commands(MainForm& form, Dialogs& dialogs, CustomerGrid& grid, SearchPanel& search,
              CustomerForm& customerForm, CustomerDeletion& deletion, GridPrinting& printing,
              BackupScheduler& backups, RestoreWindow& restore, PasswordChange& passwordChange,
-             DueListWindow& dueList, StatisticsWindow& statistics);
+             DueListWindow& dueList, StatisticsWindow& statistics, DatabaseMigration& migration);
 
     void addCustomer();
     void viewModifyCustomer();
@@ -72,4 +73,5 @@ private:
     PasswordChange& m_passwordChange;
     DueListWindow& m_dueList;
     StatisticsWindow& m_statistics;
+    DatabaseMigration& m_migration;
 };

@@ -33,6 +33,7 @@
 #include "style/AppStyleSheet.h"
 #include "style/MenuStyler.h"
 #include "style/Skin.h"
+#include "transfer/DatabaseMigration.h"
 #include "widgets/BalloonTip.h"
 #include "widgets/QtDialogs.h"
 
@@ -123,10 +124,12 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
     m_dueNotice = std::make_unique<DueNotice>(m_form, m_database, m_clock, m_programFolder);
     m_statistics = std::make_unique<StatisticsWindow>(m_form, m_database, m_dialogs, m_clock,
                                                       m_printerChooser);
+    m_migration = std::make_unique<DatabaseMigration>(m_database, m_dialogs, m_clock, m_keyStore,
+                                                      m_configuration, m_programFolder, this);
     m_commands = std::make_unique<Commands>(m_form, m_dialogs, *m_customerGrid, *m_searchPanel,
                                             *m_customerForm, *m_customerDeletion, *m_gridPrinting,
                                             *m_backups, *m_restoreWindow, *m_passwordChange,
-                                            *m_dueList, *m_statistics);
+                                            *m_dueList, *m_statistics, *m_migration);
     wireBehaviours();
     startUp(seams.automaticBackups);
 }
