@@ -3,7 +3,10 @@
 // For each N a fresh database is generated (moyuan_generate, beside this program) and measured
 // by processes of their own: one per start-up, as a user starts the program, and one for all
 // other operations. Each size's peak memory is thus that of the program alone.
+// With MOYUAN_BENCH_ODBC set to a psqlODBC connection string of an empty PostgreSQL database
+// (its tables there or not), each size is also migrated there and compared with psql's \copy.
 #include "Measurement.h"
+#include "MigrationBench.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,6 +21,8 @@ namespace {
 
 constexpr auto measureOption = "--measure";
 constexpr auto startUpOption = "--start-up";
+constexpr auto migrationOption = "--migration";
+constexpr auto odbcVariable = "MOYUAN_BENCH_ODBC";
 
 void fail(const QString& message)
 {
@@ -73,6 +78,9 @@ QList<Measurement> measureSize(qint64 customers, int runs)
     QList<Measurement> results =
         readMeasurements(runHelper(self, {QString::fromLatin1(measureOption), programFolder,
                                           workingFolder, QString::number(runs)}));
+    if (!qEnvironmentVariableIsEmpty(odbcVariable))
+        results << readMeasurements(runHelper(
+            self, {QString::fromLatin1(migrationOption), programFolder, QString::number(runs)}));
     std::fprintf(stderr, "%.1f s\n", double(timer.elapsed()) / 1000);
 
     // One start-up line from its runs; the peak is the highest any process of this size saw.
@@ -147,6 +155,9 @@ int main(int argc, char* argv[])
     }
 
     QCoreApplication app(argc, argv);
+    if (arguments.value(1) == QLatin1String(migrationOption) && arguments.size() == 4)
+        return measureMigration(arguments[2], qEnvironmentVariable(odbcVariable),
+                                arguments[3].toInt());
     int runs = 5;
     QList<qint64> sizes;
     for (int i = 1; i < arguments.size(); ++i) {
