@@ -51,7 +51,10 @@ bool sameMigratedValue(const Value& expected, const Value& stored, bool holdsDay
 
 Value storedValue(const Recordset& row, int position)
 {
-    if (row.storedValue(position).isNull())
-        return Value();
-    return row.field(position);
+    // A text the engine keeps in UTF-8 is never NULL, and field() reads a day column's text as
+    // a day; any other value comes as the engine gives it, which keeps NULL apart. Each field
+    // is read once: a migration reads every one of them three times.
+    if (row.storedUtf8(position))
+        return row.field(position);
+    return row.storedValue(position);
 }

@@ -4,9 +4,8 @@
 
 namespace {
 
-// Rows per insert: 12 values each stay far below what either engine binds in one statement
-// (32,766 for SQLite, 65,535 for PostgreSQL), and a batch takes a few milliseconds, so the
-// progress bar moves and Cancel answers at once.
+// Rows per insert: 12 values each stay far below what SQLite binds in one statement (32,766),
+// and a batch takes a few milliseconds, so the progress bar moves and Cancel answers at once.
 constexpr int batchRows = 500;
 
 QString insertText(const MigratedTable& table, int rows)
@@ -16,6 +15,67 @@ QString insertText(const MigratedTable& table, int rows)
     return QStringLiteral("insert into %1 (%2) values %3")
         .arg(table.name, table.columns.join(QStringLiteral(", ")),
              QStringList(rows, oneRow).join(u','));
+}
+
+// A batch for PostgreSQL travels as one bound parameter, a JSON array of rows that the server
+// takes apart itself: psqlODBC converts and sends each bound value on its own, which made a
+// thousand times more values per batch cost far more than the rows themselves.
+QString serverInsertText(const MigratedTable& table)
+{
+    const QString columns = table.columns.join(QStringLiteral(", "));
+    return QStringLiteral("insert into %1 (%2) select %2 from json_populate_recordset(null::%1, "
+                          "?::json)")
+        .arg(table.name, columns);
+}
+
+void appendJsonText(QString& json, const QString& text)
+{
+    json += u'"';
+    for (const QChar c : text) {
+        if (c == u'"' || c == u'\\') {
+            json += u'\\';
+            json += c;
+        } else if (c.unicode() < 0x20) {
+            json += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        } else {
+            json += c;
+        }
+    }
+    json += u'"';
+}
+
+QString jsonRows(const MigratedTable& table, const QList<Value>& values, int rows)
+{
+    const qsizetype columns = table.columns.size();
+    QString json;
+    json.reserve(rows * columns * 16);
+    json += u'[';
+    for (int row = 0; row < rows; ++row) {
+        json += row == 0 ? QStringLiteral("{") : QStringLiteral(",{");
+        for (qsizetype column = 0; column < columns; ++column) {
+            if (column > 0)
+                json += u',';
+            json += u'"' + table.columns[column] + QStringLiteral("\":");
+            const Value& value = values[row * columns + column];
+            switch (value.type()) {
+            case Value::Type::Null:
+                json += QStringLiteral("null");
+                break;
+            case Value::Type::Integer:
+                json += QString::number(value.integerValue());
+                break;
+            case Value::Type::Date:
+                json += u'"' + value.dateValue().date().toString(Qt::ISODate) + u'"';
+                break;
+            default:
+                appendJsonText(json, value.textValue());
+                break;
+            }
+        }
+        json += u'}';
+    }
+    json += u']';
+    return json;
 }
 
 } // namespace
@@ -87,7 +147,11 @@ bool TableCopy::copyTable(const MigratedTable& table, qint64& done, qint64 total
 
 bool TableCopy::insertBatch(const MigratedTable& table, const QList<Value>& values, int rows)
 {
-    if (m_target.execute({insertText(table, rows), values}))
+    const Statement statement =
+        m_target.dialect() == Dialect::PostgreSql
+            ? Statement{serverInsertText(table), {Value::text(jsonRows(table, values, rows))}}
+            : Statement{insertText(table, rows), values};
+    if (m_target.execute(statement))
         return true;
     m_error = QStringLiteral("无法把数据写入目标数据库的数据表 %1。").arg(table.name);
     return false;
