@@ -311,9 +311,14 @@ void TestMigration::backToLocalKeepsTheOldFile()
 {
     if (!needServer())
         return;
-    addRow(server(),
-           {Value::integer(4), text(QStringLiteral("服务器的客户")), Value(), Value(), Value(),
-            Value(), Value(), Value(), Value::day(QDate(2031, 5, 6)), Value(), Value(), Value()});
+    // More rows than one insert into the new file takes.
+    QVERIFY(server().inTransaction([&] {
+        for (int bh = 4; bh < 1204; ++bh)
+            addRow(server(), {Value::integer(bh), text(QStringLiteral("服务器的客户%1").arg(bh)),
+                              Value(), Value(), Value(), Value(), Value(), Value(),
+                              Value::day(QDate(2031, 5, 6)), Value(), Value(), Value()});
+        return true;
+    }));
     addRow(local(), {Value::integer(1), text(QStringLiteral("旧文件的客户")), Value(), Value(),
                      Value(), Value(), Value(), Value(), Value(), Value(), Value(), Value()});
     const QString folder = m_local->programFolder();

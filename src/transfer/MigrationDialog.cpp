@@ -46,6 +46,7 @@ MigrationDialog::MigrationDialog(const Steps& steps, const QString& connection, 
     m_result = new QLabel(this);
     m_result->setObjectName(QStringLiteral("迁移结果"));
     m_result->setWordWrap(true);
+    m_result->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_result->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* buttons = new QHBoxLayout;

@@ -4,9 +4,12 @@
 
 namespace {
 
-// Rows per insert: 12 values each stay far below what SQLite binds in one statement (32,766),
-// and a batch takes a few milliseconds, so the progress bar moves and Cancel answers at once.
-constexpr int batchRows = 500;
+// Rows per batch to PostgreSQL: a batch takes a few milliseconds, so the progress bar moves and
+// Cancel answers at once.
+constexpr int serverBatchRows = 500;
+// SQLite binds at most 999 values in one statement in the versions still shipped, so a
+// multi-row insert there holds that many values at most.
+constexpr int sqliteVariableLimit = 999;
 
 QString insertText(const MigratedTable& table, int rows)
 {
@@ -104,6 +107,8 @@ bool TableCopy::copyTable(const MigratedTable& table, qint64& done, qint64 total
         return false;
     }
     const int columns = int(table.columns.size());
+    const int batchRows =
+        m_target.dialect() == Dialect::PostgreSql ? serverBatchRows : sqliteVariableLimit / columns;
     QList<Value> values;
     values.reserve(batchRows * columns);
     int batched = 0;
