@@ -5,9 +5,12 @@
 // other operations. Each size's peak memory is thus that of the program alone. 导入 of the
 // same customers from a CSV file runs in a process of its own at each run, and its line carries
 // that process's peak.
+// With MOYUAN_BENCH_ODBC set to a psqlODBC connection string of an empty PostgreSQL database
+// (its tables there or not), each size is also migrated there and compared with psql's \copy.
 #include "CustomerGenerator.h"
 #include "ImportMeasurement.h"
 #include "Measurement.h"
+#include "MigrationBench.h"
 
 #include "os/Configuration.h"
 
@@ -25,6 +28,8 @@ namespace {
 constexpr auto measureOption = "--measure";
 constexpr auto startUpOption = "--start-up";
 constexpr auto importOption = "--import";
+constexpr auto migrationOption = "--migration";
+constexpr auto odbcVariable = "MOYUAN_BENCH_ODBC";
 
 void fail(const QString& message)
 {
@@ -82,6 +87,9 @@ QList<Measurement> measureSize(qint64 customers, int runs)
     QList<Measurement> results =
         readMeasurements(runHelper(self, {QString::fromLatin1(measureOption), programFolder,
                                           workingFolder, QString::number(runs)}));
+    if (!qEnvironmentVariableIsEmpty(odbcVariable))
+        results << readMeasurements(runHelper(
+            self, {QString::fromLatin1(migrationOption), programFolder, QString::number(runs)}));
     std::fprintf(stderr, "%.1f s\n", double(timer.elapsed()) / 1000);
 
     // One start-up line from its runs; the peak is the highest any process of this size saw.
@@ -215,6 +223,9 @@ int main(int argc, char* argv[])
     }
 
     QCoreApplication app(argc, argv);
+    if (arguments.value(1) == QLatin1String(migrationOption) && arguments.size() == 4)
+        return measureMigration(arguments[2], qEnvironmentVariable(odbcVariable),
+                                arguments[3].toInt());
     int runs = 5;
     QList<qint64> sizes;
     for (int i = 1; i < arguments.size(); ++i) {

@@ -199,6 +199,56 @@ private Q_SLOTS:
 
         QTEST(IniFile::read(path, section, key, QStringLiteral("default")), "value");
     }
+
+    // After a migration the program points set.ini at the other database: only the engine and
+    // connection lines change, the rest of a hand-written file keeps its bytes, encoding and
+    // line breaks, and the file reads back as the new engine.
+    void switchEngineKeepsEveryOtherLine_data()
+    {
+        const QByteArray engine = QByteArray::fromHex("d2fdc7e6");     // 引擎
+        const QByteArray connection = QByteArray::fromHex("c1acbdd3"); // 连接
+        const QByteArray gbk = gbkFile();
+        const QString server = QStringLiteral(
+            "Driver={PostgreSQL Unicode};Server=db.example;Port=5432;Database=kh;Uid=a;Pwd={x;y}");
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("connection");
+        QTest::addColumn<QByteArray>("after");
+
+        QByteArray toServer = gbk;
+        toServer.replace(engine + "=ODBC", engine + "=odbc");
+        toServer.replace(connection + "=DSN=moyuan;UID=sa", connection + "=" + server.toLatin1());
+        QTest::newRow("GBK, to the server") << gbk << "odbc" << server << toServer;
+        QByteArray toLocal = gbk;
+        toLocal.replace(engine + "=ODBC", engine + "=sqlcipher");
+        QTest::newRow("GBK, back to the file, connection kept")
+            << gbk << "sqlcipher" << QString() << toLocal;
+        QTest::newRow("UTF-8, no database section yet")
+            << utf8WithBom(QStringLiteral("; 手写的注释\n[关于]\n作者=某人\n")) << "odbc" << server
+            << utf8WithBom(QStringLiteral("; 手写的注释\n[关于]\n作者=某人\n[数据库]\n连接=")
+                           + server + QStringLiteral("\n引擎=odbc\n"));
+    }
+
+    void switchEngineKeepsEveryOtherLine()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, engine);
+        QFETCH(QString, connection);
+        QTemporaryDir folder;
+        QFile file(Configuration::settingsFile(folder.path()));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(before);
+        file.close();
+
+        QVERIFY(Configuration::switchEngine(folder.path(), engine, connection));
+
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QTEST(file.readAll(), "after");
+        const Configuration loaded = Configuration::load(folder.path());
+        QCOMPARE(loaded.engine, engine);
+        if (!connection.isEmpty())
+            QCOMPARE(loaded.connection, connection);
+    }
 };
 
 QTEST_MAIN(TestConfiguration)

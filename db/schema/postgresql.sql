@@ -1,5 +1,6 @@
 -- The customer list on a shared PostgreSQL server, reached through psqlODBC.
--- The program never creates or alters tables on an ODBC engine: an administrator runs this once.
+-- An administrator runs this once, or the program makes the missing tables from this very file
+-- when it moves its embedded database onto the server. It never alters tables.
 -- Column order matters: the detail balloon reads a customer row by position.
 CREATE TABLE khxx (
     bh   serial PRIMARY KEY,  -- customer number, assigned by the database

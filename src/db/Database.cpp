@@ -40,11 +40,29 @@ bool Database::open(const Configuration& configuration, const QString& programFo
     if (!m_connection)
         return false;
     m_openError.clear();
-    m_statements = Statements(m_connection->dialect());
+    m_dialect = m_connection->dialect();
+    m_statements = Statements(m_dialect);
     return true;
 }
 
-void Database::close() { m_connection.reset(); }
+void Database::close()
+{
+    m_connection.reset();
+    m_dialect = Dialect::Standard;
+}
+
+void Database::attach(std::unique_ptr<Connection> connection)
+{
+    close();
+    m_embeddedFile.clear();
+    m_key.clear();
+    m_openError.clear();
+    m_connection = std::move(connection);
+    if (m_connection) {
+        m_dialect = m_connection->dialect();
+        m_statements = Statements(m_dialect);
+    }
+}
 
 Recordset Database::query(const Statement& statement)
 {

@@ -33,6 +33,11 @@ public:
     QString embeddedFile() const { return isOpen() ? m_embeddedFile : QString(); }
     QString key() const { return isOpen() ? m_key : QString(); }
     void close();
+    // Takes over a connection opened elsewhere, e.g. to a server whose tables are still to be
+    // made, closing an open one first.
+    void attach(std::unique_ptr<Connection> connection);
+    // The open engine's dialect; Standard while closed.
+    Dialect dialect() const { return m_dialect; }
 
     const Statements& statements() const { return m_statements; }
 
@@ -65,6 +70,7 @@ public:
 private:
     std::unique_ptr<Connection> m_connection;
     Statements m_statements;
+    Dialect m_dialect = Dialect::Standard;
     QString m_openError;
     bool m_keyRejected = false;
     QString m_embeddedFile;

@@ -54,6 +54,22 @@ bool Configuration::removePassword(const QString& programFolder)
     return IniFile::remove(settingsFile(programFolder), kDatabaseSection, kPasswordKey);
 }
 
+QString Configuration::sqlCipherEngine() { return kSqlCipherEngine; }
+
+QString Configuration::odbcEngine() { return kOdbcEngine; }
+
+bool Configuration::switchEngine(const QString& programFolder, const QString& engine,
+                                 const QString& connection)
+{
+    const QString path = settingsFile(programFolder);
+    // The connection first: should the second write fail, the engine still names the
+    // database that worked before.
+    if (!connection.isEmpty()
+        && !IniFile::write(path, kDatabaseSection, kConnectionKey, connection))
+        return false;
+    return IniFile::write(path, kDatabaseSection, kEngineKey, engine);
+}
+
 Configuration Configuration::load(const QString& programFolder)
 {
     const QString path = settingsFile(programFolder);

@@ -24,4 +24,11 @@ struct Configuration {
     // Takes the password line out of set.ini once the key lives elsewhere; every other line
     // keeps its bytes. False when the file could not be rewritten.
     static bool removePassword(const QString& programFolder);
+    // Points set.ini at another database: 引擎 set to the engine and, when given, 连接 to the
+    // connection string. Every other line keeps its bytes. False when the file could not be
+    // rewritten, and then it is as it was.
+    static bool switchEngine(const QString& programFolder, const QString& engine,
+                             const QString& connection = QString());
+    static QString sqlCipherEngine();
+    static QString odbcEngine();
 };

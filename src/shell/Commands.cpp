@@ -13,6 +13,7 @@
 #include "safety/RestoreWindow.h"
 #include "search/SearchPanel.h"
 #include "statistics/StatisticsWindow.h"
+#include "transfer/DatabaseMigration.h"
 #include "transfer/ImportWindow.h"
 #include "widgets/GridControl.h"
 
@@ -35,11 +36,12 @@ const QString mainPageFirst = QStringLiteral("请返回到主界面选择项目�
 Commands::Commands(MainForm& form, Dialogs& dialogs, CustomerGrid& grid, SearchPanel& search,
                    CustomerForm& customerForm, CustomerDeletion& deletion, GridPrinting& printing,
                    BackupScheduler& backups, RestoreWindow& restore, PasswordChange& passwordChange,
-                   DueListWindow& dueList, StatisticsWindow& statistics, ImportWindow& importing)
+                   DueListWindow& dueList, StatisticsWindow& statistics, ImportWindow& importing,
+                   DatabaseMigration& migration)
     : m_form(form), m_dialogs(dialogs), m_grid(grid), m_search(search),
       m_customerForm(customerForm), m_deletion(deletion), m_printing(printing), m_backups(backups),
       m_restore(restore), m_passwordChange(passwordChange), m_dueList(dueList),
-      m_statistics(statistics), m_importing(importing)
+      m_statistics(statistics), m_importing(importing), m_migration(migration)
 {
     // A pop-up item and its twin in the operation menu run the very same command, guard
     // included. The hidden toolbar entry under 退出软件 shows the about box.
@@ -77,6 +79,10 @@ Commands::Commands(MainForm& form, Dialogs& dialogs, CustomerGrid& grid, SearchP
     };
     for (const auto& [item, command] : commands)
         connect(item, &QAction::triggered, this, command);
+    connect(m_form.操作菜单迁移到共享数据库, &QAction::triggered, &m_migration,
+            &DatabaseMigration::migrateToServer);
+    connect(m_form.操作菜单迁回本地数据库, &QAction::triggered, &m_migration,
+            &DatabaseMigration::migrateToLocal);
     connect(m_form.操作菜单退出, &QAction::triggered, this, &Commands::exitRequested);
     // Reading again is safe on every page: an open customer is saved and deleted by its number.
     connect(m_form.工具条1刷新, &QAction::triggered, this, &Commands::refreshRequested);

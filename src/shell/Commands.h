@@ -4,6 +4,7 @@
 
 class BackupScheduler;
 class CustomerDeletion;
+class DatabaseMigration;
 class CustomerGrid;
 class CustomerForm;
 class Dialogs;
@@ -28,7 +29,8 @@ public:
     Commands(MainForm& form, Dialogs& dialogs, CustomerGrid& grid, SearchPanel& search,
              CustomerForm& customerForm, CustomerDeletion& deletion, GridPrinting& printing,
              BackupScheduler& backups, RestoreWindow& restore, PasswordChange& passwordChange,
-             DueListWindow& dueList, StatisticsWindow& statistics, ImportWindow& importing);
+             DueListWindow& dueList, StatisticsWindow& statistics, ImportWindow& importing,
+             DatabaseMigration& migration);
 
     void addCustomer();
     void viewModifyCustomer();
@@ -78,4 +80,5 @@ private:
     DueListWindow& m_dueList;
     StatisticsWindow& m_statistics;
     ImportWindow& m_importing;
+    DatabaseMigration& m_migration;
 };

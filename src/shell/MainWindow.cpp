@@ -33,6 +33,7 @@
 #include "style/AppStyleSheet.h"
 #include "style/MenuStyler.h"
 #include "style/Skin.h"
+#include "transfer/DatabaseMigration.h"
 #include "transfer/ImportWindow.h"
 #include "widgets/BalloonTip.h"
 #include "widgets/QtDialogs.h"
@@ -126,10 +127,12 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
                                                       m_printerChooser);
     m_importWindow =
         std::make_unique<ImportWindow>(m_form, m_database, m_dialogs, m_clock, *m_changes);
-    m_commands = std::make_unique<Commands>(m_form, m_dialogs, *m_customerGrid, *m_searchPanel,
-                                            *m_customerForm, *m_customerDeletion, *m_gridPrinting,
-                                            *m_backups, *m_restoreWindow, *m_passwordChange,
-                                            *m_dueList, *m_statistics, *m_importWindow);
+    m_migration = std::make_unique<DatabaseMigration>(m_database, m_dialogs, m_clock, m_keyStore,
+                                                      m_configuration, m_programFolder, this);
+    m_commands = std::make_unique<Commands>(
+        m_form, m_dialogs, *m_customerGrid, *m_searchPanel, *m_customerForm, *m_customerDeletion,
+        *m_gridPrinting, *m_backups, *m_restoreWindow, *m_passwordChange, *m_dueList, *m_statistics,
+        *m_importWindow, *m_migration);
     wireBehaviours();
     startUp(seams.automaticBackups);
 }

@@ -24,6 +24,7 @@ class CustomerDeletion;
 class CustomerForm;
 class CustomerGrid;
 class DataChanges;
+class DatabaseMigration;
 class Desktop;
 class DetailBalloon;
 class Dialogs;
@@ -150,6 +151,7 @@ private:
     std::unique_ptr<DueNotice> m_dueNotice;
     std::unique_ptr<StatisticsWindow> m_statistics;
     std::unique_ptr<ImportWindow> m_importWindow;
+    std::unique_ptr<DatabaseMigration> m_migration;
     std::unique_ptr<Commands> m_commands;
     bool m_exitConfirmed = false;
     bool m_centred = false;

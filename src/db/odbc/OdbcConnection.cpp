@@ -36,7 +36,7 @@ OdbcConnection::OdbcConnection(OdbcHandle environment, OdbcHandle connection)
 }
 
 std::unique_ptr<OdbcConnection> OdbcConnection::open(const QString& connectionString,
-                                                     QString* error)
+                                                     QString* error, Tables tables)
 {
     OdbcHandle environment(SQL_HANDLE_ENV, SQL_NULL_HANDLE);
     if (!environment
@@ -55,6 +55,8 @@ std::unique_ptr<OdbcConnection> OdbcConnection::open(const QString& connectionSt
     }
     std::unique_ptr<OdbcConnection> opened(
         new OdbcConnection(std::move(environment), std::move(connection)));
+    if (tables == Tables::MayBeMissing)
+        return opened;
     for (const char* table : {"khxx", "lb"}) {
         const Statement probe{
             QStringLiteral("select * from %1 where 1 = 0").arg(QLatin1String(table)), {}};

@@ -4,12 +4,16 @@
 #include "db/odbc/OdbcHandles.h"
 
 // A connection through the system's ODBC driver manager: the users' Access file on Windows,
-// or a shared server (PostgreSQL through psqlODBC) for several seats. The program never
-// creates or alters tables here.
+// or a shared server (PostgreSQL through psqlODBC) for several seats. The program makes
+// tables here only when it moves its embedded database onto an empty server.
 class OdbcConnection : public Connection {
 public:
-    // nullptr on failure, with the reason in the program's words in *error.
-    static std::unique_ptr<OdbcConnection> open(const QString& connectionString, QString* error);
+    enum class Tables { Required, MayBeMissing };
+
+    // nullptr on failure, with the reason in the program's words in *error. Unless told that
+    // they may be missing, both tables must be there and readable.
+    static std::unique_ptr<OdbcConnection> open(const QString& connectionString, QString* error,
+                                                Tables tables = Tables::Required);
 
     Dialect dialect() const override { return m_dialect; }
     std::unique_ptr<Cursor> query(const Statement& statement) override;

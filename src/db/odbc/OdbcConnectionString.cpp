@@ -1,5 +1,9 @@
 #include "db/odbc/OdbcConnectionString.h"
 
+#include <QStringList>
+
+#include <algorithm>
+
 QString odbcValue(const QString& value)
 {
     const bool needsBraces = value.contains(u';') || value.contains(u'{') || value.contains(u'}')
@@ -20,4 +24,66 @@ QString accessConnectionString(const QString& path, const QString& password)
     text += QStringLiteral(";Driver={Microsoft Access Driver (*.mdb)};FIL=MS Access");
     text += QStringLiteral(";PWD=") + odbcValue(password) + u';';
     return text;
+}
+
+namespace {
+
+// The password values of the string, as written and as meant (braces removed, "}}" undone).
+QStringList passwordValues(const QString& connectionString)
+{
+    QStringList values;
+    qsizetype i = 0;
+    const qsizetype size = connectionString.size();
+    while (i < size) {
+        const qsizetype equals = connectionString.indexOf(u'=', i);
+        if (equals < 0)
+            break;
+        const QString key = connectionString.mid(i, equals - i).trimmed();
+        qsizetype end = equals + 1;
+        QString meant;
+        if (end < size && connectionString[end] == u'{') {
+            ++end;
+            while (end < size) {
+                if (connectionString[end] == u'}') {
+                    if (end + 1 < size && connectionString[end + 1] == u'}') {
+                        meant += u'}';
+                        end += 2;
+                        continue;
+                    }
+                    ++end;
+                    break;
+                }
+                meant += connectionString[end++];
+            }
+            while (end < size && connectionString[end] != u';')
+                ++end;
+        } else {
+            while (end < size && connectionString[end] != u';')
+                ++end;
+            meant = connectionString.mid(equals + 1, end - equals - 1).trimmed();
+        }
+        const QString written = connectionString.mid(equals + 1, end - equals - 1).trimmed();
+        if (key.compare(QLatin1String("pwd"), Qt::CaseInsensitive) == 0
+            || key.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0) {
+            for (const QString& value : {written, meant}) {
+                if (!value.isEmpty())
+                    values.append(value);
+            }
+        }
+        i = end + 1;
+    }
+    // The longer first, so that a braced value is hidden whole before its inner text.
+    std::sort(values.begin(), values.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    return values;
+}
+
+} // namespace
+
+QString hidePassword(const QString& text, const QString& connectionString)
+{
+    QString hidden = text;
+    for (const QString& value : passwordValues(connectionString))
+        hidden.replace(value, QStringLiteral("******"));
+    return hidden;
 }

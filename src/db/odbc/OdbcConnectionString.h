@@ -10,3 +10,8 @@ QString odbcValue(const QString& value);
 // The connection string of the Access driver over the file at path (a native Windows path).
 // DefaultDir, the folder of the file, is left out when the path holds no backslash.
 QString accessConnectionString(const QString& path, const QString& password);
+
+// The text with every occurrence of the connection string's password (the value of its Pwd or
+// Password keyword, braced or not) replaced by asterisks: what may be shown to the user or
+// written anywhere, since a driver's diagnostic may quote what it was given.
+QString hidePassword(const QString& text, const QString& connectionString);

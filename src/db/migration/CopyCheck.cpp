@@ -1,0 +1,86 @@
+#include "db/migration/CopyCheck.h"
+
+#include "db/Database.h"
+
+namespace {
+
+// Progress is told about every so many rows: often enough for the bar, rarely enough to cost
+// nothing.
+constexpr qint64 progressStep = 500;
+
+QString tableLabel(const MigratedTable& table)
+{
+    return table.name == QLatin1String("lb") ? QStringLiteral("空间类型") : QStringLiteral("客户");
+}
+
+} // namespace
+
+CopyCheck::CopyCheck(Database& source, Database& target) : m_source(source), m_target(target) {}
+
+bool CopyCheck::matches(qint64 doneBefore, qint64 total, const MigrationProgress& progress)
+{
+    qint64 done = doneBefore;
+    for (const MigratedTable& table : migratedTables()) {
+        if (!compareTable(table, done, total, progress))
+            return false;
+    }
+    return true;
+}
+
+bool CopyCheck::compareTable(const MigratedTable& table, qint64& done, qint64 total,
+                             const MigrationProgress& progress)
+{
+    const Statement select{table.selectAll(), {}};
+    Recordset expected = m_source.query(select);
+    Recordset stored = m_target.query(select);
+    if (!expected.isOpen() || !stored.isOpen()) {
+        m_difference = QStringLiteral("无法读取数据表 %1 来核对。").arg(table.name);
+        return false;
+    }
+    const int columns = int(table.columns.size());
+    qint64 sourceRows = 0;
+    qint64 targetRows = 0;
+    for (; !expected.atEnd() && !stored.atEnd(); expected.next(), stored.next()) {
+        ++sourceRows;
+        ++targetRows;
+        const qint64 bh = expected.field(1).toCount();
+        if (stored.field(1).toCount() != bh) {
+            m_difference =
+                QStringLiteral("核对发现%1编号不一致：本来是第 %2 号，迁移后是第 %3 号。")
+                    .arg(tableLabel(table))
+                    .arg(bh)
+                    .arg(stored.field(1).toCount());
+            return false;
+        }
+        for (int column = 1; column < columns; ++column) {
+            const bool holdsDay = table.holdsDay[column];
+            const Value meant = migratedValue(storedValue(expected, column + 1), holdsDay);
+            if (!sameMigratedValue(meant, storedValue(stored, column + 1), holdsDay)) {
+                m_difference = QStringLiteral("核对发现第 %1 号%2的“%3”与本来的不一致。")
+                                   .arg(bh)
+                                   .arg(tableLabel(table), table.labels[column]);
+                return false;
+            }
+        }
+        if (++done % progressStep == 0 && progress && !progress(done, total)) {
+            m_cancelled = true;
+            return false;
+        }
+    }
+    for (; !expected.atEnd(); expected.next())
+        ++sourceRows;
+    for (; !stored.atEnd(); stored.next())
+        ++targetRows;
+    if (sourceRows != targetRows) {
+        m_difference = QStringLiteral("核对发现%1数目不一致：本来有 %2 个，迁移后有 %3 个。")
+                           .arg(tableLabel(table))
+                           .arg(sourceRows)
+                           .arg(targetRows);
+        return false;
+    }
+    if (progress && !progress(done, total)) {
+        m_cancelled = true;
+        return false;
+    }
+    return true;
+}

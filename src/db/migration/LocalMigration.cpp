@@ -1,0 +1,137 @@
+#include "db/migration/LocalMigration.h"
+
+#include "db/Database.h"
+#include "db/migration/CopyCheck.h"
+#include "db/migration/NumberSequences.h"
+#include "db/migration/ServerConnection.h"
+#include "db/migration/TableCopy.h"
+#include "os/Configuration.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString databaseFileName = QStringLiteral("okdata.db");
+
+MigrationResult failure(const QString& message)
+{
+    MigrationResult result;
+    result.message = message;
+    return result;
+}
+
+} // namespace
+
+QString LocalMigration::keptFileName(const QDateTime& now)
+{
+    return QStringLiteral("okdata-迁回前-%1.db")
+        .arg(now.toString(QStringLiteral("yyyyMMdd-HHmmss")));
+}
+
+MigrationResult LocalMigration::testConnection(const QString& connectionString)
+{
+    Database source;
+    QString error;
+    if (!serverConnection::open(source, connectionString, OdbcConnection::Tables::Required, &error))
+        return failure(error);
+    const std::optional<qint64> customers =
+        serverConnection::rowsOf(source, QStringLiteral("khxx"));
+    const std::optional<qint64> categories = serverConnection::rowsOf(source, QStringLiteral("lb"));
+    if (!customers || !categories)
+        return failure(QStringLiteral("连接成功，但无法读取共享数据库的数据表。"));
+    MigrationResult result;
+    result.succeeded = true;
+    result.customers = *customers;
+    result.categories = *categories;
+    result.message = QStringLiteral("连接成功：共享数据库中有 %1 个客户、%2 个空间类型。")
+                         .arg(*customers)
+                         .arg(*categories);
+    return result;
+}
+
+MigrationResult LocalMigration::migrate(const QString& connectionString,
+                                        const QString& programFolder, const QString& key,
+                                        const QDateTime& now, const MigrationProgress& progress)
+{
+    Database source;
+    QString error;
+    if (!serverConnection::open(source, connectionString, OdbcConnection::Tables::Required, &error))
+        return failure(error);
+    const std::optional<qint64> customers =
+        serverConnection::rowsOf(source, QStringLiteral("khxx"));
+    const std::optional<qint64> categories = serverConnection::rowsOf(source, QStringLiteral("lb"));
+    if (!customers || !categories)
+        return failure(QStringLiteral("无法读取共享数据库的数据表，没有迁回。"));
+    const qint64 total = 2 * (*customers + *categories);
+
+    // The new file is made in a folder of its own beside the old one, so that it can be
+    // renamed into place without crossing file systems, and vanishes when anything fails.
+    const QDir folder(programFolder);
+    QTemporaryDir building(folder.filePath(QStringLiteral("okdata-迁回中-XXXXXX")));
+    Configuration local;
+    local.engine = QStringLiteral("sqlcipher");
+    local.password = key;
+    Database target;
+    if (!building.isValid() || !target.open(local, building.path()))
+        return failure(QStringLiteral("无法在程序目录中建立新的数据库文件：%1")
+                           .arg(QDir::toNativeSeparators(programFolder)));
+
+    TableCopy copy(source, target);
+    CopyCheck check(source, target);
+    QString failed;
+    const bool committed = target.inTransaction([&] {
+        if (!copy.copy(0, total, progress)) {
+            failed = copy.error();
+            return false;
+        }
+        if (!numberSequences::carryOver(source, target, copy.highestNumbers())) {
+            failed = QStringLiteral("无法设置新数据库的编号。");
+            return false;
+        }
+        if (!check.matches(total / 2, total, progress)) {
+            failed = check.difference();
+            return false;
+        }
+        return true;
+    });
+    target.close();
+
+    MigrationResult result;
+    result.customers = *customers;
+    result.categories = *categories;
+    if (copy.cancelled() || check.cancelled()) {
+        result.cancelled = true;
+        result.message = QStringLiteral("迁回已取消，本地数据库文件没有改变。");
+        return result;
+    }
+    if (!committed) {
+        result.message = (failed.isEmpty() ? QStringLiteral("无法保存新的数据库文件。") : failed)
+                         + QStringLiteral("迁回没有完成，本地数据库文件没有改变。");
+        return result;
+    }
+
+    const QString file = folder.filePath(databaseFileName);
+    const QString kept = folder.filePath(keptFileName(now));
+    const bool hadFile = QFile::exists(file);
+    if (hadFile && !QFile::rename(file, kept))
+        return failure(QStringLiteral("无法把原来的数据库文件改名保留：%1，迁回没有完成。")
+                           .arg(QDir::toNativeSeparators(file)));
+    if (!QFile::rename(QDir(building.path()).filePath(databaseFileName), file)) {
+        if (hadFile)
+            QFile::rename(kept, file);
+        return failure(QStringLiteral("无法把新的数据库文件放到 %1，迁回没有完成。")
+                           .arg(QDir::toNativeSeparators(file)));
+    }
+    result.succeeded = true;
+    result.message = QStringLiteral("迁回完成：%1 个客户、%2 个空间类型已复制到本地数据库 %3，"
+                                    "核对无误。共享数据库没有改变。")
+                         .arg(*customers)
+                         .arg(*categories)
+                         .arg(QDir::toNativeSeparators(file));
+    if (hadFile)
+        result.message += QStringLiteral("\n原来的本地数据库文件已改名保留为 %1。")
+                              .arg(QDir::toNativeSeparators(kept));
+    return result;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "db/Value.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The tables a migration carries from one database to the other, numbers included: the
+// categories first, so that a reader of the target never sees a customer of a type not yet
+// there.
+struct MigratedTable {
+    QString name;
+    // bh first, then the columns in the table's order.
+    QStringList columns;
+    // The columns, by position, that hold days; the others hold texts.
+    QList<bool> holdsDay;
+    // How the user knows each column, for a message.
+    QStringList labels;
+
+    // "select <columns> from <name> order by bh".
+    QString selectAll() const;
+};
+
+const QList<MigratedTable>& migratedTables();
+
+// How far a migration has come, in rows read or written of `total`; false stops it, and then
+// the target is left as it was.
+using MigrationProgress = std::function<bool(qint64 done, qint64 total)>;
+
+// What a stored value becomes in the target. A day column takes only days: a text the program
+// cannot read as one (it shows such a value, and counts with it as the earliest day) goes
+// across as no day at all, which the program counts with the same way, and the caller says
+// so. Texts stay exactly as stored; a number kept in a text column goes as the text the program
+// shows for it.
+Value migratedValue(const Value& stored, bool holdsDay);
+
+// Whether the target holds what migratedValue() wrote: the same day, or the same text.
+bool sameMigratedValue(const Value& expected, const Value& stored, bool holdsDay);
+
+class Recordset;
+// The value at a 1-based position of the current row as the program reads it (a day column's
+// readable text as a day), with NULL kept apart from the empty text.
+Value storedValue(const Recordset& row, int position);

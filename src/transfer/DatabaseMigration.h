@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class Clock;
+class Database;
+class Dialogs;
+class KeyStore;
+class MigrationDialog;
+class QWidget;
+struct Configuration;
+
+// 迁移到共享数据库 and 迁回本地数据库: opens the migration window for the direction, and after
+// a checked migration offers to point set.ini at the database just filled. The window's
+// behaviours were set up for the engine the program started with, so the switch takes effect
+// at the next start, and the user is told so.
+class DatabaseMigration : public QObject {
+    Q_OBJECT
+
+public:
+    DatabaseMigration(Database& database, Dialogs& dialogs, Clock& clock, KeyStore& keys,
+                      const Configuration& configuration, const QString& programFolder,
+                      QWidget* window);
+
+    void migrateToServer();
+    void migrateToLocal();
+
+private:
+    void offerServerSwitch(const QString& connection);
+    void offerLocalSwitch();
+    void show(MigrationDialog* dialog);
+
+    Database& m_database;
+    Dialogs& m_dialogs;
+    Clock& m_clock;
+    KeyStore& m_keys;
+    const Configuration& m_configuration;
+    QString m_programFolder;
+    QWidget* m_window;
+    QPointer<MigrationDialog> m_dialog;
+};

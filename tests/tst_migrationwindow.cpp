@@ -1,0 +1,201 @@
+// The migration window in the real program: opened from the operation menu, it tests the
+// connection, migrates with progress, shows the result and offers to switch set.ini; Cancel
+// leaves the server empty, and bad input is answered in the window without touching anything.
+#include "TestDatabase.h"
+#include "UserInput.h"
+#include "WindowFixture.h"
+
+#include "form/MainForm.h"
+#include "os/Configuration.h"
+#include "transfer/MigrationDialog.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+class TestMigrationWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void migratesAndOffersTheSwitch_data();
+    void migratesAndOffersTheSwitch();
+    void cancelLeavesTheServerEmpty();
+    void emptyConnectionIsAnsweredInTheWindow();
+    void backToLocalIsRefusedOnTheLocalFile();
+
+private:
+    const MainForm& form() { return m_fixture->window().form(); }
+    MigrationDialog* openDialog(QAction* item);
+    template <typename T> T* child(MigrationDialog* dialog, const char* name)
+    {
+        T* found = dialog->findChild<T*>(QString::fromUtf8(name));
+        if (!found)
+            qFatal("no %s in the migration window", name);
+        return found;
+    }
+    QByteArray settingsBytes();
+    qint64 serverCustomers();
+
+    std::unique_ptr<WindowFixture> m_fixture;
+    std::unique_ptr<TestDatabase> m_server;
+};
+
+void TestMigrationWindow::init()
+{
+    m_fixture = std::make_unique<WindowFixture>();
+    Database& db = m_fixture->database();
+    QVERIFY(db.execute(db.statements().insertCategory(QStringLiteral("虚拟主机"))));
+    m_fixture->addCustomer(WindowFixture::customer(QStringLiteral("甲客户")));
+    m_fixture->addCustomer(WindowFixture::customer(QStringLiteral("乙客户😀"), "独立主机"));
+    QFile settings(Configuration::settingsFile(m_fixture->programFolder()));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write(
+        "; kept as written\r\n[\xca\xfd\xbe\xdd\xbf\xe2]\r\n\xd2\xfd\xc7\xe6=sqlcipher\r\n");
+    settings.close();
+    if (TestDatabase::unavailableReason(QStringLiteral("postgresql")).isEmpty()) {
+        m_server = std::make_unique<TestDatabase>();
+        QVERIFY2(m_server->open(QStringLiteral("postgresql")), qPrintable(m_server->error()));
+    }
+    m_fixture->openShown();
+}
+
+void TestMigrationWindow::cleanup()
+{
+    QVERIFY2(m_fixture->dialogs.allAnswered(), qPrintable(m_fixture->dialogs.failureReport()));
+    m_fixture.reset();
+    // The tables stay for the other tests, empty.
+    if (m_server) {
+        m_server.reset();
+        TestDatabase emptied;
+        QVERIFY2(emptied.open(QStringLiteral("postgresql")), qPrintable(emptied.error()));
+    }
+}
+
+MigrationDialog* TestMigrationWindow::openDialog(QAction* item)
+{
+    item->trigger();
+    auto* dialog = m_fixture->window().findChild<MigrationDialog*>(QStringLiteral("迁移窗口"));
+    if (!dialog || !QTest::qWaitForWindowExposed(dialog))
+        qFatal("the migration window did not show");
+    return dialog;
+}
+
+QByteArray TestMigrationWindow::settingsBytes()
+{
+    QFile settings(Configuration::settingsFile(m_fixture->programFolder()));
+    return settings.open(QIODevice::ReadOnly) ? settings.readAll() : QByteArray();
+}
+
+qint64 TestMigrationWindow::serverCustomers()
+{
+    return m_server->database()
+        .count({QStringLiteral("select count(*) from khxx"), {}})
+        .value_or(-1);
+}
+
+void TestMigrationWindow::migratesAndOffersTheSwitch_data()
+{
+    QTest::addColumn<bool>("switchEngine");
+    QTest::newRow("switch") << true;
+    QTest::newRow("keep the local file") << false;
+}
+
+void TestMigrationWindow::migratesAndOffersTheSwitch()
+{
+    if (!m_server)
+        QSKIP("MOYUAN_TEST_ODBC is not set: scripts/test starts the server and sets it");
+    QFETCH(bool, switchEngine);
+    const QByteArray settingsBefore = settingsBytes();
+    const QString connection = TestDatabase::configuration(QStringLiteral("postgresql")).connection;
+    MigrationDialog* dialog = openDialog(form().操作菜单迁移到共享数据库);
+    auto* result = child<QLabel>(dialog, "迁移结果");
+
+    userInput::type(child<QLineEdit>(dialog, "迁移连接字符串"), connection);
+    QTest::mouseClick(child<QPushButton>(dialog, "迁移测试连接"), Qt::LeftButton);
+    QCOMPARE(result->text(), QStringLiteral("连接成功：数据表是空的，可以开始迁移。"));
+    QCOMPARE(serverCustomers(), 0);
+
+    m_fixture->dialogs.expectQuestion(switchEngine);
+    QTest::mouseClick(child<QPushButton>(dialog, "迁移开始"), Qt::LeftButton);
+    QVERIFY2(result->text().startsWith(QStringLiteral("迁移完成：2 个客户、1 个空间类型")),
+             qPrintable(result->text()));
+    QCOMPARE(child<QProgressBar>(dialog, "迁移进度")->value(), 1000);
+    QCOMPARE(serverCustomers(), 2);
+    QCOMPARE(m_server->database()
+                 .query({QStringLiteral("select xm from khxx where fl = ?"),
+                         {Value::text(QStringLiteral("独立主机"))}})
+                 .field(1)
+                 .textValue(),
+             QStringLiteral("乙客户😀"));
+
+    const Configuration configured = Configuration::load(m_fixture->programFolder());
+    if (switchEngine) {
+        QCOMPARE(configured.engine, QStringLiteral("odbc"));
+        QCOMPARE(configured.connection, connection);
+        QVERIFY(settingsBytes().startsWith("; kept as written\r\n"));
+        QVERIFY(m_fixture->dialogs.boxes().last().text.contains(QStringLiteral("重新启动")));
+    } else {
+        QCOMPARE(settingsBytes(), settingsBefore);
+    }
+    // A second run finds the server filled and says so, changing nothing.
+    QTest::mouseClick(child<QPushButton>(dialog, "迁移开始"), Qt::LeftButton);
+    QVERIFY2(result->text().contains(QStringLiteral("目标数据库不是空的")),
+             qPrintable(result->text()));
+    QCOMPARE(serverCustomers(), 2);
+}
+
+void TestMigrationWindow::cancelLeavesTheServerEmpty()
+{
+    if (!m_server)
+        QSKIP("MOYUAN_TEST_ODBC is not set: scripts/test starts the server and sets it");
+    MigrationDialog* dialog = openDialog(form().操作菜单迁移到共享数据库);
+    userInput::type(child<QLineEdit>(dialog, "迁移连接字符串"),
+                    TestDatabase::configuration(QStringLiteral("postgresql")).connection);
+    auto* cancel = child<QPushButton>(dialog, "迁移取消");
+    QVERIFY(!cancel->isEnabled());
+    // The click lands while the rows are on their way, when the window next breathes.
+    QTimer::singleShot(0, cancel, [cancel] {
+        QVERIFY(cancel->isEnabled());
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    QTest::mouseClick(child<QPushButton>(dialog, "迁移开始"), Qt::LeftButton);
+
+    QCOMPARE(child<QLabel>(dialog, "迁移结果")->text(),
+             QStringLiteral("迁移已取消，共享数据库保持原样。"));
+    QCOMPARE(serverCustomers(), 0);
+    QVERIFY(!cancel->isEnabled());
+    QVERIFY(child<QPushButton>(dialog, "迁移开始")->isEnabled());
+}
+
+void TestMigrationWindow::emptyConnectionIsAnsweredInTheWindow()
+{
+    const QByteArray settingsBefore = settingsBytes();
+    MigrationDialog* dialog = openDialog(form().操作菜单迁移到共享数据库);
+    QTest::mouseClick(child<QPushButton>(dialog, "迁移开始"), Qt::LeftButton);
+    QCOMPARE(child<QLabel>(dialog, "迁移结果")->text(),
+             QStringLiteral("请填写共享数据库的连接字符串。"));
+    QCOMPARE(child<QProgressBar>(dialog, "迁移进度")->value(), 0);
+    QVERIFY(m_fixture->dialogs.boxes().isEmpty());
+    QCOMPARE(settingsBytes(), settingsBefore);
+    QTest::mouseClick(child<QPushButton>(dialog, "迁移关闭"), Qt::LeftButton);
+    QTRY_VERIFY(!m_fixture->window().findChild<MigrationDialog*>());
+}
+
+void TestMigrationWindow::backToLocalIsRefusedOnTheLocalFile()
+{
+    form().操作菜单迁回本地数据库->trigger();
+    QVERIFY(!m_fixture->window().findChild<MigrationDialog*>());
+    QCOMPARE(m_fixture->dialogs.boxes().size(), 1);
+    QCOMPARE(m_fixture->dialogs.boxes().first().text,
+             QStringLiteral("本程序现在用的就是本地数据库 okdata.db，不需要迁回。"));
+}
+
+QTEST_MAIN(TestMigrationWindow)
+#include "tst_migrationwindow.moc"
