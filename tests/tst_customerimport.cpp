@@ -184,7 +184,7 @@ void TestCustomerImport::rowsAreChecked_data()
         << ""
         << "";
     QTest::newRow("new space type is noted, not refused")
-        << with(6, "云主机") << false << "新的空间类型“云主机”，将新建"
+        << with(6, "云主机") << false << "新的空间类型“云主机”，导入时新建"
         << "2027-01-02"
         << "host1|138|300|200";
 }
@@ -249,11 +249,11 @@ void TestCustomerImport::importKeepsWhatPassesAndReportsTheRest()
     QStringList lines;
     for (const ImportReport::Line& line : report.lines)
         lines << QStringLiteral("%1 %2 %3").arg(line.position).arg(line.imported).arg(line.reason);
-    QCOMPARE(
-        lines,
-        QStringList({"2 1 ", "3 0 与列表中的客户重复（主机名和域名相同）",
-                     "4 1 新的空间类型“云主机”，将新建", "5 0 与第 2 行重复（主机名和域名相同）",
-                     "6 0 到期时间“someday”不是日期", "7 0 本行有 3 个字段，标题行有 12 个"}));
+    QCOMPARE(lines,
+             QStringList({"2 1 ", "3 0 与列表中的客户重复（主机名和域名相同）",
+                          "4 1 新的空间类型“云主机”，导入时新建",
+                          "5 0 与第 2 行重复（主机名和域名相同）", "6 0 到期时间“someday”不是日期",
+                          "7 0 本行有 3 个字段，标题行有 12 个"}));
 }
 
 void TestCustomerImport::duplicatesCanBeImportedAnyway()

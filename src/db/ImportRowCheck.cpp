@@ -116,7 +116,7 @@ CheckedRow ImportRowCheck::check(const SourceRow& row) const
         const int column = m_mapping.columnOf(ImportMapping::categoryField);
         if (m_choices.unknownTypeTarget.isEmpty()) {
             problems.append(
-                {column, QStringLiteral("新的空间类型“%1”，将新建").arg(c.category), false});
+                {column, QStringLiteral("新的空间类型“%1”，导入时新建").arg(c.category), false});
         } else {
             problems.append({column,
                              QStringLiteral("新的空间类型“%1”，归入“%2”")
