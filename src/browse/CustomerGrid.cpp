@@ -15,8 +15,12 @@
 
 namespace {
 
-const QStringList headerTexts = {"编号",     "主机名",   "手机",     "QQ/旺旺", "邮箱", "域名",
-                                 "空间类型", "购买时间", "到期时间", "价格",    "成本", "利润"};
+const QStringList headerTexts = [] {
+    QStringList texts{QStringLiteral("编号")};
+    for (int field = 0; field < StoredCustomer::fieldCount; ++field)
+        texts << StoredCustomer::columnTitle(field);
+    return texts;
+}();
 const char* const columns[] = {"bh", "xm", "dh",   "qq", "yx", "ym",
                                "fl", "bz", "gmrq", "dd", "cb", "lr"};
 static_assert(std::size(columns) == CustomerGrid::columnCount);

@@ -6,11 +6,6 @@
 
 namespace {
 
-// The grid's header of each field, in field order.
-const char* const titles[StoredCustomer::fieldCount] = {
-    "主机名",   "手机",     "QQ/旺旺", "邮箱", "域名", "空间类型",
-    "购买时间", "到期时间", "价格",    "成本", "利润"};
-
 // Besides the grid's headers and khxx's column names, the names people give these columns in
 // their own spreadsheets, in the form normalised() makes of them.
 const char* const otherNames[StoredCustomer::fieldCount][9] = {
@@ -44,7 +39,7 @@ const QHash<QString, int>& knownNames()
     static const QHash<QString, int> names = [] {
         QHash<QString, int> table;
         for (int field = 0; field < StoredCustomer::fieldCount; ++field) {
-            table.insert(normalised(QString::fromUtf8(titles[field])), field);
+            table.insert(normalised(StoredCustomer::columnTitle(field)), field);
             table.insert(QLatin1String(StoredCustomer::columnName(field)), field);
             for (const char* const* name = otherNames[field]; *name; ++name)
                 table.insert(normalised(QString::fromUtf8(*name)), field);
@@ -65,7 +60,7 @@ QString ImportMapping::fieldTitle(int field)
 {
     if (field < 0 || field >= StoredCustomer::fieldCount)
         return QStringLiteral("（不导入）");
-    return QString::fromUtf8(titles[field]);
+    return StoredCustomer::columnTitle(field);
 }
 
 ImportMapping ImportMapping::fromHeader(const QStringList& header)

@@ -6,10 +6,15 @@ namespace {
 
 const char* const columnNames[StoredCustomer::fieldCount] = {"xm", "dh",   "qq", "yx", "ym", "fl",
                                                              "bz", "gmrq", "dd", "cb", "lr"};
+const char* const columnTitles[StoredCustomer::fieldCount] = {
+    "主机名",   "手机",     "QQ/旺旺", "邮箱", "域名", "空间类型",
+    "购买时间", "到期时间", "价格",    "成本", "利润"};
 
 } // namespace
 
 const char* StoredCustomer::columnName(int field) { return columnNames[field]; }
+
+QString StoredCustomer::columnTitle(int field) { return QString::fromUtf8(columnTitles[field]); }
 
 StoredCustomer StoredCustomer::fromRow(const Recordset& row)
 {

@@ -30,6 +30,8 @@ struct StoredCustomer {
     // The columns after bh, in the order of the table and of every customer statement.
     static constexpr int fieldCount = 11;
     static const char* columnName(int field);
+    // The title the customer grid shows above the field, which files exported from it carry.
+    static QString columnTitle(int field);
 
     // The current row of a "select * from khxx" result.
     static StoredCustomer fromRow(const Recordset& row);
