@@ -1,5 +1,6 @@
 #include "TextHelpers.h"
 
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTime>
 
@@ -300,4 +301,10 @@ QString formatDateTimeText(const QDateTime& dateTime)
         text += QString::number(hour) + u'时';
     }
     return text;
+}
+
+bool isPlainDecimal(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]+(\\.[0-9]+)?$"));
+    return number.match(text).hasMatch();
 }

@@ -29,6 +29,11 @@ double parseNumberText(const QString& text);
 // "面议" is not a price of 0.
 std::optional<double> readNumberText(const QString& text);
 
+// Whether the text is a plain decimal number and nothing else: an optional sign, digits, and
+// optionally a point with more digits ("-12.5", "+300", "0.10"). Such a text reads the same in
+// every sum of the program and in every spreadsheet.
+bool isPlainDecimal(const QString& text);
+
 // Truncate toward zero, saturating at the type's limits; NaN gives 0.
 // Use these instead of a plain cast so that extreme input is never undefined
 // behaviour.

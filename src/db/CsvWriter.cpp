@@ -1,17 +1,8 @@
 #include "db/CsvWriter.h"
 
+#include "common/TextHelpers.h"
+
 #include <QDir>
-#include <QRegularExpression>
-
-namespace {
-
-bool isPlainNumber(const QString& text)
-{
-    static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]+(\\.[0-9]+)?$"));
-    return number.match(text).hasMatch();
-}
-
-} // namespace
 
 bool CsvWriter::looksLikeFormula(const QString& cell)
 {
@@ -29,7 +20,7 @@ bool CsvWriter::looksLikeFormula(const QString& cell)
     case u'@':
     case u'\t':
     case u'\r':
-        return !isPlainNumber(text.toString());
+        return !isPlainDecimal(text.toString());
     default:
         return false;
     }

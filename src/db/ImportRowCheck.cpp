@@ -3,8 +3,6 @@
 #include "common/TextHelpers.h"
 #include "db/Value.h"
 
-#include <QRegularExpression>
-
 bool CheckedRow::refused() const
 {
     for (const RowProblem& problem : problems)
@@ -33,12 +31,6 @@ ImportRowCheck::ImportRowCheck(const ImportMapping& mapping, int headerSize,
     : m_mapping(mapping), m_headerSize(headerSize), m_categories(categories), m_choices(choices),
       m_today(today)
 {
-}
-
-bool ImportRowCheck::isAmount(const QString& text)
-{
-    static const QRegularExpression amount(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
-    return amount.match(text).hasMatch();
 }
 
 CheckedRow ImportRowCheck::check(const SourceRow& row) const
@@ -102,14 +94,15 @@ CheckedRow ImportRowCheck::check(const SourceRow& row) const
     for (const int field :
          {ImportMapping::priceField, ImportMapping::costField, ImportMapping::profitField}) {
         const QString text = cell(field);
-        if (!text.isEmpty() && !isAmount(text))
+        if (!text.isEmpty() && !isPlainDecimal(text))
             problems.append({m_mapping.columnOf(field),
                              QStringLiteral("%1“%2”不是数字")
                                  .arg(ImportMapping::fieldTitle(field), text.left(40))});
     }
     // The add page saves no customer without a profit; when the sheet has none, it is worked
     // out the way the page's 计算 button does.
-    if (c.profit.isEmpty() && isAmount(c.price) && (c.cost.isEmpty() || isAmount(c.cost)))
+    if (c.profit.isEmpty() && isPlainDecimal(c.price)
+        && (c.cost.isEmpty() || isPlainDecimal(c.cost)))
         c.profit = formatNumberText(parseNumberText(c.price) - parseNumberText(c.cost));
 
     if (!c.category.isEmpty() && !m_categories.contains(c.category)) {

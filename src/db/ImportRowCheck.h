@@ -46,9 +46,6 @@ public:
 
     CheckedRow check(const SourceRow& row) const;
 
-    // Whether an amount is stored as it is: a plain decimal number, optionally negative.
-    static bool isAmount(const QString& text);
-
 private:
     ImportMapping m_mapping;
     int m_headerSize;
