@@ -3,6 +3,7 @@
 // leaves the target as it was. The server's tables are left empty, as the other tests expect.
 #include "TestDatabase.h"
 
+#include "db/migration/CopyCheck.h"
 #include "db/migration/LocalMigration.h"
 #include "db/migration/ServerMigration.h"
 #include "db/odbc/OdbcConnectionString.h"
@@ -20,6 +21,8 @@ private Q_SLOTS:
     void cleanup();
 
     void toServerAndBackKeepsEveryField();
+    void changeOnTheServerIsNamed_data();
+    void changeOnTheServerIsNamed();
     void missingTablesAreMadeFromTheSchema();
     void serverHoldingRowsIsRefused();
     void cancelLeavesTheTargetAsItWas_data();
@@ -209,6 +212,71 @@ void TestMigration::toServerAndBackKeepsEveryField()
     QCOMPARE(everyField(server()), onServer);
     QVERIFY(returned.execute(returned.statements().insertCategory(QStringLiteral("再一个"))));
     QCOMPARE(returned.count({QStringLiteral("select max(bh) from lb"), {}}), 9);
+}
+
+void TestMigration::changeOnTheServerIsNamed_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("difference");
+    QTest::newRow("text") << QStringLiteral("update khxx set dh = '13800000001' where bh = 11")
+                          << QStringLiteral("核对发现第 11 号客户的“手机”与本来的不一致。");
+    QTest::newRow("emoji of the same length")
+        << QStringLiteral("update khxx set xm = replace(xm, '😀', '😁') where bh = 11")
+        << QStringLiteral("核对发现第 11 号客户的“主机名”与本来的不一致。");
+    QTest::newRow("trailing space")
+        << QStringLiteral("update khxx set lr = lr || ' ' where bh = 12")
+        << QStringLiteral("核对发现第 12 号客户的“利润”与本来的不一致。");
+    QTest::newRow("empty text became NULL")
+        << QStringLiteral("update khxx set cb = NULL where bh = 11")
+        << QStringLiteral("核对发现第 11 号客户的“成本”与本来的不一致。");
+    QTest::newRow("NULL became empty text")
+        << QStringLiteral("update khxx set yx = '' where bh = 12")
+        << QStringLiteral("核对发现第 12 号客户的“邮箱”与本来的不一致。");
+    QTest::newRow("day one later")
+        << QStringLiteral("update khxx set gmrq = gmrq + 1 where bh = 12")
+        << QStringLiteral("核对发现第 12 号客户的“到期时间”与本来的不一致。");
+    QTest::newRow("day lost") << QStringLiteral("update khxx set bz = NULL where bh = 11")
+                              << QStringLiteral("核对发现第 11 号客户的“购买时间”与本来的不一致。");
+    QTest::newRow("category") << QStringLiteral("update lb set fl = '虚拟主机 ' where bh = 3")
+                              << QStringLiteral(
+                                     "核对发现第 3 号空间类型的“空间类型”与本来的不一致。");
+    QTest::newRow("row missing")
+        << QStringLiteral("delete from khxx where bh = 12")
+        << QStringLiteral("核对发现客户编号不一致：本来是第 12 号，迁移后是第 13 号。");
+    QTest::newRow("last row missing")
+        << QStringLiteral("delete from khxx where bh = 13")
+        << QStringLiteral("核对发现客户数目不一致：本来有 3 个，迁移后有 2 个。");
+}
+
+// The check reads from the server only a digest per row; a change to any one field of a row
+// that digest covers must still be found, and named as the field-by-field check names it.
+void TestMigration::changeOnTheServerIsNamed()
+{
+    if (!needServer())
+        return;
+    QFETCH(QString, change);
+    QFETCH(QString, difference);
+    addRow(local(), {Value::integer(3), text(QStringLiteral("虚拟主机"))});
+    addRow(local(),
+           {Value::integer(11), text(hostileTexts[1]), text(hostileTexts[3]), text(hostileTexts[2]),
+            text(hostileTexts[4]), text(hostileTexts[0]), text(QStringLiteral("虚拟主机")),
+            Value::day(QDate(2013, 4, 7)), Value::day(QDate(2030, 12, 31)),
+            text(QStringLiteral("-12.50")), text(QString()), text(hostileTexts[5])});
+    addRow(local(), {Value::integer(12), text(QStringLiteral("李四")), Value(), Value(), Value(),
+                     Value(), Value(), Value(), Value::day(QDate(1999, 12, 31)), Value::integer(88),
+                     Value(), text(QStringLiteral("30"))});
+    addRow(local(), {Value::integer(13), text(QStringLiteral("王五")), Value(), Value(), Value(),
+                     Value(), Value(), Value(), Value(), Value(), Value(), Value()});
+    const MigrationResult there = ServerMigration::migrate(local(), connection(), {});
+    QVERIFY2(there.succeeded, qPrintable(there.message));
+    CopyCheck unchanged(local(), server());
+    QVERIFY2(unchanged.matches(0, 8, {}), qPrintable(unchanged.difference()));
+
+    QVERIFY2(server().execute({change, {}}), qPrintable(change));
+    CopyCheck check(local(), server());
+    QVERIFY(!check.matches(0, 8, {}));
+    QVERIFY(!check.cancelled());
+    QCOMPARE(check.difference(), difference);
 }
 
 void TestMigration::missingTablesAreMadeFromTheSchema()

@@ -1,6 +1,7 @@
 #include "db/migration/CopyCheck.h"
 
 #include "db/Database.h"
+#include "db/migration/RowDigest.h"
 
 namespace {
 
@@ -11,6 +12,18 @@ constexpr qint64 progressStep = 500;
 QString tableLabel(const MigratedTable& table)
 {
     return table.name == QLatin1String("lb") ? QStringLiteral("空间类型") : QStringLiteral("客户");
+}
+
+// The first column, by position, where `stored` does not hold what the copy meant to write;
+// -1 when every field matches.
+int firstDifference(const MigratedTable& table, const QList<Value>& meant, const Recordset& stored)
+{
+    for (int column = 1; column < int(table.columns.size()); ++column) {
+        if (!sameMigratedValue(meant[column], storedValue(stored, column + 1),
+                               table.holdsDay[column]))
+            return column;
+    }
+    return -1;
 }
 
 } // namespace
@@ -30,14 +43,19 @@ bool CopyCheck::matches(qint64 doneBefore, qint64 total, const MigrationProgress
 bool CopyCheck::compareTable(const MigratedTable& table, qint64& done, qint64 total,
                              const MigrationProgress& progress)
 {
+    // Reading every field back through ODBC costs more than the copy itself; PostgreSQL sends
+    // a digest per row instead, and only a row whose digest differs is read in full.
+    const bool byDigest = m_target.dialect() == Dialect::PostgreSql;
     const Statement select{table.selectAll(), {}};
     Recordset expected = m_source.query(select);
-    Recordset stored = m_target.query(select);
+    Recordset stored =
+        m_target.query(byDigest ? Statement{rowDigest::serverSelect(table), {}} : select);
     if (!expected.isOpen() || !stored.isOpen()) {
         m_difference = QStringLiteral("无法读取数据表 %1 来核对。").arg(table.name);
         return false;
     }
     const int columns = int(table.columns.size());
+    QList<Value> meant(columns);
     qint64 sourceRows = 0;
     qint64 targetRows = 0;
     for (; !expected.atEnd() && !stored.atEnd(); expected.next(), stored.next()) {
@@ -52,15 +70,28 @@ bool CopyCheck::compareTable(const MigratedTable& table, qint64& done, qint64 to
                     .arg(stored.field(1).toCount());
             return false;
         }
-        for (int column = 1; column < columns; ++column) {
-            const bool holdsDay = table.holdsDay[column];
-            const Value meant = migratedValue(storedValue(expected, column + 1), holdsDay);
-            if (!sameMigratedValue(meant, storedValue(stored, column + 1), holdsDay)) {
-                m_difference = QStringLiteral("核对发现第 %1 号%2的“%3”与本来的不一致。")
-                                   .arg(bh)
-                                   .arg(tableLabel(table), table.labels[column]);
-                return false;
+        for (int column = 1; column < columns; ++column)
+            meant[column] =
+                migratedValue(storedValue(expected, column + 1), table.holdsDay[column]);
+        int differs = -1;
+        if (!byDigest) {
+            differs = firstDifference(table, meant, stored);
+        } else {
+            const QByteArray digest = rowDigest::of(table, meant);
+            if (digest.isEmpty() || stored.field(2).textValue().toLatin1() != digest) {
+                const Recordset whole = m_target.query({table.selectOne(), {Value::integer(bh)}});
+                if (!whole.isOpen() || whole.atEnd()) {
+                    m_difference = QStringLiteral("无法读取数据表 %1 来核对。").arg(table.name);
+                    return false;
+                }
+                differs = firstDifference(table, meant, whole);
             }
+        }
+        if (differs >= 0) {
+            m_difference = QStringLiteral("核对发现第 %1 号%2的“%3”与本来的不一致。")
+                               .arg(bh)
+                               .arg(tableLabel(table), table.labels[differs]);
+            return false;
         }
         if (++done % progressStep == 0 && progress && !progress(done, total)) {
             m_cancelled = true;

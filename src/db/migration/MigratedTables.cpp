@@ -8,6 +8,12 @@ QString MigratedTable::selectAll() const
         .arg(columns.join(QStringLiteral(", ")), name);
 }
 
+QString MigratedTable::selectOne() const
+{
+    return QStringLiteral("select %1 from %2 where bh = ?")
+        .arg(columns.join(QStringLiteral(", ")), name);
+}
+
 const QList<MigratedTable>& migratedTables()
 {
     static const QList<MigratedTable> tables = {

@@ -21,6 +21,8 @@ struct MigratedTable {
 
     // "select <columns> from <name> order by bh".
     QString selectAll() const;
+    // The same columns of the one row whose bh is bound.
+    QString selectOne() const;
 };
 
 const QList<MigratedTable>& migratedTables();

@@ -35,6 +35,10 @@ OdbcConnection::OdbcConnection(OdbcHandle environment, OdbcHandle connection)
 {
 }
 
+// Freeing a handle that is still connected fails and leaves the session open on the server:
+// every closed database would keep one of the server's few connections until the program ends.
+OdbcConnection::~OdbcConnection() { SQLDisconnect(m_connection.get()); }
+
 std::unique_ptr<OdbcConnection> OdbcConnection::open(const QString& connectionString,
                                                      QString* error, Tables tables)
 {

@@ -14,6 +14,7 @@ public:
     // they may be missing, both tables must be there and readable.
     static std::unique_ptr<OdbcConnection> open(const QString& connectionString, QString* error,
                                                 Tables tables = Tables::Required);
+    ~OdbcConnection() override;
 
     Dialect dialect() const override { return m_dialect; }
     std::unique_ptr<Cursor> query(const Statement& statement) override;
