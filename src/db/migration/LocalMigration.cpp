@@ -22,6 +22,28 @@ MigrationResult failure(const QString& message)
     return result;
 }
 
+struct ServerRows {
+    qint64 customers = 0;
+    qint64 categories = 0;
+};
+
+// Opens the shared database and counts what it holds; nothing, with the reason in *error
+// (unreadable when the tables cannot be counted), when either step fails.
+std::optional<ServerRows> openAndCount(Database& source, const QString& connectionString,
+                                       const QString& unreadable, QString* error)
+{
+    if (!serverConnection::open(source, connectionString, OdbcConnection::Tables::Required, error))
+        return std::nullopt;
+    const std::optional<qint64> customers =
+        serverConnection::rowsOf(source, QStringLiteral("khxx"));
+    const std::optional<qint64> categories = serverConnection::rowsOf(source, QStringLiteral("lb"));
+    if (!customers || !categories) {
+        *error = unreadable;
+        return std::nullopt;
+    }
+    return ServerRows{*customers, *categories};
+}
+
 } // namespace
 
 QString LocalMigration::keptFileName(const QDateTime& now)
@@ -34,20 +56,19 @@ MigrationResult LocalMigration::testConnection(const QString& connectionString)
 {
     Database source;
     QString error;
-    if (!serverConnection::open(source, connectionString, OdbcConnection::Tables::Required, &error))
+    const std::optional<ServerRows> rows =
+        openAndCount(source, connectionString,
+                     QStringLiteral("连接成功，但无法读取共享数据库的数据表。"), &error);
+    if (!rows)
         return failure(error);
-    const std::optional<qint64> customers =
-        serverConnection::rowsOf(source, QStringLiteral("khxx"));
-    const std::optional<qint64> categories = serverConnection::rowsOf(source, QStringLiteral("lb"));
-    if (!customers || !categories)
-        return failure(QStringLiteral("连接成功，但无法读取共享数据库的数据表。"));
+    const auto [customers, categories] = *rows;
     MigrationResult result;
     result.succeeded = true;
-    result.customers = *customers;
-    result.categories = *categories;
+    result.customers = customers;
+    result.categories = categories;
     result.message = QStringLiteral("连接成功：共享数据库中有 %1 个客户、%2 个空间类型。")
-                         .arg(*customers)
-                         .arg(*categories);
+                         .arg(customers)
+                         .arg(categories);
     return result;
 }
 
@@ -57,14 +78,12 @@ MigrationResult LocalMigration::migrate(const QString& connectionString,
 {
     Database source;
     QString error;
-    if (!serverConnection::open(source, connectionString, OdbcConnection::Tables::Required, &error))
+    const std::optional<ServerRows> rows = openAndCount(
+        source, connectionString, QStringLiteral("无法读取共享数据库的数据表，没有迁回。"), &error);
+    if (!rows)
         return failure(error);
-    const std::optional<qint64> customers =
-        serverConnection::rowsOf(source, QStringLiteral("khxx"));
-    const std::optional<qint64> categories = serverConnection::rowsOf(source, QStringLiteral("lb"));
-    if (!customers || !categories)
-        return failure(QStringLiteral("无法读取共享数据库的数据表，没有迁回。"));
-    const qint64 total = 2 * (*customers + *categories);
+    const auto [customers, categories] = *rows;
+    const qint64 total = 2 * (customers + categories);
 
     // The new file is made in a folder of its own beside the old one, so that it can be
     // renamed into place without crossing file systems, and vanishes when anything fails.
@@ -99,8 +118,8 @@ MigrationResult LocalMigration::migrate(const QString& connectionString,
     target.close();
 
     MigrationResult result;
-    result.customers = *customers;
-    result.categories = *categories;
+    result.customers = customers;
+    result.categories = categories;
     if (copy.cancelled() || check.cancelled()) {
         result.cancelled = true;
         result.message = QStringLiteral("迁回已取消，本地数据库文件没有改变。");
@@ -127,8 +146,8 @@ MigrationResult LocalMigration::migrate(const QString& connectionString,
     result.succeeded = true;
     result.message = QStringLiteral("迁回完成：%1 个客户、%2 个空间类型已复制到本地数据库 %3，"
                                     "核对无误。共享数据库没有改变。")
-                         .arg(*customers)
-                         .arg(*categories)
+                         .arg(customers)
+                         .arg(categories)
                          .arg(QDir::toNativeSeparators(file));
     if (hadFile)
         result.message += QStringLiteral("\n原来的本地数据库文件已改名保留为 %1。")
