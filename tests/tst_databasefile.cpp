@@ -121,8 +121,10 @@ void TestDatabaseFile::newFileHasBothTablesAndNeedsThePassword()
                                        "PRAGMA table_info(khxx);\nPRAGMA table_info(lb);\n");
     // Lines such as "1|xm|TEXT|0||0": the second field is the column name, in table order.
     QStringList columns;
+    // (The shell of SQLCipher 4 answers the key with a line "ok" of its own.)
     for (const QString& line : info.split('\n', Qt::SkipEmptyParts))
-        columns << line.section('|', 1, 1);
+        if (line.contains('|'))
+            columns << line.section('|', 1, 1);
     QCOMPARE(columns.join(','), QString("bh,xm,dh,qq,yx,ym,fl,bz,gmrq,dd,cb,lr,bh,fl"));
     const QString withoutKey = sqlcipherTool(".tables\n");
     QVERIFY2(withoutKey.contains("not a database"), qPrintable(withoutKey));

@@ -213,9 +213,10 @@ void TestRestore::unusableBackupChangesNothing()
                     .ok);
     } else {
         QVERIFY(DatabaseBackup::write(databaseFile(), key(), backupFolder(), kBackupTime).ok);
+        // A page past the first (4 KiB), so that the key still opens the file.
         if (kind == "damaged")
             QVERIFY(writeFileBytes(backup,
-                                   readFileBytes(backup).replace(3072, 512, QByteArray(512, 'x'))));
+                                   readFileBytes(backup).replace(4608, 512, QByteArray(512, 'x'))));
     }
     QVERIFY(m_fixture->addCustomer(WindowFixture::customer(QStringLiteral("王五"))) > 0);
     m_fixture->database().close();
