@@ -4,6 +4,7 @@
 #include "EncryptedFile.h"
 #include "FileBytes.h"
 #include "ModalAnswers.h"
+#include "OldFormatFile.h"
 #include "UserInput.h"
 #include "WindowFixture.h"
 
@@ -152,19 +153,33 @@ void TestPassword::passwordAskedWhenNoKeyOpens_data()
 {
     QTest::addColumn<QStringList>("typed"); // a null entry cancels
     QTest::addColumn<bool>("opens");
+    // A file of SQLCipher 3's format, as the program's earlier versions wrote it.
+    QTest::addColumn<bool>("oldFormat");
 
-    QTest::newRow("right at once") << QStringList{kOwnKey} << true;
-    QTest::newRow("right on the third try") << QStringList{"a", "b", kOwnKey} << true;
-    QTest::newRow("three wrong") << QStringList{"a", "b", "c"} << false;
-    QTest::newRow("cancelled") << QStringList{QString()} << false;
+    QTest::newRow("right at once") << QStringList{kOwnKey} << true << false;
+    QTest::newRow("right on the third try") << QStringList{"a", "b", kOwnKey} << true << false;
+    QTest::newRow("three wrong") << QStringList{"a", "b", "c"} << false << false;
+    QTest::newRow("cancelled") << QStringList{QString()} << false << false;
+    QTest::newRow("old file, right on the second try") << QStringList{"a", kOwnKey} << true << true;
+    QTest::newRow("old file, three wrong") << QStringList{"a", "b", "c"} << false << true;
 }
 
 void TestPassword::passwordAskedWhenNoKeyOpens()
 {
     QFETCH(QStringList, typed);
     QFETCH(bool, opens);
+    QFETCH(bool, oldFormat);
     prepare(kOwnKey, "");
+    if (oldFormat)
+        QVERIFY(oldFormatFile::rewrite(databaseFile(), kOwnKey));
     const QByteArray before = readFileBytes(databaseFile());
+    const auto upgradeBoxes = [this] {
+        int shown = 0;
+        for (const FakeDialogs::Box& box : m_fixture->dialogs.boxes())
+            shown += box.title == QStringLiteral("数据库升级")
+                     && box.text.contains(QStringLiteral("okdata-sqlcipher3-"));
+        return shown;
+    };
     QList<std::function<void(PasswordDialog&)>> steps;
     for (const QString& password : typed)
         steps << (password.isNull() ? [](PasswordDialog& dialog) { dialog.reject(); }
@@ -178,13 +193,18 @@ void TestPassword::passwordAskedWhenNoKeyOpens()
     if (opens) {
         // The password that worked is remembered, as asked; the next start does not ask.
         QCOMPARE(m_fixture->keyStore.read(databaseFile()), kOwnKey);
+        // An old file was upgraded on the way, and the user told once.
+        QCOMPARE(upgradeBoxes(), oldFormat ? 1 : 0);
+        QCOMPARE(oldFormatFile::read(databaseFile(), kOwnKey, /*compatible=*/false), SQLITE_OK);
         m_fixture->closeWindow();
         m_fixture->open();
         QCOMPARE(prompts.shown(), typed.size());
         QCOMPARE(gridRows(), 2);
+        QCOMPARE(upgradeBoxes(), oldFormat ? 1 : 0);
     } else {
         QVERIFY(m_fixture->dialogs.boxes().last().text.contains("数据库密码错误"));
         QCOMPARE(readFileBytes(databaseFile()), before);
+        QCOMPARE(QDir(m_fixture->programFolder()).entryList({"okdata*"}), QStringList{"okdata.db"});
         QVERIFY(m_fixture->keyStore.keys.isEmpty());
     }
 }

@@ -2,6 +2,7 @@
 
 #include "db/odbc/OdbcConnection.h"
 #include "db/odbc/OdbcConnectionString.h"
+#include "db/sqlcipher/DatabaseUpgrade.h"
 #include "db/sqlcipher/SqlCipherConnection.h"
 #include "os/Configuration.h"
 
@@ -15,13 +16,13 @@ bool Database::open(const Configuration& configuration, const QString& programFo
 {
     close();
     m_keyRejected = false;
+    m_upgradeNotice.clear();
     m_embeddedFile.clear();
     m_key.clear();
     const QString engine = configuration.engine;
     if (engine == QLatin1String("sqlcipher")) {
         const QString path = QDir(programFolder).filePath(QStringLiteral("okdata.db"));
-        m_connection =
-            SqlCipherConnection::open(path, configuration.password, &m_openError, &m_keyRejected);
+        m_connection = openEmbedded(path, configuration.password);
         m_embeddedFile = path;
         m_key = configuration.password;
     } else if (engine == QLatin1String("odbc")) {
@@ -43,6 +44,28 @@ bool Database::open(const Configuration& configuration, const QString& programFo
     m_dialect = m_connection->dialect();
     m_statements = Statements(m_dialect);
     return true;
+}
+
+std::unique_ptr<Connection> Database::openEmbedded(const QString& path, const QString& password)
+{
+    std::unique_ptr<SqlCipherConnection> connection =
+        SqlCipherConnection::open(path, password, &m_openError, &m_keyRejected);
+    if (!connection || connection->format() == keyedFile::Format::Current)
+        return connection;
+    // Closed first: the upgrade needs the file to itself while it copies it.
+    connection.reset();
+    const UpgradeOutcome upgrade = DatabaseUpgrade::run(path, password, QDate::currentDate());
+    if (!upgrade.ok) {
+        m_openError = QStringLiteral("数据库文件要先升级到新的加密格式才能打开，但升级没有完成，"
+                                     "原来的文件没有任何改动。\n原因：%1")
+                          .arg(upgrade.error);
+        return nullptr;
+    }
+    if (!upgrade.keptFile.isEmpty())
+        m_upgradeNotice = QStringLiteral("数据库文件已升级到新的加密格式，客户资料没有任何改变。\n"
+                                         "升级前的文件原样保留在：%1\n确认一切正常后，可以删除它。")
+                              .arg(QDir::toNativeSeparators(upgrade.keptFile));
+    return SqlCipherConnection::open(path, password, &m_openError, &m_keyRejected);
 }
 
 void Database::close()

@@ -20,13 +20,17 @@ public:
     ~Database();
 
     // Opens the engine that the configuration names: the encrypted okdata.db in the program
-    // folder, or an ODBC connection. Closes an open connection first. On failure the reason,
-    // in the program's words, is in openError().
+    // folder, or an ODBC connection. Closes an open connection first. An okdata.db of
+    // SQLCipher 3's format is upgraded first, and stays as it was when that fails. On failure
+    // the reason, in the program's words, is in openError().
     bool open(const Configuration& configuration, const QString& programFolder);
     QString openError() const { return m_openError; }
     // Whether the last open failed only because the key does not open the embedded file, so
     // that the user may be asked for the right one.
     bool keyRejected() const { return m_keyRejected; }
+    // Set by an open that brought the embedded file from SQLCipher 3's format to the current
+    // one: what the user is told, once, with where the original is kept. Empty otherwise.
+    QString upgradeNotice() const { return m_upgradeNotice; }
     bool isOpen() const { return m_connection != nullptr; }
     // The embedded engine's file and the key that opened it; both empty for ODBC and while
     // closed. Backups and a change of the password work on this file with this key.
@@ -68,11 +72,14 @@ public:
                                       const std::function<void(const Recordset&, qint64)>& onRow);
 
 private:
+    std::unique_ptr<Connection> openEmbedded(const QString& path, const QString& password);
+
     std::unique_ptr<Connection> m_connection;
     Statements m_statements;
     Dialect m_dialect = Dialect::Standard;
     QString m_openError;
     bool m_keyRejected = false;
+    QString m_upgradeNotice;
     QString m_embeddedFile;
     QString m_key;
 };

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 
@@ -78,6 +79,33 @@ bool replaceFile(const QString& from, const QString& to)
 #else
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 #endif
+}
+
+bool keepAs(const QString& from, const QString& to)
+{
+#ifdef Q_OS_WIN
+    const bool linked =
+        CreateHardLinkW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
+                        reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
+                        nullptr)
+        != 0;
+#else
+    const bool linked =
+        ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+#endif
+    if (linked)
+        return true;
+    if (QFileInfo::exists(to))
+        return false;
+    // A crash in the middle may leave part of a copy under the new name; whoever keeps the
+    // file replaces nothing until this returned.
+    if (!QFile::copy(from, to))
+        return false;
+    if (!flushToDisk(to)) {
+        QFile::remove(to);
+        return false;
+    }
+    return true;
 }
 
 } // namespace diskWrites

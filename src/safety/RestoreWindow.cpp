@@ -336,6 +336,9 @@ void RestoreWindow::finishRestore(const QDateTime& backupTime)
         if (!outcome.safetyBackup.isEmpty())
             text += QStringLiteral("\n恢复之前的数据库已备份为：%1")
                         .arg(QDir::toNativeSeparators(outcome.safetyBackup));
+        // A backup from before the new file format was upgraded as it was opened.
+        if (!m_database.upgradeNotice().isEmpty())
+            text += QStringLiteral("\n\n") + m_database.upgradeNotice();
         m_dialogs.information(QStringLiteral("恢复备份"), text);
     } else if (outcome.ok) {
         m_dialogs.error(QStringLiteral("备份已经恢复，但数据库没有能重新打开：\n%1\n\n"

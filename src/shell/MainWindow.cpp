@@ -251,6 +251,8 @@ void MainWindow::startUp(bool automaticBackups)
              .open(m_configuration, m_programFolder))
         m_dialogs.error(m_database.openError()
                         + QStringLiteral("\n\n客户列表将保持空白。请排除上述问题后重新启动墨鸢。"));
+    else if (!m_database.upgradeNotice().isEmpty())
+        m_dialogs.information(QStringLiteral("数据库升级"), m_database.upgradeNotice());
     m_categoryTree->rebuildCategoryTree();
     m_categoryManager->reloadCategoryGrid();
     m_customerGrid->setupCustomerGridHeader();

@@ -7,23 +7,13 @@
 // Each backup is announced on stdout before it starts ("start <n>") and acknowledged once it
 // was written ("backed up <file name> <customers>"). A failed backup prints "failed <reason>"
 // and ends the run with exit code 1.
+#include "Say.h"
+
 #include "db/sqlcipher/DatabaseBackup.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextStream>
-
-#include <cstdio>
-
-namespace {
-
-void say(const QString& line)
-{
-    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
-    std::fflush(stdout);
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {

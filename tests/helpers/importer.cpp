@@ -5,24 +5,14 @@
 //
 // Says "start" once the database is open and the import begins, and "imported <customers>" once
 // it was committed. A failed import prints "failed <reason>" and ends with exit code 1.
+#include "Say.h"
+
 #include "db/CsvSource.h"
 #include "db/CustomerImport.h"
 #include "db/Database.h"
 #include "os/Configuration.h"
 
 #include <QCoreApplication>
-
-#include <cstdio>
-
-namespace {
-
-void say(const QString& line)
-{
-    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
-    std::fflush(stdout);
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {

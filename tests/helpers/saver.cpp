@@ -12,6 +12,7 @@
 #include "FakeKeyStore.h"
 #include "FakePrinterChooser.h"
 #include "FakeSoundPlayer.h"
+#include "Say.h"
 #include "UserInput.h"
 
 #include "os/Clock.h"
@@ -25,15 +26,7 @@
 #include <QToolBar>
 #include <QtTest>
 
-#include <cstdio>
-
 namespace {
-
-void say(const QString& line)
-{
-    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
-    std::fflush(stdout);
-}
 
 class Saver {
 public:

@@ -89,11 +89,12 @@ BackupCheck DatabaseRestore::check(const QString& file, const QString& key)
     BackupCheck result;
     if (!QFileInfo(file).isFile())
         return result;
+    // Backups taken before the new file format are in SQLCipher 3's; once put back, the file
+    // is upgraded as it is opened.
     keyedFile::Handle handle;
-    if (!keyedFile::open(handle, file, key, SQLITE_OPEN_READONLY))
-        return result;
-    int code = SQLITE_OK;
-    if (!keyedFile::passesIntegrityCheck(handle.db, &code)) {
+    keyedFile::Format format = keyedFile::Format::Current;
+    int code = keyedFile::openExisting(handle, file, key, SQLITE_OPEN_READONLY, &format);
+    if (code != SQLITE_OK || !keyedFile::passesIntegrityCheck(handle.db, &code)) {
         // SQLCipher cannot tell a wrong key from a ruined first page: both fail to decrypt it.
         switch (code & 0xff) {
         case SQLITE_NOTADB:

@@ -26,14 +26,23 @@ Handle::~Handle() { sqlite3_close(db); }
 
 sqlite3* Handle::release() { return std::exchange(db, nullptr); }
 
-bool open(Handle& handle, const QString& path, const QString& password, int flags)
+bool open(Handle& handle, const QString& path, const QString& password, int flags, Format format)
 {
     // SQLite takes file names in UTF-8 everywhere; the local 8-bit encoding that QFile would
     // give is the ANSI code page on Windows, which loses a folder such as D:\墨鸢.
     if (sqlite3_open_v2(path.toUtf8().constData(), &handle.db, flags, nullptr) != SQLITE_OK)
         return false;
+    // SQLCipher 4 reports every page it cannot decrypt on the standard error output, which a
+    // wrong password or a file of the older format gives by design; the program tells the user
+    // in its own words instead.
+    sqlite3_exec(handle.db, "PRAGMA cipher_log_level = NONE", nullptr, nullptr, nullptr);
     const QByteArray key = password.toUtf8();
     if (sqlite3_key(handle.db, key.constData(), key.size()) != SQLITE_OK)
+        return false;
+    // Before the first read, which is when the page settings take effect.
+    if (format == Format::SqlCipher3
+        && sqlite3_exec(handle.db, "PRAGMA cipher_compatibility = 3", nullptr, nullptr, nullptr)
+               != SQLITE_OK)
         return false;
     sqlite3_busy_timeout(handle.db, busyTimeoutMs);
     return true;
@@ -98,6 +107,32 @@ QString reasonFor(int code, const QString& path)
 bool rejectsKey(int code, const QString& path)
 {
     return (code & 0xff) == SQLITE_NOTADB && !startsAsPlainSqlite(path);
+}
+
+int openExisting(Handle& handle, const QString& path, const QString& password, int flags,
+                 Format* format)
+{
+    // A key that does not fit shows at the first read, so the schema is read to find out.
+    const auto readSchema = [](sqlite3* db) {
+        int code = SQLITE_OK;
+        return countRows(db, "select count(*) from sqlite_master", &code) ? SQLITE_OK : code;
+    };
+    *format = Format::Current;
+    if (!open(handle, path, password, flags))
+        return failureCode(handle);
+    const int code = readSchema(handle.db);
+    if (!rejectsKey(code, path))
+        return code;
+    // The key may still be the right one for a file of the older format.
+    Handle older;
+    if (!open(older, path, password, flags, Format::SqlCipher3))
+        return code;
+    const int olderCode = readSchema(older.db);
+    if (rejectsKey(olderCode, path))
+        return code;
+    std::swap(handle.db, older.db);
+    *format = Format::SqlCipher3;
+    return olderCode;
 }
 
 } // namespace keyedFile

@@ -22,9 +22,21 @@ struct Handle {
     sqlite3* release();
 };
 
-// Opens the file with sqlite3_open_v2 flags, keys it with the password and sets the busy
-// timeout. Nothing is read yet, so a wrong key shows only at the first statement.
-bool open(Handle& handle, const QString& path, const QString& password, int flags);
+// How the pages of a file are encrypted. Every file the program writes has SQLCipher 4's
+// defaults; the files of its versions built on SQLCipher 3 have that version's, which today's
+// library reads only when told to.
+enum class Format { Current, SqlCipher3 };
+
+// Opens the file with sqlite3_open_v2 flags, keys it with the password for that format and sets
+// the busy timeout. Nothing is read yet, so a wrong key shows only at the first statement.
+bool open(Handle& handle, const QString& path, const QString& password, int flags,
+          Format format = Format::Current);
+
+// Opens an existing file in the format the password reads it in: the current one, else
+// SQLCipher 3's. Reading the schema tells; the result is the code of that read (SQLITE_OK when
+// the file opened, with its format in *format).
+int openExisting(Handle& handle, const QString& path, const QString& password, int flags,
+                 Format* format);
 
 // The result code of an open that failed: the connection's own, or "cannot open" when there is
 // no connection (or it kept no code) to ask.

@@ -94,17 +94,15 @@ std::unique_ptr<SqlCipherConnection> SqlCipherConnection::open(const QString& pa
         return nullptr;
     }
     Handle handle;
-    if (!keyedFile::open(handle, path, password, SQLITE_OPEN_READWRITE)) {
-        *error = reasonFor(keyedFile::failureCode(handle), path);
-        return nullptr;
-    }
-    int failure = SQLITE_OK;
-    *error = verifyTables(handle.db, path, &failure);
+    keyedFile::Format format = keyedFile::Format::Current;
+    int failure = keyedFile::openExisting(handle, path, password, SQLITE_OPEN_READWRITE, &format);
+    *error =
+        failure == SQLITE_OK ? verifyTables(handle.db, path, &failure) : reasonFor(failure, path);
     if (!error->isEmpty()) {
         *keyRejected = keyedFile::rejectsKey(failure, path);
         return nullptr;
     }
-    return std::unique_ptr<SqlCipherConnection>(new SqlCipherConnection(handle.release()));
+    return std::unique_ptr<SqlCipherConnection>(new SqlCipherConnection(handle.release(), format));
 }
 
 SqlCipherConnection::~SqlCipherConnection()

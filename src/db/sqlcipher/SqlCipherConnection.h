@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Connection.h"
+#include "db/sqlcipher/KeyedFile.h"
 
 #include <QHash>
 #include <QString>
@@ -10,7 +11,7 @@ struct sqlite3_stmt;
 
 // The embedded engine: one SQLCipher file beside the program, encrypted with the configured
 // password. A missing file is created with both tables; an existing file is never altered
-// by opening it.
+// by opening it, and one of SQLCipher 3's format is read in that format.
 class SqlCipherConnection : public Connection {
 public:
     // nullptr on failure, with the reason in the program's words in *error; *keyRejected tells
@@ -18,6 +19,8 @@ public:
     static std::unique_ptr<SqlCipherConnection> open(const QString& path, const QString& password,
                                                      QString* error, bool* keyRejected);
     ~SqlCipherConnection() override;
+
+    keyedFile::Format format() const { return m_format; }
 
     Dialect dialect() const override { return Dialect::Sqlite; }
     std::unique_ptr<Cursor> query(const Statement& statement) override;
@@ -27,7 +30,7 @@ public:
     void rollback() override;
 
 private:
-    explicit SqlCipherConnection(sqlite3* db) : m_db(db) {}
+    SqlCipherConnection(sqlite3* db, keyedFile::Format format) : m_db(db), m_format(format) {}
     // The statement for this text, prepared once and kept: an import or a generator runs the
     // same insert for every row, and preparing it again each time cost more than the insert.
     // Reset and bound afresh at each use; nullptr when it cannot be prepared or bound.
@@ -35,5 +38,6 @@ private:
     void finalizeKept();
 
     sqlite3* m_db;
+    keyedFile::Format m_format;
     QHash<QString, sqlite3_stmt*> m_kept;
 };

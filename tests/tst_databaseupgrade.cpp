@@ -1,0 +1,207 @@
+// A database file of SQLCipher 3's format, as every earlier version of the program wrote it, is
+// upgraded to the current format the first time it is opened: every field the same, the original
+// kept beside it as it was, and nothing written at all when the password is wrong or the
+// upgrade cannot finish.
+#include "FileBytes.h"
+#include "FileSizeLimit.h"
+#include "OldFormatFile.h"
+#include "TestDatabase.h"
+
+#include "db/Database.h"
+#include "db/Records.h"
+#include "db/sqlcipher/DatabaseRestore.h"
+#include "os/Configuration.h"
+
+#include <QDir>
+#include <QtTest>
+
+#include <sqlcipher/sqlite3.h>
+
+namespace {
+
+const QString kKey = QString::fromLatin1(TestDatabase::password);
+
+// Every row of both tables and the numbering, as text, read in the given format.
+QStringList dump(const QString& path, bool compatible)
+{
+    QStringList rows;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_key(db, kKey.toUtf8().constData(), int(kKey.toUtf8().size()));
+    if (compatible)
+        sqlite3_exec(db, "PRAGMA cipher_compatibility = 3", nullptr, nullptr, nullptr);
+    for (const char* sql : {"select * from khxx order by bh", "select * from lb order by bh",
+                            "select * from sqlite_sequence order by name"}) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
+            rows << QStringLiteral("unreadable: %1").arg(QLatin1String(sql));
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            QStringList fields;
+            for (int column = 0; column < sqlite3_column_count(statement); ++column)
+                fields << QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(statement, column)));
+            rows << fields.join(QLatin1Char('|'));
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+CustomerRecord customer(const QString& hostName, const QString& category)
+{
+    CustomerRecord c;
+    c.hostName = hostName;
+    c.phone = QStringLiteral("13800138000");
+    c.qq = QStringLiteral("旺旺：小张");
+    c.email = QStringLiteral("张@例子.中国");
+    c.domain = QStringLiteral("www.例子.中国");
+    c.category = category;
+    c.purchaseDate = QDate(2013, 4, 7);
+    c.expiryDate = QDate(2027, 1, 31);
+    c.price = QStringLiteral("1,200.50");
+    c.cost = QStringLiteral("800");
+    c.profit = QStringLiteral("400.5");
+    return c;
+}
+
+} // namespace
+
+class TestDatabaseUpgrade : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void oldFileIsUpgradedOnceAndKept();
+    void wrongPasswordChangesNothing();
+    void failedUpgradeChangesNothing();
+    void oldBackupIsRestoredAndUpgraded();
+
+private:
+    QString file() const { return QDir(m_folder->path()).filePath(QStringLiteral("okdata.db")); }
+    Configuration configuration(const QString& key) const;
+    QStringList folderEntries() const;
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QStringList m_before;
+    QByteArray m_bytes;
+};
+
+Configuration TestDatabaseUpgrade::configuration(const QString& key) const
+{
+    Configuration keyed = TestDatabase::configuration(QStringLiteral("sqlcipher"));
+    keyed.password = key;
+    return keyed;
+}
+
+QStringList TestDatabaseUpgrade::folderEntries() const
+{
+    return QDir(m_folder->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// A file of the old format with Chinese customers and categories, one customer deleted so that
+// the numbering runs past the rows left.
+void TestDatabaseUpgrade::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    Database db;
+    QVERIFY2(db.open(configuration(kKey), m_folder->path()), qPrintable(db.openError()));
+    for (const QString& category : {QStringLiteral("虚拟主机"), QStringLiteral("企业邮局")})
+        QVERIFY(db.execute(db.statements().insertCategory(category)));
+    for (const QString& name :
+         {QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五")})
+        QVERIFY(
+            db.execute(db.statements().insertCustomer(customer(name, QStringLiteral("企业邮局")))));
+    QVERIFY(db.execute({QStringLiteral("delete from khxx where xm = '王五'"), {}}));
+    db.close();
+    QVERIFY(oldFormatFile::rewrite(file(), kKey));
+    m_before = dump(file(), /*compatible=*/true);
+    QCOMPARE(m_before.size(), 2 + 2 + 2);
+    m_bytes = readFileBytes(file());
+}
+
+void TestDatabaseUpgrade::oldFileIsUpgradedOnceAndKept()
+{
+    Database db;
+    QVERIFY2(db.open(configuration(kKey), m_folder->path()), qPrintable(db.openError()));
+
+    const QString kept = QDir(m_folder->path())
+                             .filePath(QStringLiteral("okdata-sqlcipher3-%1.db")
+                                           .arg(QDate::currentDate().toString("yyyyMMdd")));
+    QVERIFY2(db.upgradeNotice().contains(QDir::toNativeSeparators(kept)),
+             qPrintable(db.upgradeNotice()));
+    QCOMPARE(dump(file(), /*compatible=*/false), m_before);
+    QCOMPARE(readFileBytes(kept), m_bytes);
+    QCOMPARE(dump(kept, /*compatible=*/true), m_before);
+    QCOMPARE(folderEntries(), (QStringList{QFileInfo(kept).fileName(), "okdata.db"}));
+
+    // The numbering goes on where it stood: 王五's number is not given out again.
+    QVERIFY(db.execute(db.statements().insertCustomer(customer("赵六", "虚拟主机"))));
+    QCOMPARE(db.query({QStringLiteral("select max(bh) from khxx"), {}}).field(1).toCount(), 4);
+
+    // Once: the next start opens the upgraded file as it is.
+    db.close();
+    QVERIFY(db.open(configuration(kKey), m_folder->path()));
+    QVERIFY(db.upgradeNotice().isEmpty());
+    QCOMPARE(folderEntries().size(), 2);
+}
+
+void TestDatabaseUpgrade::wrongPasswordChangesNothing()
+{
+    Database db;
+    QVERIFY(!db.open(configuration(QStringLiteral("wrong")), m_folder->path()));
+
+    QVERIFY(db.keyRejected());
+    QVERIFY2(db.openError().contains(QStringLiteral("数据库密码错误")), qPrintable(db.openError()));
+    QCOMPARE(readFileBytes(file()), m_bytes);
+    QCOMPARE(folderEntries(), QStringList{"okdata.db"});
+}
+
+void TestDatabaseUpgrade::failedUpgradeChangesNothing()
+{
+    Database db;
+    {
+        // The new file cannot be written whole, as on a full disk.
+        const FileSizeLimit limit(m_bytes.size() / 2);
+        QVERIFY(limit.isSet());
+        QVERIFY(!db.open(configuration(kKey), m_folder->path()));
+    }
+    QVERIFY(!db.keyRejected());
+    QVERIFY2(db.openError().contains(QStringLiteral("原来的文件没有任何改动")),
+             qPrintable(db.openError()));
+    QCOMPARE(readFileBytes(file()), m_bytes);
+    QCOMPARE(folderEntries(), QStringList{"okdata.db"});
+
+    // With room again, the next start upgrades it.
+    QVERIFY2(db.open(configuration(kKey), m_folder->path()), qPrintable(db.openError()));
+    QVERIFY(!db.upgradeNotice().isEmpty());
+    QCOMPARE(dump(file(), /*compatible=*/false), m_before);
+}
+
+void TestDatabaseUpgrade::oldBackupIsRestoredAndUpgraded()
+{
+    // The old file becomes a backup, and the database a new one with no customer.
+    const QString backups = QDir(m_folder->path()).filePath(QStringLiteral("备份"));
+    const QString backup = QDir(backups).filePath(QStringLiteral("okdata-20240305-143000.db"));
+    QVERIFY(QDir().mkpath(backups));
+    QVERIFY(QFile::rename(file(), backup));
+    Database db;
+    QVERIFY(db.open(configuration(kKey), m_folder->path()));
+    db.close();
+
+    const BackupCheck check = DatabaseRestore::check(backup, kKey);
+    QCOMPARE(int(check.state), int(BackupCheck::State::Intact));
+    QCOMPARE(check.customers, 2);
+    QCOMPARE(check.categories, 2);
+    const RestoreOutcome outcome =
+        DatabaseRestore::restore(file(), kKey, backup, backups, QDateTime::currentDateTime());
+    QVERIFY2(outcome.ok, qPrintable(outcome.error));
+
+    QVERIFY2(db.open(configuration(kKey), m_folder->path()), qPrintable(db.openError()));
+    QVERIFY(!db.upgradeNotice().isEmpty());
+    QCOMPARE(dump(file(), /*compatible=*/false), m_before);
+    QCOMPARE(readFileBytes(backup), m_bytes);
+}
+
+QTEST_GUILESS_MAIN(TestDatabaseUpgrade)
+#include "tst_databaseupgrade.moc"
