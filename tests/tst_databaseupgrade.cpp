@@ -118,6 +118,8 @@ void TestDatabaseUpgrade::init()
     m_before = dump(file(), /*compatible=*/true);
     QCOMPARE(m_before.size(), 2 + 2 + 2);
     m_bytes = readFileBytes(file());
+    QVERIFY(QFile::setPermissions(file(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                              | QFileDevice::ReadGroup | QFileDevice::WriteGroup));
 }
 
 void TestDatabaseUpgrade::oldFileIsUpgradedOnceAndKept()
@@ -134,6 +136,8 @@ void TestDatabaseUpgrade::oldFileIsUpgradedOnceAndKept()
     QCOMPARE(readFileBytes(kept), m_bytes);
     QCOMPARE(dump(kept, /*compatible=*/true), m_before);
     QCOMPARE(folderEntries(), (QStringList{QFileInfo(kept).fileName(), "okdata.db"}));
+    // A group sharing the folder keeps its access.
+    QCOMPARE(QFileInfo(file()).permissions(), QFileInfo(kept).permissions());
 
     // The numbering goes on where it stood: 王五's number is not given out again.
     QVERIFY(db.execute(db.statements().insertCustomer(customer("赵六", "虚拟主机"))));

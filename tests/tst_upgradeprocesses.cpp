@@ -70,6 +70,7 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase() { m_tally.print(); }
     void killedWhileUpgradingLeavesAWholeDatabase();
+    void twoCopiesStartingTogetherUpgradeOnce();
 
 private:
     QTemporaryDir m_template;
@@ -167,6 +168,28 @@ void TestUpgradeProcesses::killedWhileUpgradingLeavesAWholeDatabase()
         QVERIFY2(left.isEmpty(), qPrintable(left.join(' ')));
     }
     qInfo("%d kills, %d of them after the upgraded file was in place", kills, upgraded);
+}
+
+void TestUpgradeProcesses::twoCopiesStartingTogetherUpgradeOnce()
+{
+    QTemporaryDir folder;
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("okdata.db"));
+    QVERIFY(QFile::copy(m_oldFile, file));
+    QProcess first;
+    QProcess second;
+    QVERIFY(startUpgrader(first, file));
+    QVERIFY(startUpgrader(second, file));
+    QVERIFY(first.waitForFinished(120000));
+    QVERIFY(second.waitForFinished(120000));
+
+    // Both succeed; the one that came second found the file upgraded and kept nothing.
+    const QStringList said{QString::fromUtf8(first.readAll()).trimmed(),
+                           QString::fromUtf8(second.readAll()).trimmed()};
+    QVERIFY2(said.filter(QRegularExpression(QStringLiteral("^upgraded \\S"))).size() == 1
+                 && said.contains(QStringLiteral("upgraded")),
+             qPrintable(said.join(" / ")));
+    QCOMPARE(customersIn(file, /*compatible=*/false), kCustomers);
+    QCOMPARE(QDir(folder.path()).entryList({"okdata-sqlcipher3-*.db"}).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestUpgradeProcesses)

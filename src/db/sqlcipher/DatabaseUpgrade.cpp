@@ -153,8 +153,9 @@ UpgradeOutcome DatabaseUpgrade::run(const QString& databaseFile, const QString& 
         return failed(QStringLiteral("另一个墨鸢正在升级数据库文件，请等它完成后再试：%1")
                           .arg(QDir::toNativeSeparators(databaseFile)));
 
+    // Expected in the old format; in the current one when another copy got here first.
     Handle original;
-    Format format = Format::Current;
+    Format format = Format::SqlCipher3;
     int code = keyedFile::openExisting(original, databaseFile, key, SQLITE_OPEN_READWRITE, &format);
     if (code == SQLITE_OK && format == Format::Current)
         return UpgradeOutcome{true, {}, {}};
@@ -182,7 +183,10 @@ UpgradeOutcome DatabaseUpgrade::run(const QString& databaseFile, const QString& 
                 : cannotWrite(folder));
     if (!holdsTheSameRows(upgraded.fileName(), key, *rows))
         return failed(QStringLiteral("升级后的数据库文件没有通过检查（完整性或记录数不符）。"));
-    if (!diskWrites::flushToDisk(upgraded.fileName()))
+    // The permissions the file had, not the temporary file's owner-only ones: the other users
+    // of a shared folder keep their access.
+    if (!diskWrites::flushToDisk(upgraded.fileName())
+        || !QFile::setPermissions(upgraded.fileName(), QFileInfo(databaseFile).permissions()))
         return failed(cannotWrite(folder));
 
     const QString kept = keepOriginal(databaseFile, folder, today);

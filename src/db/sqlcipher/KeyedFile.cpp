@@ -32,10 +32,6 @@ bool open(Handle& handle, const QString& path, const QString& password, int flag
     // give is the ANSI code page on Windows, which loses a folder such as D:\墨鸢.
     if (sqlite3_open_v2(path.toUtf8().constData(), &handle.db, flags, nullptr) != SQLITE_OK)
         return false;
-    // SQLCipher 4 reports every page it cannot decrypt on the standard error output, which a
-    // wrong password or a file of the older format gives by design; the program tells the user
-    // in its own words instead.
-    sqlite3_exec(handle.db, "PRAGMA cipher_log_level = NONE", nullptr, nullptr, nullptr);
     const QByteArray key = password.toUtf8();
     if (sqlite3_key(handle.db, key.constData(), key.size()) != SQLITE_OK)
         return false;
@@ -44,6 +40,10 @@ bool open(Handle& handle, const QString& path, const QString& password, int flag
         && sqlite3_exec(handle.db, "PRAGMA cipher_compatibility = 3", nullptr, nullptr, nullptr)
                != SQLITE_OK)
         return false;
+    // SQLCipher 4 reports every page it cannot decrypt on the standard error output, which a
+    // wrong password or a file of the other format gives by design; the program tells the user
+    // in its own words instead. Set after the key, which sets the level back.
+    sqlite3_exec(handle.db, "PRAGMA cipher_log_level = NONE", nullptr, nullptr, nullptr);
     sqlite3_busy_timeout(handle.db, busyTimeoutMs);
     return true;
 }
@@ -117,22 +117,23 @@ int openExisting(Handle& handle, const QString& path, const QString& password, i
         int code = SQLITE_OK;
         return countRows(db, "select count(*) from sqlite_master", &code) ? SQLITE_OK : code;
     };
-    *format = Format::Current;
-    if (!open(handle, path, password, flags))
+    const Format first = *format;
+    const Format second = first == Format::Current ? Format::SqlCipher3 : Format::Current;
+    if (!open(handle, path, password, flags, first))
         return failureCode(handle);
     const int code = readSchema(handle.db);
     if (!rejectsKey(code, path))
         return code;
-    // The key may still be the right one for a file of the older format.
-    Handle older;
-    if (!open(older, path, password, flags, Format::SqlCipher3))
+    // The key may still be the right one for a file of the other format.
+    Handle other;
+    if (!open(other, path, password, flags, second))
         return code;
-    const int olderCode = readSchema(older.db);
-    if (rejectsKey(olderCode, path))
+    const int otherCode = readSchema(other.db);
+    if (rejectsKey(otherCode, path))
         return code;
-    std::swap(handle.db, older.db);
-    *format = Format::SqlCipher3;
-    return olderCode;
+    std::swap(handle.db, other.db);
+    *format = second;
+    return otherCode;
 }
 
 } // namespace keyedFile

@@ -32,9 +32,10 @@ enum class Format { Current, SqlCipher3 };
 bool open(Handle& handle, const QString& path, const QString& password, int flags,
           Format format = Format::Current);
 
-// Opens an existing file in the format the password reads it in: the current one, else
-// SQLCipher 3's. Reading the schema tells; the result is the code of that read (SQLITE_OK when
-// the file opened, with its format in *format).
+// Opens an existing file in the format the password reads it in: *format first (the one the
+// file is expected in), else the other. Reading the schema tells; the result is the code of
+// that read (SQLITE_OK when the file opened, with its format in *format). A key that reads the
+// file in neither format gives the code of the first try.
 int openExisting(Handle& handle, const QString& path, const QString& password, int flags,
                  Format* format);
 
