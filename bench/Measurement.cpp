@@ -5,10 +5,14 @@
 #include "ProgramBench.h"
 #include "Stopwatch.h"
 
+#include "OldFormatFile.h"
+
+#include "db/Database.h"
 #include "db/DueList.h"
 #include "db/sqlcipher/DatabaseBackup.h"
 #include "db/sqlcipher/DatabaseRekey.h"
 #include "db/sqlcipher/DatabaseRestore.h"
+#include "db/sqlcipher/DatabaseUpgrade.h"
 #include "os/Configuration.h"
 
 #include <QApplication>
@@ -44,6 +48,45 @@ bool engineRekey(const QString& file, const QString& oldKey, const QString& newK
             == SQLITE_OK
         && sqlite3_key(db, oldBytes.constData(), int(oldBytes.size())) == SQLITE_OK
         && sqlite3_rekey(db, newBytes.constData(), int(newBytes.size())) == SQLITE_OK;
+    return sqlite3_close(db) == SQLITE_OK && ok;
+}
+
+// What the engine does to open a file with the password: the key derivation, then the first
+// read, which is where the derived key is first used.
+bool engineOpen(const QString& file, const QString& key)
+{
+    sqlite3* db = nullptr;
+    const QByteArray bytes = key.toUtf8();
+    const bool ok =
+        sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
+            == SQLITE_OK
+        && sqlite3_key(db, bytes.constData(), int(bytes.size())) == SQLITE_OK
+        && sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr)
+               == SQLITE_OK;
+    return sqlite3_close(db) == SQLITE_OK && ok;
+}
+
+// What the engine does to write a file of SQLCipher 3's format in the current one:
+// sqlcipher_export into a new file, nothing around it.
+bool engineExport(const QString& oldFile, const QString& newFile, const QString& key)
+{
+    sqlite3* db = nullptr;
+    const QByteArray bytes = key.toUtf8();
+    const auto quoted = [](QByteArray text) { return '\'' + text.replace('\'', "''") + '\''; };
+    const QByteArray attach = "ATTACH DATABASE " + quoted(QFile::encodeName(newFile))
+                              + " AS upgraded KEY " + quoted(bytes);
+    const bool ok =
+        // CREATE, which an attached file takes from the connection, for the new file.
+        sqlite3_open_v2(QFile::encodeName(oldFile).constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+            == SQLITE_OK
+        && sqlite3_key(db, bytes.constData(), int(bytes.size())) == SQLITE_OK
+        && sqlite3_exec(db, "PRAGMA cipher_compatibility = 3", nullptr, nullptr, nullptr)
+               == SQLITE_OK
+        && sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr) == SQLITE_OK
+        && sqlite3_exec(db, "SELECT sqlcipher_export('upgraded')", nullptr, nullptr, nullptr)
+               == SQLITE_OK
+        && sqlite3_exec(db, "DETACH DATABASE upgraded", nullptr, nullptr, nullptr) == SQLITE_OK;
     return sqlite3_close(db) == SQLITE_OK && ok;
 }
 
@@ -360,6 +403,65 @@ int measureFolder(const QString& programFolder, const QString& workingFolder, in
             return milliseconds;
         });
     results << restore.result(customers, customers);
+
+    // Opening the file with the password, which SQLCipher makes slow on purpose (the key
+    // derivation), against the engine's open and first read.
+    Configuration embedded;
+    embedded.engine = QStringLiteral("sqlcipher");
+    embedded.password = password;
+    Runs opening(
+        QStringLiteral("open the file with the password ÷ the engine's open and first read"), runs);
+    opening.run(
+        [&](int run) {
+            Database database;
+            const Stopwatch stopwatch;
+            const bool opened = database.open(embedded, programFolder);
+            const double milliseconds = stopwatch.milliseconds();
+            require(opened,
+                    QStringLiteral("open %1 failed: %2").arg(run).arg(database.openError()));
+            return milliseconds;
+        },
+        [&](int run) {
+            const Stopwatch stopwatch;
+            const bool opened = engineOpen(databaseFile, password);
+            const double milliseconds = stopwatch.milliseconds();
+            require(opened, QStringLiteral("engine open %1 failed").arg(run));
+            return milliseconds;
+        });
+    results << opening.result(customers, 0);
+
+    // A file of SQLCipher 3's format, as the program's earlier versions wrote it, brought to the
+    // current format (exported, checked, the original kept, renamed into place) against the
+    // engine's export alone; each side on a copy of its own, made before the clock starts.
+    QTemporaryDir oldFolder;
+    const QString oldFile = copyInto(oldFolder, databaseFile);
+    require(oldFormatFile::rewrite(oldFile, password),
+            QStringLiteral("the file of the old format could not be made"));
+    Runs upgrade(QStringLiteral("upgrade of a SQLCipher 3 file ÷ the engine's sqlcipher_export"),
+                 runs);
+    upgrade.run(
+        [&](int run) {
+            QTemporaryDir folder;
+            const QString file = copyInto(folder, oldFile);
+            const Stopwatch stopwatch;
+            const UpgradeOutcome outcome =
+                DatabaseUpgrade::run(file, password, QDate::currentDate());
+            const double milliseconds = stopwatch.milliseconds();
+            require(outcome.ok && !outcome.keptFile.isEmpty(),
+                    QStringLiteral("upgrade %1 failed: %2").arg(run).arg(outcome.error));
+            return milliseconds;
+        },
+        [&](int run) {
+            QTemporaryDir folder;
+            const QString file = copyInto(folder, oldFile);
+            const Stopwatch stopwatch;
+            const bool exported = engineExport(
+                file, QDir(folder.path()).filePath(QStringLiteral("new.db")), password);
+            const double milliseconds = stopwatch.milliseconds();
+            require(exported, QStringLiteral("engine export %1 failed").arg(run));
+            return milliseconds;
+        });
+    results << upgrade.result(customers, customers);
 
     // How long the window stops answering while a background backup runs: no engine figure.
     Measurement pause{QStringLiteral("longest window pause during a background backup (wall ms)"),
