@@ -5,8 +5,6 @@
 #include "ReliabilityTally.h"
 #include "TestDatabase.h"
 
-#include "db/Records.h"
-
 #include <QCryptographicHash>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -140,17 +138,7 @@ void TestBackupProcesses::killedWhileBackingUpLeavesNoDamagedBackup()
     QVERIFY2(source.open("sqlcipher"), qPrintable(source.error()));
     Database& db = source.database();
     QVERIFY(db.execute(db.statements().insertCategory(QStringLiteral("虚拟主机"))));
-    QVERIFY(db.execute({QStringLiteral("BEGIN"), {}}));
-    for (int i = 0; i < kCustomers; ++i) {
-        CustomerRecord record;
-        record.hostName = QStringLiteral("客户%1").arg(i);
-        record.category = QStringLiteral("虚拟主机");
-        record.domain = QStringLiteral("host%1.example").arg(i);
-        record.purchaseDate = record.expiryDate = QDate(2013, 4, 7);
-        record.price = record.cost = record.profit = QStringLiteral("1");
-        QVERIFY(db.execute(db.statements().insertCustomer(record)));
-    }
-    QVERIFY(db.execute({QStringLiteral("COMMIT"), {}}));
+    QVERIFY(source.addNumberedCustomers(kCustomers));
     const QString databaseFile = QDir(source.programFolder()).filePath("okdata.db");
     const QString folder = QDir(source.programFolder()).filePath("备份");
     const QByteArray databaseBefore = hashOf(databaseFile);

@@ -6,7 +6,6 @@
 #include "ReliabilityTally.h"
 #include "TestDatabase.h"
 
-#include "db/Records.h"
 #include "db/sqlcipher/DatabaseRekey.h"
 
 #include <QElapsedTimer>
@@ -57,19 +56,7 @@ void TestDatabaseRekey::init()
     addCustomers(3);
 }
 
-void TestDatabaseRekey::addCustomers(int count)
-{
-    Database& db = m_db->database();
-    QVERIFY(db.execute({QStringLiteral("BEGIN"), {}}));
-    for (int i = 0; i < count; ++i) {
-        CustomerRecord record;
-        record.hostName = QStringLiteral("客户%1").arg(i);
-        record.category = QStringLiteral("虚拟主机");
-        record.purchaseDate = record.expiryDate = QDate(2013, 4, 7);
-        QVERIFY(db.execute(db.statements().insertCustomer(record)));
-    }
-    QVERIFY(db.execute({QStringLiteral("COMMIT"), {}}));
-}
+void TestDatabaseRekey::addCustomers(int count) { QVERIFY(m_db->addNumberedCustomers(count)); }
 
 void TestDatabaseRekey::newKeyOpensAndOldKeyNoLonger()
 {

@@ -8,7 +8,6 @@
 #include "ReliabilityTally.h"
 #include "TestDatabase.h"
 
-#include "db/Records.h"
 #include "os/Configuration.h"
 
 #include <QDir>
@@ -81,25 +80,15 @@ private:
 
 void TestUpgradeProcesses::initTestCase()
 {
-    Database db;
-    Configuration configuration = TestDatabase::configuration(QStringLiteral("sqlcipher"));
-    QVERIFY2(db.open(configuration, m_template.path()), qPrintable(db.openError()));
-    QVERIFY(db.execute(db.statements().insertCategory(QStringLiteral("虚拟主机"))));
-    QVERIFY(db.inTransaction([&] {
-        for (int i = 0; i < kCustomers; ++i) {
-            CustomerRecord record;
-            record.hostName = QStringLiteral("客户%1").arg(i);
-            record.category = QStringLiteral("虚拟主机");
-            record.domain = QStringLiteral("host%1.example").arg(i);
-            record.purchaseDate = record.expiryDate = QDate(2013, 4, 7);
-            record.price = record.cost = record.profit = QStringLiteral("1");
-            if (!db.execute(db.statements().insertCustomer(record)))
-                return false;
-        }
-        return true;
-    }));
-    db.close();
+    TestDatabase source;
+    QVERIFY2(source.open(QStringLiteral("sqlcipher")), qPrintable(source.error()));
+    QVERIFY(source.database().execute(
+        source.database().statements().insertCategory(QStringLiteral("虚拟主机"))));
+    QVERIFY(source.addNumberedCustomers(kCustomers));
+    source.database().close();
     m_oldFile = QDir(m_template.path()).filePath(QStringLiteral("okdata.db"));
+    QVERIFY(
+        QFile::copy(QDir(source.programFolder()).filePath(QStringLiteral("okdata.db")), m_oldFile));
     QVERIFY(oldFormatFile::rewrite(m_oldFile, kKey));
     m_oldBytes = readFileBytes(m_oldFile);
 }

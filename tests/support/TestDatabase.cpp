@@ -1,5 +1,7 @@
 #include "TestDatabase.h"
 
+#include "db/Records.h"
+
 #include <QRegularExpression>
 #include <QTest>
 
@@ -70,4 +72,21 @@ void TestDatabase::addEngineRows()
     QTest::addColumn<QString>("engine");
     for (const QString& engine : engines())
         QTest::newRow(qPrintable(engine)) << engine;
+}
+
+bool TestDatabase::addNumberedCustomers(int count)
+{
+    return m_database.inTransaction([&] {
+        for (int i = 0; i < count; ++i) {
+            CustomerRecord record;
+            record.hostName = QStringLiteral("客户%1").arg(i);
+            record.category = QStringLiteral("虚拟主机");
+            record.domain = QStringLiteral("host%1.example").arg(i);
+            record.purchaseDate = record.expiryDate = QDate(2013, 4, 7);
+            record.price = record.cost = record.profit = QStringLiteral("1");
+            if (!m_database.execute(m_database.statements().insertCustomer(record)))
+                return false;
+        }
+        return true;
+    });
 }

@@ -26,6 +26,9 @@ public:
     // Opens the engine over an empty database; false with the reason in error().
     bool open(const QString& engine);
     Database& database() { return m_database; }
+    // Adds `count` customers 客户0, 客户1, … of the space type 虚拟主机 in one transaction: a
+    // large list for the tests that need one. False when an insert failed.
+    bool addNumberedCustomers(int count);
     QString programFolder() const { return m_folder.path(); }
     QString error() const { return m_error; }
 
