@@ -127,6 +127,8 @@ private Q_SLOTS:
     void chosenPrinterIsKept();
     void printsEachCopy();
     void failedPageStopsTheJob();
+    void printedColumnsFitTheirTexts_data();
+    void printedColumnsFitTheirTexts();
 
     void previewOpensFittedOnPageOne_data();
     void previewOpensFittedOnPageOne();
@@ -351,6 +353,50 @@ void TestPrinting::failedPageStopsTheJob()
     const ReportPainter report(grid, settings, ReportMargins{}, QDate(2008, 3, 5));
     QVERIFY(!report.paintPages(painter, writer));
     QCOMPARE(writer.attempts, 1);
+}
+
+void TestPrinting::printedColumnsFitTheirTexts_data()
+{
+    // Columns of free text beside the phone number and the dates.
+    QTest::addColumn<int>("longColumns");
+    QTest::addColumn<bool>("textCut");
+    QTest::newRow("the page holds every column") << 1 << false;
+    QTest::newRow("too wide for the page") << 6 << true;
+}
+
+void TestPrinting::printedColumnsFitTheirTexts()
+{
+    QFETCH(int, longColumns);
+    QFETCH(bool, textCut);
+    const QStringList compact{"13800138000", "2013-4-7", "2030-12-31", "1,200.50"};
+    const QString longText = QStringLiteral("someone.with.a.long.name@company.example.com.cn");
+    GridControl grid(int(compact.size()) + longColumns, 4);
+    for (int column = 0; column < grid.columnCount(); ++column) {
+        const bool isLong = column >= compact.size();
+        grid.setCellText(0, column, isLong ? QStringLiteral("邮箱") : QStringLiteral("号"));
+        for (int row = 1; row < grid.rowCount(); ++row)
+            grid.setCellText(row, column, isLong ? longText : compact[column]);
+    }
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("columns.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        QPainter painter(&writer);
+        PrintSettings settings;
+        settings.titleText = QStringLiteral("客户信息列表");
+        QVERIFY(ReportPainter(grid, settings, ReportMargins{}, QDate(2008, 3, 5))
+                    .paintPages(painter, writer));
+    }
+
+    const QStringList printed = pdfPages(pdf);
+    QCOMPARE(printed.size(), 1);
+    // Dates, numbers and amounts are printed whole, however narrow the screen's columns; the
+    // free text gives way when the page cannot hold everything, and only then.
+    for (const QString& text : compact)
+        QCOMPARE(printed[0].count(text), grid.rowCount() - 1);
+    QCOMPARE(printed[0].count(longText), textCut ? 0 : (grid.rowCount() - 1) * longColumns);
+    QCOMPARE(printed[0].count(QStringLiteral("邮箱")), longColumns);
 }
 
 void TestPrinting::previewOpensFittedOnPageOne_data()

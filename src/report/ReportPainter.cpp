@@ -1,5 +1,6 @@
 #include "report/ReportPainter.h"
 
+#include "report/ColumnFit.h"
 #include "widgets/GridControl.h"
 #include "widgets/GridModel.h"
 
@@ -18,9 +19,18 @@ namespace {
 constexpr qreal kScreenDpi = 96;
 constexpr qreal kTenthsOfMillimetrePerInch = 254;
 const QColor kPrintedLines(128, 128, 128);
+// Between a cell's lines and its text, in grid pixels, on either side.
+constexpr qreal kCellPadding = 2;
 
+// A family that draws Chinese and Latin text alike comes first: mixed on one line, two fonts of
+// different heights put the Chinese characters lower than the Latin ones, and a line measured
+// with the Latin font's height cuts the tops of the Chinese. The grid's own family follows, for
+// a system that has neither.
 QFont printable(QFont font)
 {
+    QStringList families{QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Microsoft YaHei")};
+    families.append(font.families().isEmpty() ? QStringList{font.family()} : font.families());
+    font.setFamilies(families);
     if (font.pixelSize() > 0)
         font.setPointSizeF(font.pixelSize() * 72.0 / kScreenDpi);
     return font;
@@ -113,25 +123,40 @@ ReportPainter::Layout ReportPainter::layoutFor(const QPagedPaintDevice& device) 
     layout.rowsPerPage = std::max(
         1,
         int(std::floor((tableBottom - layout.tableTop - layout.headerHeight) / layout.rowHeight)));
-    layout.columnLefts = columnLefts(left, right, layout.gridPixel);
+    layout.columnLefts =
+        columnLefts(left, right, layout.gridPixel, QFontMetricsF(layout.cellFont, &device));
     return layout;
 }
 
-QList<qreal> ReportPainter::columnLefts(qreal left, qreal right, qreal gridPixel) const
+QList<qreal> ReportPainter::columnLefts(qreal left, qreal right, qreal gridPixel,
+                                        const QFontMetricsF& metrics) const
 {
     QList<qreal> widths;
-    qreal total = 0;
-    for (int column = 0; column < m_grid.columnCount(); ++column) {
-        const qreal width =
-            m_grid.isColumnHidden(column) ? 0 : m_grid.columnWidth(column) * gridPixel;
-        widths.append(width);
-        total += width;
+    if (m_settings.compressColumns) {
+        // Sized to what each column holds, fitted to the paper.
+        QList<ColumnFit::Column> columns;
+        const qreal padding = 2 * kCellPadding * gridPixel + 1;
+        for (int column = 0; column < m_grid.columnCount(); ++column) {
+            if (m_grid.isColumnHidden(column)) {
+                columns.append(ColumnFit::Column{});
+                continue;
+            }
+            QList<QString> texts;
+            texts.reserve(m_grid.rowCount() - 1);
+            for (int row = 1; row < m_grid.rowCount(); ++row)
+                texts.append(m_grid.cellText(row, column));
+            columns.append(ColumnFit::measure(m_grid.cellText(0, column), texts, metrics, padding));
+        }
+        widths = ColumnFit::fit(columns, right - left);
+    } else {
+        // As wide as on the screen, whether the paper holds them or not.
+        for (int column = 0; column < m_grid.columnCount(); ++column)
+            widths.append(m_grid.isColumnHidden(column) ? 0
+                                                        : m_grid.columnWidth(column) * gridPixel);
     }
-    const qreal available = right - left;
-    const qreal scale = m_settings.compressColumns && total > available ? available / total : 1.0;
     QList<qreal> lefts{left};
-    for (const qreal width : widths)
-        lefts.append(lefts.last() + width * scale);
+    for (const qreal width : std::as_const(widths))
+        lefts.append(lefts.last() + width);
     return lefts;
 }
 
@@ -178,7 +203,7 @@ void ReportPainter::paintRow(QPainter& painter, const Layout& layout, int row,
 {
     const QAbstractItemModel* model = m_grid.model();
     const QFontMetricsF metrics(layout.cellFont, painter.device());
-    const qreal padding = 2 * layout.gridPixel;
+    const qreal padding = kCellPadding * layout.gridPixel;
     QPen lines(kPrintedLines);
     lines.setWidthF(std::max<qreal>(1, layout.gridPixel / 2));
     for (int column = 0; column + 1 < layout.columnLefts.size(); ++column) {

@@ -8,6 +8,7 @@
 #include <QRectF>
 
 class GridControl;
+class QFontMetricsF;
 class QPagedPaintDevice;
 class QPainter;
 
@@ -41,7 +42,8 @@ private:
     };
 
     Layout layoutFor(const QPagedPaintDevice& device) const;
-    QList<qreal> columnLefts(qreal left, qreal right, qreal gridPixel) const;
+    QList<qreal> columnLefts(qreal left, qreal right, qreal gridPixel,
+                             const QFontMetricsF& metrics) const;
     int pageCount(const Layout& layout) const;
     void paintPage(QPainter& painter, const Layout& layout, int page, int pages) const;
     void paintTable(QPainter& painter, const Layout& layout, int firstRow, int lastRow) const;
