@@ -4,9 +4,12 @@
 
 #include "browse/CustomerGrid.h"
 #include "form/Tags.h"
+#include "os/Configuration.h"
+#include "os/IniFile.h"
 #include "widgets/GridControl.h"
 
 #include <QAbstractItemModelTester>
+#include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -29,6 +32,8 @@ private Q_SLOTS:
     void dragLeavesTheBottommostRow_data();
     void dragLeavesTheBottommostRow();
     void doubleClickOpensOnlyCustomerRows();
+    void columnWidthsAreKeptAcrossStarts_data();
+    void columnWidthsAreKeptAcrossStarts();
 
 private:
     GridControl* grid() { return m_fixture->window().form().主窗口高级表格; }
@@ -236,4 +241,49 @@ void TestCustomerGrid::doubleClickOpensOnlyCustomerRows()
 }
 
 QTEST_MAIN(TestCustomerGrid)
+void TestCustomerGrid::columnWidthsAreKeptAcrossStarts_data()
+{
+    QTest::addColumn<QString>("savedLine"); // set.ini's 列宽 before the first start; null: none
+    QTest::addColumn<int>("draggedTo"); // the 主机名 column dragged to this width; 0: untouched
+    QTest::addColumn<int>("hostWidthAtStart");
+    QTest::addColumn<QString>("savedAfter"); // null: no line written
+
+    QTest::newRow("dragged, kept for the next start")
+        << QString() << 140 << 60 << QString("140,60,60,60,60,60,60,60,60,60,60");
+    QTest::newRow("looked at only: set.ini unchanged") << QString() << 0 << 60 << QString();
+    QTest::newRow("restored, dragged again") << QString("90,70,60,60,60,60,60,60,60,60,61") << 100
+                                             << 90 << QString("100,70,60,60,60,60,60,60,60,60,61");
+    QTest::newRow("line from another grid: design widths")
+        << QString("90,70") << 0 << 60 << QString("90,70");
+    QTest::newRow("not a number: design widths")
+        << QString("90,x,60,60,60,60,60,60,60,60,60") << 0 << 60
+        << QString("90,x,60,60,60,60,60,60,60,60,60");
+    QTest::newRow("a column too narrow to find again")
+        << QString("2,60,60,60,60,60,60,60,60,60,60") << 0 << 60
+        << QString("2,60,60,60,60,60,60,60,60,60,60");
+}
+
+void TestCustomerGrid::columnWidthsAreKeptAcrossStarts()
+{
+    QFETCH(QString, savedLine);
+    QFETCH(int, draggedTo);
+    QFETCH(int, hostWidthAtStart);
+    QFETCH(QString, savedAfter);
+    const QString settings = Configuration::settingsFile(m_fixture->programFolder());
+    if (!savedLine.isNull())
+        QVERIFY(IniFile::write(settings, "客户列表", "列宽", savedLine));
+    addCustomers(3);
+    m_fixture->open();
+    QCOMPARE(grid()->columnWidth(1), hostWidthAtStart);
+    if (draggedTo > 0)
+        grid()->horizontalHeader()->resizeSection(1, draggedTo);
+    m_fixture->closeWindow();
+
+    QCOMPARE(IniFile::read(settings, "客户列表", "列宽", QString()), savedAfter);
+    if (draggedTo > 0) {
+        m_fixture->open();
+        QCOMPARE(grid()->columnWidth(1), draggedTo);
+    }
+}
+
 #include "tst_customergrid.moc"

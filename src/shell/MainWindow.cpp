@@ -1,6 +1,7 @@
 #include "shell/MainWindow.h"
 
 #include "browse/CategoryTree.h"
+#include "browse/ColumnWidths.h"
 #include "browse/CustomerGrid.h"
 #include "browse/DetailBalloon.h"
 #include "browse/ExpiryColours.h"
@@ -94,6 +95,7 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
     m_searchProgress = std::make_unique<SearchProgress>(m_form);
     m_customerGrid =
         std::make_unique<CustomerGrid>(m_form, m_database, m_dialogs, *m_searchProgress);
+    m_columnWidths = std::make_unique<ColumnWidths>(*m_form.主窗口高级表格, m_programFolder);
     m_expiryColours = std::make_unique<ExpiryColours>(m_form, m_clock, m_programFolder);
     m_detailBalloon = std::make_unique<DetailBalloon>(m_form, m_database, m_dialogs, *m_balloonTip);
     m_searchPanel = std::make_unique<SearchPanel>(m_form, m_database, m_dialogs, m_sounds);
@@ -256,6 +258,7 @@ void MainWindow::startUp(bool automaticBackups)
     m_categoryTree->rebuildCategoryTree();
     m_categoryManager->reloadCategoryGrid();
     m_customerGrid->setupCustomerGridHeader();
+    m_columnWidths->restoreColumnWidths();
     if (m_database.isOpen())
         m_customerGrid->loadCustomerGrid();
     m_appearance->restoreAppearance();
@@ -270,6 +273,7 @@ void MainWindow::startUp(bool automaticBackups)
 
 void MainWindow::shutDown()
 {
+    m_columnWidths->saveColumnWidths();
     m_database.close();
     m_workingFolder.remove();
 }

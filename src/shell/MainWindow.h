@@ -22,6 +22,7 @@ class Commands;
 class Clock;
 class CustomerDeletion;
 class CustomerForm;
+class ColumnWidths;
 class CustomerGrid;
 class DataChanges;
 class DatabaseMigration;
@@ -128,6 +129,7 @@ private:
     std::unique_ptr<BalloonTip> m_balloonTip;
     std::unique_ptr<SearchProgress> m_searchProgress;
     std::unique_ptr<CustomerGrid> m_customerGrid;
+    std::unique_ptr<ColumnWidths> m_columnWidths;
     std::unique_ptr<ExpiryColours> m_expiryColours;
     std::unique_ptr<DetailBalloon> m_detailBalloon;
     std::unique_ptr<SearchPanel> m_searchPanel;

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+class GridControl;
+
+// The customer grid's column widths as the user left them, kept in set.ini ([客户列表] 列宽, the
+// widths in pixels from the second column on, separated by commas) from one run to the next.
+// The first column's width is the grid's own, which follows the number of rows.
+class ColumnWidths {
+public:
+    ColumnWidths(GridControl& grid, const QString& programFolder);
+
+    // Start-up, after the grid has its design widths: the saved widths, when there are saved
+    // widths for every column. A line that is not that (edited by hand, from a grid of another
+    // shape) leaves the design widths.
+    void restoreColumnWidths();
+    // When the program ends: the widths as they are now, written only when they changed.
+    void saveColumnWidths() const;
+
+private:
+    void applySaved();
+    QString widthsText() const;
+
+    GridControl& m_grid;
+    QString m_settingsFile;
+    QString m_atStart; // the widths after start-up
+};
