@@ -32,6 +32,7 @@ private Q_SLOTS:
     void dragLeavesTheBottommostRow_data();
     void dragLeavesTheBottommostRow();
     void doubleClickOpensOnlyCustomerRows();
+    void doubleClickOnAHeaderBorderFitsTheColumn();
     void columnWidthsAreKeptAcrossStarts_data();
     void columnWidthsAreKeptAcrossStarts();
 
@@ -241,6 +242,19 @@ void TestCustomerGrid::doubleClickOpensOnlyCustomerRows()
 }
 
 QTEST_MAIN(TestCustomerGrid)
+void TestCustomerGrid::doubleClickOnAHeaderBorderFitsTheColumn()
+{
+    const QString longName = QStringLiteral("a-rather-long-host-name-of-a-customer");
+    QVERIFY(m_fixture->addCustomer(WindowFixture::customer(longName)) > 0);
+    m_fixture->openShown();
+    QHeaderView* header = grid()->horizontalHeader();
+    const int border = header->sectionViewportPosition(1) + header->sectionSize(1) - 1;
+    QTest::mouseDClick(header->viewport(), Qt::LeftButton, {},
+                       QPoint(border, header->height() / 2));
+    QVERIFY2(grid()->columnWidth(1) > grid()->fontMetrics().horizontalAdvance(longName),
+             qPrintable(QString::number(grid()->columnWidth(1))));
+}
+
 void TestCustomerGrid::columnWidthsAreKeptAcrossStarts_data()
 {
     QTest::addColumn<QString>("savedLine"); // set.ini's 列宽 before the first start; null: none
