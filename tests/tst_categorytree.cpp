@@ -6,10 +6,15 @@
 #include "form/Tags.h"
 #include "search/SearchPanel.h"
 #include "widgets/BalloonTip.h"
+#include "widgets/CountKeepingDelegate.h"
 #include "widgets/GridControl.h"
 
+#include <QApplication>
 #include <QFrame>
+#include <QHelpEvent>
+#include <QRegularExpression>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -29,6 +34,9 @@ private Q_SLOTS:
     void clickOnCategoryNarrowsTheGrid();
     void keyboardOnlyClosesThePanel();
     void customerNodeShowsItsBalloonOnce();
+    void shortenedNameKeepsItsCount_data();
+    void shortenedNameKeepsItsCount();
+    void shortenedNodeShowsItsTextAsTooltip();
 
 private:
     QTreeWidget* tree() { return m_fixture->window().form().主窗口树型框; }
@@ -247,4 +255,51 @@ void TestCategoryTree::customerNodeShowsItsBalloonOnce()
 }
 
 QTEST_MAIN(TestCategoryTree)
+void TestCategoryTree::shortenedNameKeepsItsCount_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("widthInCharacters"); // of "虚"
+    QTest::addColumn<QString>("shown");         // … stands for the ellipsis
+    QTest::newRow("fits") << "虚拟主机-[12]" << 20 << "虚拟主机-[12]";
+    QTest::newRow("name shortened, count kept")
+        << "VIP-Linux高级虚拟主机-[12]" << 8 << "^VIP.*…-\\[12\\]$";
+    QTest::newRow("no count: shortened at the end") << "a-rather-long-host-name" << 4 << "^a-r.*…$";
+    QTest::newRow("no room for a name") << "虚拟主机-[123456]" << 1 << "^…?-\\[123456\\]$";
+}
+
+void TestCategoryTree::shortenedNameKeepsItsCount()
+{
+    QFETCH(QString, text);
+    QFETCH(int, widthInCharacters);
+    QFETCH(QString, shown);
+    const QFontMetrics metrics(QApplication::font());
+    const QString fitted = CountKeepingDelegate::fitted(
+        text, metrics, widthInCharacters * metrics.horizontalAdvance(QStringLiteral("虚")));
+    if (shown.startsWith('^'))
+        QVERIFY2(QRegularExpression(shown).match(fitted).hasMatch(), qPrintable(fitted));
+    else
+        QCOMPARE(fitted, shown);
+}
+
+void TestCategoryTree::shortenedNodeShowsItsTextAsTooltip()
+{
+    addCategory("VIP-Linux高级虚拟主机（双线机房）");
+    addCategory("虚拟");
+    m_fixture->addCustomer(WindowFixture::customer("host1", "VIP-Linux高级虚拟主机（双线机房）"));
+    m_fixture->openShown();
+    QTreeWidgetItem* root = tree()->topLevelItem(0);
+    const auto tooltipOver = [this](QTreeWidgetItem* item) {
+        // A tooltip goes away a moment after it is told to.
+        QToolTip::hideText();
+        QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000);
+        const QPoint at = tree()->visualItemRect(item).center();
+        QHelpEvent help(QEvent::ToolTip, at, tree()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(tree()->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    QCOMPARE(tooltipOver(root->child(0)), QStringLiteral("VIP-Linux高级虚拟主机（双线机房）-[1]"));
+    // A text that fits needs none.
+    QCOMPARE(tooltipOver(root->child(1)), QString());
+}
+
 #include "tst_categorytree.moc"

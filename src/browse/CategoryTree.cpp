@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "form/MainForm.h"
 #include "form/Tags.h"
+#include "widgets/CountKeepingDelegate.h"
 
 #include <QHash>
 #include <QMouseEvent>
@@ -124,6 +125,9 @@ CategoryTree::CategoryTree(MainForm& form, Database& database) : m_form(form), m
         m_images[image] = QIcon(QStringLiteral(":/icons/tree/%1.png").arg(image));
     QTreeWidget* tree = m_form.主窗口树型框;
     tree->setIconSize(QSize(16, 16));
+    // The counts are what the tree is there to show: a name too long for the narrow pane is
+    // shortened before its count, and shows whole as a tooltip.
+    tree->setItemDelegate(new CountKeepingDelegate(tree));
     tree->viewport()->installEventFilter(this);
     tree->installEventFilter(this);
     connect(tree, &QTreeWidget::currentItemChanged, this,
