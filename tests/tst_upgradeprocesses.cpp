@@ -72,6 +72,9 @@ private Q_SLOTS:
     void twoCopiesStartingTogetherUpgradeOnce();
 
 private:
+    // A fresh copy of the old file as the folder's okdata.db; its path, empty when it failed.
+    QString oldFileIn(const QTemporaryDir& folder) const;
+
     QTemporaryDir m_template;
     QString m_oldFile;
     QByteArray m_oldBytes;
@@ -93,6 +96,12 @@ void TestUpgradeProcesses::initTestCase()
     m_oldBytes = readFileBytes(m_oldFile);
 }
 
+QString TestUpgradeProcesses::oldFileIn(const QTemporaryDir& folder) const
+{
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("okdata.db"));
+    return QFile::copy(m_oldFile, file) ? file : QString();
+}
+
 void TestUpgradeProcesses::killedWhileUpgradingLeavesAWholeDatabase()
 {
     const quint32 seed = QRandomGenerator::global()->generate();
@@ -103,8 +112,8 @@ void TestUpgradeProcesses::killedWhileUpgradingLeavesAWholeDatabase()
     qint64 upgradeMs = 0;
     {
         QTemporaryDir folder;
-        const QString file = QDir(folder.path()).filePath(QStringLiteral("okdata.db"));
-        QVERIFY(QFile::copy(m_oldFile, file));
+        const QString file = oldFileIn(folder);
+        QVERIFY(!file.isEmpty());
         QProcess upgrader;
         QElapsedTimer timer;
         QVERIFY(startUpgrader(upgrader, file));
@@ -119,8 +128,8 @@ void TestUpgradeProcesses::killedWhileUpgradingLeavesAWholeDatabase()
     int upgraded = 0;
     for (int run = 0; run < kills; ++run) {
         QTemporaryDir folder;
-        const QString file = QDir(folder.path()).filePath(QStringLiteral("okdata.db"));
-        QVERIFY(QFile::copy(m_oldFile, file));
+        const QString file = oldFileIn(folder);
+        QVERIFY(!file.isEmpty());
         QProcess upgrader;
         QVERIFY(startUpgrader(upgrader, file));
         // From the first moment of an upgrade to just past its end.
@@ -162,8 +171,8 @@ void TestUpgradeProcesses::killedWhileUpgradingLeavesAWholeDatabase()
 void TestUpgradeProcesses::twoCopiesStartingTogetherUpgradeOnce()
 {
     QTemporaryDir folder;
-    const QString file = QDir(folder.path()).filePath(QStringLiteral("okdata.db"));
-    QVERIFY(QFile::copy(m_oldFile, file));
+    const QString file = oldFileIn(folder);
+    QVERIFY(!file.isEmpty());
     QProcess first;
     QProcess second;
     QVERIFY(startUpgrader(first, file));

@@ -81,6 +81,17 @@ bool replaceFile(const QString& from, const QString& to)
 #endif
 }
 
+bool copyToDisk(const QString& from, const QString& to)
+{
+    if (!QFile::copy(from, to))
+        return false;
+    if (!flushToDisk(to)) {
+        QFile::remove(to);
+        return false;
+    }
+    return true;
+}
+
 bool keepAs(const QString& from, const QString& to)
 {
 #ifdef Q_OS_WIN
@@ -93,19 +104,7 @@ bool keepAs(const QString& from, const QString& to)
     const bool linked =
         ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 #endif
-    if (linked)
-        return true;
-    if (QFileInfo::exists(to))
-        return false;
-    // A crash in the middle may leave part of a copy under the new name; whoever keeps the
-    // file replaces nothing until this returned.
-    if (!QFile::copy(from, to))
-        return false;
-    if (!flushToDisk(to)) {
-        QFile::remove(to);
-        return false;
-    }
-    return true;
+    return linked || (!QFileInfo::exists(to) && copyToDisk(from, to));
 }
 
 } // namespace diskWrites

@@ -26,6 +26,11 @@ void flushFolder(const QString& folder);
 // the old file or the new one, never a mix or no file. Both must be in the same folder.
 bool replaceFile(const QString& from, const QString& to);
 
+// A copy of the file under a new name, flushed to the disk; never replaces an existing file,
+// and a copy that could not be made whole is removed. A crash in the middle may leave part of
+// one: whoever keeps a copy replaces nothing until this returned.
+bool copyToDisk(const QString& from, const QString& to);
+
 // Gives the file a second name in the same folder, never replacing an existing file: a second
 // link to the same bytes where the file system has links (no time, no room, and a writer that
 // still has the file open writes to both names), else a copy of its own, flushed to the disk.

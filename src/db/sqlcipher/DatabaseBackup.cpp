@@ -245,11 +245,9 @@ QString checkEncrypted(const QString& copyPath)
     keyedFile::Handle plain;
     // File names go to SQLite in UTF-8 (see keyedFile::open).
     if (sqlite3_open_v2(copyPath.toUtf8().constData(), &plain.db, SQLITE_OPEN_READONLY, nullptr)
-        == SQLITE_OK) {
-        int code = SQLITE_OK;
-        if (countRows(plain.db, "select count(*) from sqlite_master", &code))
-            return QStringLiteral("备份校验失败：备份文件没有加密");
-    }
+            == SQLITE_OK
+        && keyedFile::readSchema(plain.db) == SQLITE_OK)
+        return QStringLiteral("备份校验失败：备份文件没有加密");
     return QString();
 }
 

@@ -9,12 +9,6 @@ namespace {
 
 const QString unchanged = QStringLiteral("\n\n数据库密码没有修改。");
 
-// The result code of reading the file's schema, SQLITE_OK when it read.
-int firstRead(sqlite3* db)
-{
-    return sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
-}
-
 // Whether the file reads with the key; *code is the result of the first read.
 bool opensWith(const QString& path, const QString& key, int* code)
 {
@@ -23,7 +17,7 @@ bool opensWith(const QString& path, const QString& key, int* code)
         *code = keyedFile::failureCode(handle);
         return false;
     }
-    *code = firstRead(handle.db);
+    *code = keyedFile::readSchema(handle.db);
     return *code == SQLITE_OK;
 }
 

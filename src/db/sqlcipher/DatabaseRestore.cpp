@@ -61,12 +61,8 @@ QString keepDamagedFile(const QString& databaseFile, const QString& backupFolder
         QDir(backupFolder)
             .filePath(QStringLiteral("okdata-%1-替换前.db")
                           .arg(now.toLocalTime().toString(backupFiles::timeFormat)));
-    if (!QFile::copy(databaseFile, target))
+    if (!diskWrites::copyToDisk(databaseFile, target))
         return QString();
-    if (!diskWrites::flushToDisk(target)) {
-        QFile::remove(target);
-        return QString();
-    }
     diskWrites::flushFolder(backupFolder);
     return target;
 }

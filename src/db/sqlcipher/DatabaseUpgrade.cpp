@@ -1,6 +1,7 @@
 #include "db/sqlcipher/DatabaseUpgrade.h"
 
 #include "db/sqlcipher/KeyedFile.h"
+#include "db/sqlcipher/SqliteBinding.h"
 #include "os/DiskWrites.h"
 
 #include <QDir>
@@ -77,22 +78,17 @@ std::optional<QMap<QString, qint64>> rowsPerTable(sqlite3* db, int* code)
     return rows;
 }
 
-// Runs one statement with up to two texts bound: SQLITE_OK when it ran to the end, else the
-// code it failed with.
-int runStatement(sqlite3* db, const char* sql, const QByteArray& first = {},
-                 const QByteArray& second = {})
+// Runs one statement to its end: SQLITE_OK, else the code it failed with.
+int runStatement(sqlite3* db, const QString& sql, const QList<Value>& binds = {})
 {
-    sqlite3_stmt* statement = nullptr;
-    int code = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
-    if (code == SQLITE_OK && !first.isNull())
-        code = sqlite3_bind_text(statement, 1, first.constData(), int(first.size()), SQLITE_STATIC);
-    if (code == SQLITE_OK && !second.isNull())
-        code =
-            sqlite3_bind_text(statement, 2, second.constData(), int(second.size()), SQLITE_STATIC);
-    if (code == SQLITE_OK)
+    sqlite3_stmt* statement = prepareBound(db, sql, binds);
+    if (!statement)
+        return sqlite3_errcode(db);
+    int code = sqlite3_step(statement);
+    while (code == SQLITE_ROW)
         code = sqlite3_step(statement);
     sqlite3_finalize(statement);
-    return code == SQLITE_ROW || code == SQLITE_DONE ? SQLITE_OK : code;
+    return code == SQLITE_DONE ? SQLITE_OK : code;
 }
 
 // Writes every table, index and row of the open file into the empty file at `path`, encrypted
@@ -101,13 +97,13 @@ int runStatement(sqlite3* db, const char* sql, const QByteArray& first = {},
 // result code of the export.
 int exportInto(sqlite3* db, const QString& path, const QString& key)
 {
-    int code =
-        runStatement(db, "ATTACH DATABASE ?1 AS upgraded KEY ?2", path.toUtf8(), key.toUtf8());
+    int code = runStatement(db, QStringLiteral("ATTACH DATABASE ?1 AS upgraded KEY ?2"),
+                            {Value::text(path), Value::text(key)});
     if (code != SQLITE_OK)
         return code;
-    code = runStatement(db, "SELECT sqlcipher_export('upgraded')");
+    code = runStatement(db, QStringLiteral("SELECT sqlcipher_export('upgraded')"));
     // Closed before the file is checked and renamed: Windows renames no open file.
-    const int detached = runStatement(db, "DETACH DATABASE upgraded");
+    const int detached = runStatement(db, QStringLiteral("DETACH DATABASE upgraded"));
     return code != SQLITE_OK ? code : detached;
 }
 

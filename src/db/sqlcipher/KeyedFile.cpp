@@ -69,6 +69,12 @@ std::optional<qint64> countRows(sqlite3* db, const QByteArray& sql, int* code)
     return count;
 }
 
+int readSchema(sqlite3* db)
+{
+    int code = SQLITE_OK;
+    return countRows(db, "select count(*) from sqlite_master", &code) ? SQLITE_OK : code;
+}
+
 bool passesIntegrityCheck(sqlite3* db, int* code)
 {
     sqlite3_stmt* statement = nullptr;
@@ -112,11 +118,6 @@ bool rejectsKey(int code, const QString& path)
 int openExisting(Handle& handle, const QString& path, const QString& password, int flags,
                  Format* format)
 {
-    // A key that does not fit shows at the first read, so the schema is read to find out.
-    const auto readSchema = [](sqlite3* db) {
-        int code = SQLITE_OK;
-        return countRows(db, "select count(*) from sqlite_master", &code) ? SQLITE_OK : code;
-    };
     const Format first = *format;
     const Format second = first == Format::Current ? Format::SqlCipher3 : Format::Current;
     if (!open(handle, path, password, flags, first))

@@ -43,6 +43,10 @@ int openExisting(Handle& handle, const QString& path, const QString& password, i
 // no connection (or it kept no code) to ask.
 int failureCode(const Handle& handle);
 
+// Reads the file's schema, which is where a key that does not fit shows first: SQLITE_OK, or the
+// result code of the read.
+int readSchema(sqlite3* db);
+
 // Runs a `select count(*) …` statement; nullopt when it failed, with the result code in *code.
 std::optional<qint64> countRows(sqlite3* db, const QByteArray& sql, int* code);
 
