@@ -1,6 +1,7 @@
 #include "report/ReportPainter.h"
 
 #include "report/ColumnFit.h"
+#include "style/ProgramFont.h"
 #include "widgets/GridControl.h"
 #include "widgets/GridModel.h"
 
@@ -22,13 +23,11 @@ const QColor kPrintedLines(128, 128, 128);
 // Between a cell's lines and its text, in grid pixels, on either side.
 constexpr qreal kCellPadding = 2;
 
-// A family that draws Chinese and Latin text alike comes first: mixed on one line, two fonts of
-// different heights put the Chinese characters lower than the Latin ones, and a line measured
-// with the Latin font's height cuts the tops of the Chinese. The grid's own family follows, for
-// a system that has neither.
+// The program's family comes first, whatever font the grid was given; the grid's own family
+// follows, for a system that has none of the program's.
 QFont printable(QFont font)
 {
-    QStringList families{QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Microsoft YaHei")};
+    QStringList families = programFont::families();
     families.append(font.families().isEmpty() ? QStringList{font.family()} : font.families());
     font.setFamilies(families);
     if (font.pixelSize() > 0)

@@ -33,6 +33,7 @@
 #include "statistics/StatisticsWindow.h"
 #include "style/AppStyleSheet.h"
 #include "style/MenuStyler.h"
+#include "style/ProgramFont.h"
 #include "style/Skin.h"
 #include "transfer/DatabaseMigration.h"
 #include "transfer/ImportWindow.h"
@@ -82,11 +83,7 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
     setObjectName(QStringLiteral("主窗口"));
     setWindowTitle(QStringLiteral("墨鸢"));
     setWindowIcon(QIcon(QStringLiteral(":/pictures/page-icon.ico")));
-    QFont font = this->font();
-    font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Microsoft YaHei"),
-                      QStringLiteral("SimSun")});
-    font.setPixelSize(12);
-    setFont(font);
+    programFont::install();
     setFixedSize(755, 473);
 
     m_form = buildMainForm(this, m_configuration);

@@ -1,5 +1,7 @@
 #include "widgets/BalloonTip.h"
 
+#include "style/ProgramFont.h"
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFrame>
@@ -56,19 +58,20 @@ BalloonTip::BalloonTip(QObject* parent) : QObject(parent)
     palette.setColor(QPalette::WindowText, kBorder);
     m_popup->setPalette(palette);
     m_popup->setAutoFillBackground(true);
-    // The details are written for a Chinese Song face at 9 pt; the others stand in where it
-    // is missing.
-    QFont font = m_popup->font();
-    font.setFamilies(
-        {QStringLiteral("SimSun"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Verdana")});
-    font.setPointSize(9);
-    m_popup->setFont(font);
-
     m_label = new QLabel(m_popup.get());
     m_label->setTextFormat(Qt::RichText);
     m_label->setWordWrap(false);
     m_label->setTextInteractionFlags(Qt::NoTextInteraction);
     m_label->setFocusPolicy(Qt::NoFocus);
+    // The details are written for a Chinese Song face at 9 pt. Where it is missing the
+    // program's own face stands in, which reads better at this size than the Linux Song faces
+    // with their thin typewriter Latin. The label holds the font itself: a restyle by the
+    // application's style sheet would hand it the application's font instead of the popup's.
+    QFont font = m_label->font();
+    font.setFamilies(QStringList{QStringLiteral("SimSun")} + programFont::families()
+                     + QStringList{QStringLiteral("Verdana")});
+    font.setPointSize(9);
+    m_label->setFont(font);
     auto* layout = new QVBoxLayout(m_popup.get());
     layout->setContentsMargins(3, 2, 3, 2);
     layout->addWidget(m_label);
