@@ -1,5 +1,6 @@
 // The category tree: its nodes after a rebuild, how a node's text splits, and what a click
 // on each kind of node does to the grid, the panel and the balloon.
+#include "Tooltip.h"
 #include "WindowFixture.h"
 
 #include "browse/CategoryTree.h"
@@ -11,10 +12,8 @@
 
 #include <QApplication>
 #include <QFrame>
-#include <QHelpEvent>
 #include <QRegularExpression>
 #include <QTimer>
-#include <QToolTip>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -289,13 +288,7 @@ void TestCategoryTree::shortenedNodeShowsItsTextAsTooltip()
     m_fixture->openShown();
     QTreeWidgetItem* root = tree()->topLevelItem(0);
     const auto tooltipOver = [this](QTreeWidgetItem* item) {
-        // A tooltip goes away a moment after it is told to.
-        QToolTip::hideText();
-        QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000);
-        const QPoint at = tree()->visualItemRect(item).center();
-        QHelpEvent help(QEvent::ToolTip, at, tree()->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(tree()->viewport(), &help);
-        return QToolTip::isVisible() ? QToolTip::text() : QString();
+        return tooltipAt(tree()->viewport(), tree()->visualItemRect(item).center());
     };
     QCOMPARE(tooltipOver(root->child(0)), QStringLiteral("VIP-Linux高级虚拟主机（双线机房）-[1]"));
     // A text that fits needs none.

@@ -1,6 +1,7 @@
 #include "form/FormBuilding.h"
 #include "form/MainFormBuilder.h"
 #include "os/Configuration.h"
+#include "widgets/FittedLinesLabel.h"
 #include "widgets/PictureBox.h"
 #include "widgets/PictureButton.h"
 
@@ -33,9 +34,12 @@ void buildEditPage(MainForm& f, const Configuration& configuration)
     f.信息外形框 = frame(box, "信息外形框", 8, 334, 10, 72);
     f.id = label(box, "id", 456, 9, 168, 44, QString());
     f.id->setAttribute(Qt::WA_TranslucentBackground);
-    f.标签2 =
-        label(box, "标签2", 64, 345, 170, 36,
-              "欢迎使用本软件！如果要连续添加请选择［连续添加］。\r\n查看相关信息请点击左侧按钮！");
+    // Three lines in a box made for two at the natural spacing.
+    f.标签2 = place(
+        new FittedLinesLabel(
+            "欢迎使用本软件！如果要连续添加请选择［连续添加］。\r\n查看相关信息请点击左侧按钮！",
+            box),
+        "标签2", 64, 345, 170, 36);
     f.标签2->setWordWrap(true);
     f.标签2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     f.图片框2 = make<PictureBox>(box, "图片框2", 16, 344, 48, 32);
@@ -73,4 +77,6 @@ void buildEditPage(MainForm& f, const Configuration& configuration)
     f.超级列表框1->setColumnCount(4);
     f.标签13 = label(f.图片框1, "标签13", -1, 164, 224, 24,
                      QStringLiteral(" 官方网址：    ") + configuration.homePage);
+    // The address is a setting and may run past the picture's edge.
+    f.标签13->setToolTip(configuration.homePage);
 }

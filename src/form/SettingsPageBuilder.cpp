@@ -1,5 +1,6 @@
 #include "form/FormBuilding.h"
 #include "form/MainFormBuilder.h"
+#include "widgets/FittedLinesLabel.h"
 #include "widgets/GridControl.h"
 #include "widgets/PictureBox.h"
 
@@ -74,14 +75,18 @@ void buildSettingsPage(MainForm& f)
     stackAsListed(looks);
 
     QWidget* promotion = f.分组框4;
-    // 24 pixels wide, so that the text stands one character per line.
+    // 24 pixels wide, so that the text stands one character per line: the margins leave
+    // room for one character of the window's font and not for two.
     f.标签16 = label(promotion, "标签16", 368, 18, 24, 176, "澄溪为您导航★");
+    f.标签16->setContentsMargins(4, 0, 4, 0);
     f.标签16->setWordWrap(true);
     f.分组框7 = groupBox(promotion, "分组框7", 152, 0, 180, 205);
     f.图片框3 = make<PictureBox>(promotion, "图片框3", 4, 26, 144, 120);
     f.图片框3->setPicture(asset("pictures/banner.jpg"));
     hand(f.图片框3);
     stackAsListed(promotion);
-    f.标签15 = label(f.分组框7, "标签15", 8, 18, 168, 168, QString::fromUtf8(advertisement));
+    // Fourteen lines in 168 pixels: set closer, in a font a pixel smaller.
+    f.标签15 = place(new FittedLinesLabel(QString::fromUtf8(advertisement), f.分组框7), "标签15", 8,
+                     18, 168, 168);
     f.标签15->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }

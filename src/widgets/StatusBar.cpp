@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include <algorithm>
+
 StatusBar::StatusBar(QWidget* parent) : QWidget(parent) {}
 
 void StatusBar::addPart(int width, const QPixmap& icon, const QString& text)
@@ -24,6 +26,19 @@ void StatusBar::addPart(int width, const QPixmap& icon, const QString& text)
     layout->addWidget(textLabel, 1);
     m_parts.append(part);
     m_texts.append(textLabel);
+    showWholeWhenCut(m_texts.size() - 1);
+}
+
+void StatusBar::showWholeWhenCut(int part)
+{
+    // The last parts reach past the window's edge; what they have in sight is what counts.
+    QWidget* frame = m_parts[part];
+    QLabel* label = m_texts[part];
+    frame->layout()->activate();
+    const int right = std::min(frame->x() + label->geometry().right(), width() - 1);
+    const int room = right - (frame->x() + label->x()) + 1;
+    label->setToolTip(label->fontMetrics().horizontalAdvance(label->text()) > room ? label->text()
+                                                                                   : QString());
 }
 
 QString StatusBar::partText(int part) const
@@ -33,8 +48,10 @@ QString StatusBar::partText(int part) const
 
 void StatusBar::setPartText(int part, const QString& text)
 {
-    if (part >= 0 && part < m_texts.size())
-        m_texts[part]->setText(text);
+    if (part < 0 || part >= m_texts.size())
+        return;
+    m_texts[part]->setText(text);
+    showWholeWhenCut(part);
 }
 
 QWidget* StatusBar::partWidget(int part) const

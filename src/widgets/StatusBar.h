@@ -8,7 +8,8 @@ class QLabel;
 
 // A status bar made of parts of fixed widths laid side by side from the left, each with an
 // optional icon and a text. Parts that do not fit are cut off at the right edge rather than
-// squeezed, so every part keeps its width.
+// squeezed, so every part keeps its width; a text cut there, or too long for its part, shows
+// whole as the part's tooltip.
 class StatusBar : public QWidget {
     Q_OBJECT
 
@@ -22,6 +23,8 @@ public:
     QWidget* partWidget(int part) const;
 
 private:
+    void showWholeWhenCut(int part);
+
     QList<QWidget*> m_parts;
     int m_nextLeft = 0;
     QList<QLabel*> m_texts;
