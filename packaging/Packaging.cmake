@@ -68,7 +68,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 # Chinese text needs a font that has it, Qt's own dialogs their Chinese texts, and remembering
 # the password a keyring; the program runs without them, with boxes, English or a question.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-wqy-microhei, qt6-translations-l10n, gnome-keyring")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, fonts-wqy-microhei, qt6-translations-l10n, gnome-keyring")
 # A shared database is reached through the PostgreSQL ODBC driver; sqlcipher opens okdata.db
 # by hand.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "odbc-postgresql, sqlcipher")

@@ -42,12 +42,7 @@ QStringList pdfPages(const QString& path)
                      QStringLiteral("-")});
     if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0)
         return {};
-    // The CJK fonts share some glyphs with the radical of the same shape, and those characters
-    // come back as the radical.
-    QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
-    for (const auto& [radical, character] :
-         {std::pair{0x2F3E, 0x6237}, std::pair{0x2F3F, 0x624B}, std::pair{0x2EDA, 0x9875}})
-        text.replace(QChar(radical), QChar(character));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
     QStringList pages = text.split(QLatin1Char('\f'));
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();

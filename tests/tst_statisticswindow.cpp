@@ -207,9 +207,7 @@ void TestStatisticsWindow::tableOnViewExportsAndPrintsWithItsTitle()
     QProcess pdftotext;
     pdftotext.start("pdftotext", {pdf, "-"});
     QVERIFY(pdftotext.waitForFinished(30000) && pdftotext.exitCode() == 0);
-    // The CJK font shares the glyphs of 户 and 立 with the radicals of the same shape.
     QString printed = QString::fromUtf8(pdftotext.readAllStandardOutput());
-    printed.replace(QChar(0x2F3E), QChar(0x6237)).replace(QChar(0x2F74), QChar(0x7ACB));
     printed.remove(QRegularExpression("\\s"));
     QVERIFY2(printed.contains(title + "购买年份客户数价格合计成本合计利润合计2013年2100"),
              qPrintable(printed));

@@ -26,8 +26,7 @@ PrintSettings::Position PrintSettings::effectivePosition(int position)
 void PrintSettings::setReportTitle(const QString& title)
 {
     titleText = title;
-    titleFontFamilies = {QStringLiteral("黑体"), QStringLiteral("SimHei"),
-                         QStringLiteral("Noto Sans CJK SC")};
+    titleFontFamilies = {QStringLiteral("黑体"), QStringLiteral("SimHei")};
     titleSize = 20;
     titleBold = true;
     titleAlignment = AlignCentre;

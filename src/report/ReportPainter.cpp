@@ -23,11 +23,21 @@ const QColor kPrintedLines(128, 128, 128);
 // Between a cell's lines and its text, in grid pixels, on either side.
 constexpr qreal kCellPadding = 2;
 
-// The program's family comes first, whatever font the grid was given; the grid's own family
-// follows, for a system that has none of the program's.
+// The faces every printed line is written in, before the font's own. WenQuanYi Micro Hei
+// comes first on paper: Qt's PDF writer names each glyph after the lowest code point that the
+// font maps to it, and Noto Sans CJK lends the Kangxi radicals (U+2F00 on) the glyphs of the
+// characters they look like, so a PDF printed in it reads 户 as ⼾ and 页 as ⻚, and a search
+// for 客户 finds nothing. Micro Hei maps no radicals. The program's face follows.
+QStringList printedFamilies()
+{
+    return QStringList{QStringLiteral("WenQuanYi Micro Hei")} + programFont::families();
+}
+
+// The printed faces come first, whatever font the grid was given; the grid's own family
+// follows, for a system that has none of them.
 QFont printable(QFont font)
 {
-    QStringList families = programFont::families();
+    QStringList families = printedFamilies();
     families.append(font.families().isEmpty() ? QStringList{font.family()} : font.families());
     font.setFamilies(families);
     if (font.pixelSize() > 0)
@@ -96,7 +106,7 @@ ReportPainter::Layout ReportPainter::layoutFor(const QPagedPaintDevice& device) 
     const QRectF paper = device.pageLayout().fullRectPixels(device.logicalDpiX());
     layout.gridPixel = dpi / kScreenDpi;
 
-    layout.titleFont.setFamilies(m_settings.titleFontFamilies);
+    layout.titleFont.setFamilies(m_settings.titleFontFamilies + printedFamilies());
     layout.titleFont.setPointSize(m_settings.effectiveTitleSize());
     layout.titleFont.setBold(m_settings.titleBold);
     layout.cellFont = printable(m_grid.font());

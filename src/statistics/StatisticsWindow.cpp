@@ -230,8 +230,7 @@ void StatisticsWindow::printTable(bool preview)
     GridReport& report = *m_reports[std::size_t(m_tableTabs->currentIndex())];
     PrintSettings& settings = report.settings();
     settings.titleText = tableTitle();
-    settings.titleFontFamilies = {QStringLiteral("黑体"), QStringLiteral("SimHei"),
-                                  QStringLiteral("Noto Sans CJK SC")};
+    settings.titleFontFamilies = {QStringLiteral("黑体"), QStringLiteral("SimHei")};
     settings.titleSize = 18;
     settings.titleBold = true;
     settings.pageNumberPosition = PrintSettings::PositionCentre;
