@@ -282,15 +282,18 @@ void TestCategoryTree::shortenedNameKeepsItsCount()
 
 void TestCategoryTree::shortenedNodeShowsItsTextAsTooltip()
 {
-    addCategory("VIP-Linux高级虚拟主机（双线机房）");
+    // A name that looks like markup shows as it stands.
+    addCategory("VIP-<b>Linux</b>高级虚拟主机（双线机房）");
     addCategory("虚拟");
-    m_fixture->addCustomer(WindowFixture::customer("host1", "VIP-Linux高级虚拟主机（双线机房）"));
+    m_fixture->addCustomer(
+        WindowFixture::customer("host1", "VIP-<b>Linux</b>高级虚拟主机（双线机房）"));
     m_fixture->openShown();
     QTreeWidgetItem* root = tree()->topLevelItem(0);
     const auto tooltipOver = [this](QTreeWidgetItem* item) {
         return tooltipAt(tree()->viewport(), tree()->visualItemRect(item).center());
     };
-    QCOMPARE(tooltipOver(root->child(0)), QStringLiteral("VIP-Linux高级虚拟主机（双线机房）-[1]"));
+    QCOMPARE(tooltipOver(root->child(0)),
+             QStringLiteral("VIP-<b>Linux</b>高级虚拟主机（双线机房）-[1]"));
     // A text that fits needs none.
     QCOMPARE(tooltipOver(root->child(1)), QString());
 }

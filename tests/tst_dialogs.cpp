@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 
 using Form = FakeDialogs::Form;
@@ -29,6 +30,8 @@ struct Seen {
     QStringList buttons;
     QString lineText;
     QString selectedText;
+    // Every label of the box shows its text as it stands, never as markup.
+    bool plainText = false;
 };
 
 // Runs `handle` on the modal box once exec() has shown it.
@@ -49,6 +52,10 @@ void observe(QWidget* box, Seen& seen)
     seen.owned = box->parentWidget() != nullptr;
     seen.modality = box->windowModality();
     seen.title = box->windowTitle();
+    const QList<QLabel*> labels = box->findChildren<QLabel*>();
+    seen.plainText = std::all_of(labels.begin(), labels.end(), [](const QLabel* label) {
+        return label->text().isEmpty() || label->textFormat() == Qt::PlainText;
+    });
     for (QAbstractButton* button : box->findChildren<QAbstractButton*>())
         seen.buttons.append(button->text());
     seen.buttons.sort();
@@ -270,7 +277,8 @@ private Q_SLOTS:
         QFETCH(int, form);
         QFETCH(QString, title);
         QFETCH(QString, press);
-        const QString text = QStringLiteral("客户“张三”的资料");
+        // A stored name that looks like markup.
+        const QString text = QStringLiteral("客户“<a href=file:///etc/passwd>张三</a>”的资料");
 
         Seen seen;
         whenModalShown([&](QWidget* modal) {
@@ -311,6 +319,7 @@ private Q_SLOTS:
         QCOMPARE(seen.modality, Qt::ApplicationModal);
         QTEST(seen.title, "shownTitle");
         QCOMPARE(seen.text, text);
+        QVERIFY(seen.plainText);
         QTEST(seen.icon, "icon");
         QTEST(seen.buttons, "buttons");
         QTEST(result, "result");
@@ -359,14 +368,15 @@ private Q_SLOTS:
 
         QtDialogs dialogs;
         const std::optional<QString> result = dialogs.input(
-            QStringLiteral("改名"), QStringLiteral("新名称："), QStringLiteral("旧名字"));
+            QStringLiteral("改名"), QStringLiteral("<b>新名称：</b>"), QStringLiteral("旧名字"));
 
         QVERIFY(seen.shown);
         QVERIFY(seen.pressed);
         QVERIFY(!seen.owned);
         QCOMPARE(seen.modality, Qt::ApplicationModal);
         QCOMPARE(seen.title, QStringLiteral("改名"));
-        QCOMPARE(seen.text, QStringLiteral("新名称："));
+        QCOMPARE(seen.text, QStringLiteral("<b>新名称：</b>"));
+        QVERIFY(seen.plainText);
         QCOMPARE(seen.lineText, QStringLiteral("旧名字"));
         QCOMPARE(seen.selectedText, QStringLiteral("旧名字"));
         QCOMPARE(seen.buttons,

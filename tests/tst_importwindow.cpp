@@ -1,3 +1,4 @@
+#include "Tooltip.h"
 #include "WindowFixture.h"
 
 #include "browse/CustomerGrid.h"
@@ -120,10 +121,10 @@ QWidget* TestImportWindow::openCsv(const QString& path)
 void TestImportWindow::csvFileIsPreviewedMappedAndImported()
 {
     const QString path =
-        writeCsv(m_fixture->programFolder(),
-                 {"主机名,电话,Domain,类型,到期,Price,备注",
-                  "host1,138,a.cn,云主机,2027-1-2,300,甲", "host2,139,b.cn,虚拟主机,明年,200,乙",
-                  "OLD ,137, WWW.example.cn,虚拟主机,2027/3/4,100,丙"});
+        writeCsv(m_fixture->programFolder(), {"主机名,电话,Domain,类型,到期,Price,备注",
+                                              "host1,138,a.cn,云主机,2027-1-2,300,甲",
+                                              "host2,139,b.cn,虚拟主机,<b>明年</b>,200,乙",
+                                              "OLD ,137, WWW.example.cn,虚拟主机,2027/3/4,100,丙"});
     QWidget* importing = openCsv(path);
     QVERIFY(importing->isVisible());
 
@@ -139,7 +140,9 @@ void TestImportWindow::csvFileIsPreviewedMappedAndImported()
     // The unreadable date is marked where it is, with the reason.
     auto* preview = child<QTableWidget>(importing, "导入预览表格");
     QCOMPARE(preview->rowCount(), 3);
-    QCOMPARE(preview->item(1, 4)->toolTip(), QStringLiteral("到期时间“明年”不是日期"));
+    // The file's text shows as it stands, even where it looks like markup.
+    QCOMPARE(shownTooltip(preview->item(1, 4)->toolTip()),
+             QStringLiteral("到期时间“<b>明年</b>”不是日期"));
     QCOMPARE(preview->item(1, 4)->background().color(), QColor(255, 200, 200));
     QVERIFY(preview->item(0, 0)->toolTip().isEmpty());
     QVERIFY(child<QLabel>(importing, "导入问题标签")->text().contains("2 行将被跳过"));
@@ -149,7 +152,7 @@ void TestImportWindow::csvFileIsPreviewedMappedAndImported()
     QCOMPARE(child<QLabel>(importing, "导入报告标签")->text(),
              QStringLiteral("已导入 1 位客户，跳过 2 行。新建空间类型：云主机。"));
     auto* report = child<QTableWidget>(importing, "导入报告表格");
-    QVERIFY(report->item(1, 3)->text().startsWith(QStringLiteral("到期时间“明年”不是日期")));
+    QVERIFY(report->item(1, 3)->text().startsWith(QStringLiteral("到期时间“<b>明年</b>”不是日期")));
     QVERIFY(report->item(2, 3)->text().endsWith(
         QStringLiteral("与列表中的客户重复（主机名和域名相同）")));
 

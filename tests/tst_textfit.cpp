@@ -61,7 +61,7 @@ QString describe(const QWidget* widget, const QString& text)
 // A tooltip gives the text whole when it holds it, or holds what the box cut off of it.
 bool tooltipHolds(const QString& tooltip, const QString& text)
 {
-    const QString tip = tooltip.simplified();
+    const QString tip = shownTooltip(tooltip).simplified();
     return !tip.isEmpty() && (tip.contains(text.simplified()) || text.simplified().endsWith(tip));
 }
 

@@ -4,6 +4,7 @@
 #include "widgets/FittedLinesLabel.h"
 #include "widgets/PictureBox.h"
 #include "widgets/PictureButton.h"
+#include "widgets/PlainText.h"
 
 #include <QTreeWidget>
 
@@ -78,5 +79,5 @@ void buildEditPage(MainForm& f, const Configuration& configuration)
     f.标签13 = label(f.图片框1, "标签13", -1, 164, 224, 24,
                      QStringLiteral(" 官方网址：    ") + configuration.homePage);
     // The address is a setting and may run past the picture's edge.
-    f.标签13->setToolTip(configuration.homePage);
+    f.标签13->setToolTip(plainTooltip(configuration.homePage));
 }

@@ -7,6 +7,7 @@
 #include "os/BackupSettings.h"
 #include "os/Clock.h"
 #include "os/Configuration.h"
+#include "widgets/PlainText.h"
 
 #include <QAction>
 #include <QDir>
@@ -77,7 +78,7 @@ RestoreWindow::RestoreWindow(MainForm& form, Dialogs& dialogs, const Clock& cloc
     setWindowModality(Qt::WindowModal);
     resize(560, 360);
 
-    m_folderLabel = new QLabel(this);
+    m_folderLabel = plainLabel(this);
     m_folderLabel->setObjectName(QStringLiteral("恢复备份窗口文件夹"));
     m_folderLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_folderLabel->setWordWrap(true);
@@ -96,7 +97,7 @@ RestoreWindow::RestoreWindow(MainForm& form, Dialogs& dialogs, const Clock& cloc
     m_list->horizontalHeader()->setSectionResizeMode(TimeColumn, QHeaderView::ResizeToContents);
     m_list->horizontalHeader()->setHighlightSections(false);
 
-    m_statusLabel = new QLabel(this);
+    m_statusLabel = plainLabel(this);
     m_statusLabel->setObjectName(QStringLiteral("恢复备份窗口状态"));
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("恢复备份窗口进度"));

@@ -2,6 +2,7 @@
 
 #include "db/DuplicateRule.h"
 #include "db/ImportSource.h"
+#include "widgets/PlainText.h"
 
 #include <QHeaderView>
 #include <QTableWidget>
@@ -9,6 +10,8 @@
 namespace {
 
 const QColor refusedTint(255, 200, 200);
+// Where a cell keeps the problems found in it, one per line, as they were written.
+constexpr int kProblemsRole = Qt::UserRole + 1;
 const QColor noticeTint(255, 242, 179);
 // A preview cell shows the start of a long text; the whole text goes in.
 constexpr int longestShown = 200;
@@ -20,8 +23,13 @@ void mark(QTableWidgetItem* item, const RowProblem& problem)
     // A refusal outranks a note in the same cell.
     if (problem.refuses || item->background().color() != refusedTint)
         item->setBackground(problem.refuses ? refusedTint : noticeTint);
-    const QString tip = item->toolTip();
-    item->setToolTip(tip.isEmpty() ? problem.text : tip + QLatin1Char('\n') + problem.text);
+    // The problems are kept apart from the tooltip, which shows them converted: they quote the
+    // file's cells.
+    const QString before = item->data(kProblemsRole).toString();
+    const QString problems =
+        before.isEmpty() ? problem.text : before + QLatin1Char('\n') + problem.text;
+    item->setData(kProblemsRole, problems);
+    item->setToolTip(plainTooltip(problems));
 }
 
 } // namespace

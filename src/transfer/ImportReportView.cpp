@@ -2,6 +2,7 @@
 
 #include "common/Dialogs.h"
 #include "os/UserFolders.h"
+#include "widgets/PlainText.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -14,7 +15,7 @@ ImportReportView::ImportReportView(Dialogs& dialogs, QWidget* parent)
     : QWidget(parent), m_dialogs(dialogs)
 {
     auto* layout = new QVBoxLayout(this);
-    m_summary = new QLabel(this);
+    m_summary = plainLabel(this);
     m_summary->setObjectName(QStringLiteral("导入报告标签"));
     m_summary->setWordWrap(true);
     m_lines = new QTableWidget(0, 4, this);

@@ -11,6 +11,7 @@
 #include "transfer/DatabaseSourcePage.h"
 #include "transfer/ImportPreview.h"
 #include "transfer/ImportReportView.h"
+#include "widgets/PlainText.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -107,7 +108,7 @@ void ImportWindow::buildControls()
     m_preview->setObjectName(QStringLiteral("导入预览表格"));
     m_preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
     setup->addWidget(m_preview, 1);
-    m_problems = new QLabel(m_setupPage);
+    m_problems = plainLabel(m_setupPage);
     m_problems->setObjectName(QStringLiteral("导入问题标签"));
     m_problems->setWordWrap(true);
     setup->addWidget(m_problems);

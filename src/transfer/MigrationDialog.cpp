@@ -1,5 +1,7 @@
 #include "transfer/MigrationDialog.h"
 
+#include "widgets/PlainText.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,7 +45,7 @@ MigrationDialog::MigrationDialog(const Steps& steps, const QString& connection, 
     m_progress->setObjectName(QStringLiteral("迁移进度"));
     m_progress->setRange(0, 1000);
     m_progress->setValue(0);
-    m_result = new QLabel(this);
+    m_result = plainLabel(this);
     m_result->setObjectName(QStringLiteral("迁移结果"));
     m_result->setWordWrap(true);
     m_result->setAlignment(Qt::AlignLeft | Qt::AlignTop);

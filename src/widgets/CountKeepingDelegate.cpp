@@ -1,4 +1,5 @@
 #include "widgets/CountKeepingDelegate.h"
+#include "widgets/PlainText.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -56,6 +57,6 @@ bool CountKeepingDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
         QToolTip::hideText();
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     }
-    QToolTip::showText(event->globalPos(), prepared.text, view);
+    QToolTip::showText(event->globalPos(), plainTooltip(prepared.text), view);
     return true;
 }

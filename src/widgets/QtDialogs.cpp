@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -24,6 +25,16 @@ QString buttonText(QMessageBox::StandardButton button)
     }
 }
 
+// What every box of the program shares: it blocks the whole program, and its text is shown as
+// it stands. Texts quote stored and typed values (host names, category names, a driver's
+// message), and Qt would otherwise take one that looks like markup for rich text: a link in it
+// opens a local file when clicked, an image tag makes the box read whatever file it names.
+void prepare(QMessageBox& box)
+{
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setTextFormat(Qt::PlainText);
+}
+
 // Shows one box and says which button closed it. Escape and the window's close button count as
 // `escape`, so a dismissed Yes/No or OK/Cancel box never reads as consent.
 QMessageBox::StandardButton run(QMessageBox::Icon icon, const QString& title, const QString& text,
@@ -31,7 +42,7 @@ QMessageBox::StandardButton run(QMessageBox::Icon icon, const QString& title, co
                                 QMessageBox::StandardButton escape)
 {
     QMessageBox box(icon, title, text, buttons);
-    box.setWindowModality(Qt::ApplicationModal);
+    prepare(box);
     for (QAbstractButton* button : box.buttons())
         button->setText(buttonText(box.standardButton(button)));
     box.setEscapeButton(escape);
@@ -78,6 +89,9 @@ std::optional<QString> QtDialogs::askInput(const QString& title, const QString& 
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(title);
     dialog.setLabelText(prompt);
+    // The prompt may quote a stored name, as a box's text may (see prepare()).
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
     dialog.setTextValue(initialText);
     dialog.setOkButtonText(QStringLiteral("确认输入(&O)"));
     dialog.setCancelButtonText(QStringLiteral("取消(&C)"));
@@ -90,9 +104,7 @@ std::optional<int> QtDialogs::askChoice(const QString& title, const QString& tex
                                         const QStringList& choices)
 {
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton);
-    box.setWindowModality(Qt::ApplicationModal);
-    // The text may quote stored values, which are never markup.
-    box.setTextFormat(Qt::PlainText);
+    prepare(box);
     QList<QAbstractButton*> buttons;
     for (const QString& choice : choices)
         buttons.append(box.addButton(choice, QMessageBox::AcceptRole));

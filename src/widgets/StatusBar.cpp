@@ -1,5 +1,7 @@
 #include "widgets/StatusBar.h"
 
+#include "widgets/PlainText.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -22,7 +24,8 @@ void StatusBar::addPart(int width, const QPixmap& icon, const QString& text)
         iconLabel->setPixmap(icon);
         layout->addWidget(iconLabel);
     }
-    auto* textLabel = new QLabel(text, part);
+    auto* textLabel = plainLabel(part);
+    textLabel->setText(text);
     layout->addWidget(textLabel, 1);
     m_parts.append(part);
     m_texts.append(textLabel);
@@ -37,8 +40,9 @@ void StatusBar::showWholeWhenCut(int part)
     frame->layout()->activate();
     const int right = std::min(frame->x() + label->geometry().right(), width() - 1);
     const int room = right - (frame->x() + label->x()) + 1;
-    label->setToolTip(label->fontMetrics().horizontalAdvance(label->text()) > room ? label->text()
-                                                                                   : QString());
+    label->setToolTip(label->fontMetrics().horizontalAdvance(label->text()) > room
+                          ? plainTooltip(label->text())
+                          : QString());
 }
 
 QString StatusBar::partText(int part) const
