@@ -4,6 +4,7 @@
 #include "ModalAnswers.h"
 #include "WindowFixture.h"
 
+#include "os/WorkingFolder.h"
 #include "safety/PasswordDialog.h"
 #include "widgets/GridControl.h"
 #include "widgets/StatusBar.h"
@@ -22,6 +23,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <pwd.h>
 #include <unistd.h>
 
 class TestMainWindow : public QObject {
@@ -37,6 +39,7 @@ private Q_SLOTS:
     void stackingOrder();
     void toolbarAndMenus();
     void workingFolderIsMadeAnew();
+    void unusableRuntimeFolderLeavesTheCurrentFolderAlone();
     void plantedFolderIsNeverRemovedThrough_data();
     void plantedFolderIsNeverRemovedThrough();
     void unusableDatabaseIsReportedOnce_data();
@@ -253,6 +256,37 @@ void TestMainWindow::workingFolderIsMadeAnew()
     m_fixture->closeWindow();
     QVERIFY(!QFileInfo::exists(folder));
     QVERIFY(QFile::exists(outside.filePath("keep.txt")));
+}
+
+void TestMainWindow::unusableRuntimeFolderLeavesTheCurrentFolderAlone()
+{
+    // No XDG_RUNTIME_DIR, and a /tmp/runtime-<user> that is no folder: Qt has no runtime
+    // location to give.
+    QTemporaryDir temporary;
+    QTemporaryDir current;
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray tmp = qgetenv("TMPDIR");
+    const QString before = QDir::currentPath();
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    writeFile(temporary.filePath(QStringLiteral("runtime-")
+                                 + QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name)),
+              "not a folder");
+    // The user's own folder of the working folder's name, where the program was started.
+    QDir::setCurrent(current.path());
+    QVERIFY(QDir().mkdir("dtcser"));
+    writeFile("dtcser/mine.txt", "mine");
+
+    const WorkingFolder folder(WorkingFolder::defaultPath());
+    folder.recreate();
+    folder.remove();
+
+    QDir::setCurrent(before);
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    qputenv("TMPDIR", tmp);
+    QVERIFY2(folder.path().isEmpty() || !QDir::isRelativePath(folder.path()),
+             qPrintable(folder.path()));
+    QVERIFY(QFile::exists(current.filePath("dtcser/mine.txt")));
 }
 
 void TestMainWindow::plantedFolderIsNeverRemovedThrough_data()

@@ -48,11 +48,21 @@ QString WorkingFolder::defaultPath()
     // The shared /tmp is not ours alone; the runtime folder is private to the user.
     const QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
 #endif
+    // Qt gives no path when the runtime folder is unusable (XDG_RUNTIME_DIR unset and a
+    // /tmp/runtime-<user> that another user made or that has the wrong mode). "dtcser" in the
+    // current folder could be anybody's, and start and exit empty it: the program then runs
+    // without a working folder, which nothing depends on.
+    if (base.isEmpty() || QDir::isRelativePath(base))
+        return QString();
     return QDir(base).filePath(QStringLiteral("dtcser"));
 }
 
+bool WorkingFolder::usable() const { return !m_path.isEmpty() && !QDir::isRelativePath(m_path); }
+
 void WorkingFolder::remove() const
 {
+    if (!usable())
+        return;
     const QFileInfo info(m_path);
     if (info.isSymLink()) {
         // Take away the link itself; whatever it points to is not ours to touch.
@@ -67,6 +77,8 @@ void WorkingFolder::remove() const
 
 void WorkingFolder::recreate() const
 {
+    if (!usable())
+        return;
     remove();
     if (QFileInfo(m_path).exists())
         return;

@@ -9,15 +9,18 @@
 class WorkingFolder {
 public:
     explicit WorkingFolder(const QString& path) : m_path(path) {}
-    // "dtcser" in the current user's private temporary location.
+    // "dtcser" in the current user's private temporary location; empty when there is none.
     static QString defaultPath();
 
     QString path() const { return m_path; }
     // Removes what is there (by the rules above) and creates the folder, not its parents.
-    // Failures are ignored: nothing depends on the folder.
+    // Failures are ignored: nothing depends on the folder. An empty or relative path is
+    // never touched.
     void recreate() const;
     void remove() const;
 
 private:
+    bool usable() const;
+
     QString m_path;
 };
