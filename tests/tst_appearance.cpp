@@ -59,6 +59,7 @@ private Q_SLOTS:
     void applyUsesTheLists_data();
     void applyUsesTheLists();
     void otherLinesSurviveASave();
+    void linkedSettingsFileIsNotWrittenThrough();
     void restartShowsTheSavedLook();
     void skinReachesWindowsOpenedLater();
 
@@ -269,6 +270,29 @@ void TestAppearance::otherLinesSurviveASave()
                                        "bde7c3e6cde2b9db3d330d0a"    // 界面外观=3
                                        "b2cbb5a5cde2b9db3d350d0a")); // 菜单外观=5
     QCOMPARE(Configuration::load(m_fixture->programFolder()).author, QString("某工作室"));
+}
+
+void TestAppearance::linkedSettingsFileIsNotWrittenThrough()
+{
+    // set.ini pointing at a file of the user's that is no settings file at all.
+    const QString target = QDir(m_fixture->programFolder()).filePath("notes.txt");
+    QVERIFY(writeFileBytes(target, "my notes\n"));
+    QVERIFY(QFile::link(target, setIni()));
+    openSettingsPage();
+    m_fixture->window().form().界面组合框->setCurrentIndex(1);
+
+    pressApply();
+
+    QCOMPARE(readFileBytes(target), QByteArray("my notes\n"));
+    QVERIFY(QFileInfo(setIni()).isSymLink());
+    QCOMPARE(m_fixture->dialogs.boxes().size(), 1);
+    const FakeDialogs::Box box = m_fixture->dialogs.boxes().first();
+    QCOMPARE(box.form, FakeDialogs::Form::Error);
+    QVERIFY2(box.text.contains(QDir::toNativeSeparators(setIni())) && box.text.contains("链接"),
+             qPrintable(box.text));
+    // The look is applied all the same, for this run.
+    QCOMPARE(m_fixture->window().skin().index(), 1);
+    m_fixture->dialogs.clear();
 }
 
 void TestAppearance::restartShowsTheSavedLook()

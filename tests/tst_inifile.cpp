@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 namespace {
 
 // The names in the Chinese ANSI code page, spelled out byte by byte so the expectations do not
@@ -42,6 +44,11 @@ private Q_SLOTS:
     void lastLineCutInsideACharacterReadsTheSameAfterAWrite();
     void failedWriteLeavesTheFileAlone_data();
     void failedWriteLeavesTheFileAlone();
+    void refusedFileIsNeitherWrittenNorWrittenThrough_data();
+    void refusedFileIsNeitherWrittenNorWrittenThrough();
+    void oversizedFileReadsAsMissing();
+    void newFileIsTheOwnersAlone();
+    void fileEditedMeanwhileReadsAnew();
 
 private:
     QString setIni() const { return m_folder.filePath(QStringLiteral("set.ini")); }
@@ -208,6 +215,88 @@ void TestIniFile::failedWriteLeavesTheFileAlone()
 
     QCOMPARE(readFileBytes(setIni()), before);
     QVERIFY(!QFileInfo::exists(m_folder.filePath("missing")));
+}
+
+void TestIniFile::refusedFileIsNeitherWrittenNorWrittenThrough_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("link to another file") << "link"
+                                          << "是一个链接";
+    QTest::newRow("file of another user") << "owner"
+                                          << "属于另一个用户";
+    QTest::newRow("file over 1 MiB") << "size"
+                                     << "大于 1 MB";
+}
+
+void TestIniFile::refusedFileIsNeitherWrittenNorWrittenThrough()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, named);
+    QFile::remove(setIni());
+    QByteArray before = "[" + kBasic + "]\r\n" + kSkin + "=1\r\n";
+    if (kind == "size")
+        before += QByteArray(1024 * 1024, '\n');
+    QString written = setIni();
+    if (kind == "link") {
+        // Whatever the link points at, here a file of the user's own.
+        written = m_folder.filePath("elsewhere.txt");
+        QVERIFY(QFile::link(written, setIni()));
+    }
+    QVERIFY(writeFileBytes(written, before));
+    if (kind == "owner" && ::chown(QFile::encodeName(setIni()).constData(), 65534, 65534) != 0)
+        QSKIP("giving a file to another user needs the administrator");
+
+    QVERIFY2(IniFile::refusal(setIni()).contains(named), qPrintable(IniFile::refusal(setIni())));
+    QVERIFY(IniFile::refusal(setIni()).contains(QDir::toNativeSeparators(setIni())));
+    QVERIFY(!IniFile::write(setIni(), kBasicSection, kSkinKey, "2"));
+    QVERIFY(!IniFile::remove(setIni(), kBasicSection, kSkinKey));
+    QCOMPARE(readFileBytes(written), before);
+    QCOMPARE(QFileInfo(setIni()).isSymLink(), kind == "link");
+}
+
+void TestIniFile::oversizedFileReadsAsMissing()
+{
+    QFile::remove(setIni());
+    // 20 MB of line breaks once took half a minute and gigabytes to read.
+    QVERIFY(writeFileBytes(setIni(), "[" + kBasic + "]\r\n" + kSkin + "=1\r\n"
+                                         + QByteArray(20 * 1024 * 1024, '\n')));
+    QVERIFY(IniFile::tooLarge(setIni()));
+    QCOMPARE(IniFile::read(setIni(), kBasicSection, kSkinKey, "default"), QString("default"));
+}
+
+void TestIniFile::newFileIsTheOwnersAlone()
+{
+    QFile::remove(setIni());
+    // It may come to hold a password or a connection string.
+    QVERIFY(IniFile::write(setIni(), kBasicSection, kSkinKey, "2"));
+    // Owner, group and others, as the mode bits show them.
+    const auto mode = [this] { return QFileInfo(setIni()).permissions() & 0x0777; };
+    QCOMPARE(mode(), QFileDevice::ReadUser | QFileDevice::WriteUser);
+    // A file the administrator made readable keeps its mode.
+    QVERIFY(QFile::setPermissions(setIni(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    QVERIFY(IniFile::write(setIni(), kBasicSection, kSkinKey, "3"));
+    QCOMPARE(mode(), QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup
+                         | QFileDevice::ReadOther);
+}
+
+void TestIniFile::fileEditedMeanwhileReadsAnew()
+{
+    QFile::remove(setIni());
+    QVERIFY(writeFileBytes(setIni(), "[" + kBasic + "]\r\n" + kSkin + "=1\r\n"));
+    QCOMPARE(IniFile::read(setIni(), kBasicSection, kSkinKey, "x"), QString("1"));
+    // Edited by hand while the program runs: same size, a later time.
+    const QDateTime modified = QFileInfo(setIni()).lastModified();
+    QVERIFY(writeFileBytes(setIni(), "[" + kBasic + "]\r\n" + kSkin + "=2\r\n"));
+    QFile file(setIni());
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(modified.addSecs(1), QFileDevice::FileModificationTime));
+    file.close();
+    QCOMPARE(IniFile::read(setIni(), kBasicSection, kSkinKey, "x"), QString("2"));
+    // And written by the program, at once.
+    QVERIFY(IniFile::write(setIni(), kBasicSection, kSkinKey, "3"));
+    QCOMPARE(IniFile::read(setIni(), kBasicSection, kSkinKey, "x"), QString("3"));
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

@@ -40,6 +40,7 @@ private Q_SLOTS:
     void toolbarAndMenus();
     void workingFolderIsMadeAnew();
     void unusableRuntimeFolderLeavesTheCurrentFolderAlone();
+    void oversizedSettingsFileIsNamedAndLeftUnread();
     void plantedFolderIsNeverRemovedThrough_data();
     void plantedFolderIsNeverRemovedThrough();
     void unusableDatabaseIsReportedOnce_data();
@@ -287,6 +288,20 @@ void TestMainWindow::unusableRuntimeFolderLeavesTheCurrentFolderAlone()
     QVERIFY2(folder.path().isEmpty() || !QDir::isRelativePath(folder.path()),
              qPrintable(folder.path()));
     QVERIFY(QFile::exists(current.filePath("dtcser/mine.txt")));
+}
+
+void TestMainWindow::oversizedSettingsFileIsNamedAndLeftUnread()
+{
+    const QString settings = QDir(m_fixture->programFolder()).filePath("set.ini");
+    writeFile(settings, "\xEF\xBB\xBF[关于]\r\n作者=张三\r\n" + QByteArray(2 * 1024 * 1024, '\n'));
+
+    const MainForm& f = m_fixture->open().form();
+
+    QCOMPARE(m_fixture->dialogs.boxes().size(), 1);
+    QCOMPARE(m_fixture->dialogs.boxes().first().form, FakeDialogs::Form::Error);
+    QVERIFY(m_fixture->dialogs.boxes().first().text.contains(QDir::toNativeSeparators(settings)));
+    QCOMPARE(f.状态条1->partText(4), QString("作者：墨鸢工作室"));
+    m_fixture->dialogs.clear();
 }
 
 void TestMainWindow::plantedFolderIsNeverRemovedThrough_data()

@@ -2,12 +2,22 @@
 
 #include "common/TextCodec.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -274,6 +284,61 @@ private:
     QList<Line> m_lines;
 };
 
+// A settings file is a few hundred bytes. One far larger is no settings file: read whole and
+// parsed, 20 MB of line breaks took half a minute and gigabytes of memory.
+constexpr qint64 kLargestFile = 1024 * 1024;
+
+bool oversized(const QFileInfo& info) { return info.size() > kLargestFile; }
+
+// The file as last parsed, shared by every reader until the file changes: start-up alone reads
+// a dozen values, and each read used to parse the whole file again.
+class ParsedFiles {
+public:
+    // The document of the file at `path`; an empty one when the file is missing, unreadable or
+    // too large to be a settings file.
+    std::shared_ptr<const Document> document(const QString& path)
+    {
+        const QFileInfo info(path);
+        const Stamp stamp{info.exists(), info.size(), info.lastModified()};
+        const QMutexLocker lock(&m_mutex);
+        auto found = m_files.find(path);
+        if (found != m_files.end() && found->stamp == stamp)
+            return found->document;
+        QFile file(path);
+        const bool readable = !oversized(info) && file.open(QIODevice::ReadOnly);
+        auto document = std::make_shared<const Document>(readable ? file.readAll() : QByteArray());
+        m_files.insert(path, Entry{stamp, document});
+        return document;
+    }
+
+    // Our own write may keep the size and fall within the clock's last tick.
+    void forget(const QString& path)
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_files.remove(path);
+    }
+
+private:
+    struct Stamp {
+        bool exists = false;
+        qint64 size = 0;
+        QDateTime modified;
+        bool operator==(const Stamp&) const = default;
+    };
+    struct Entry {
+        Stamp stamp;
+        std::shared_ptr<const Document> document;
+    };
+    QMutex m_mutex;
+    QHash<QString, Entry> m_files;
+};
+
+ParsedFiles& parsedFiles()
+{
+    static ParsedFiles files;
+    return files;
+}
+
 // The file as it stands, to be changed; an absent file is an empty one. Nullopt when it exists
 // but cannot be read: it would be replaced by one that lost everything else it held.
 std::optional<Document> loadForChange(const QString& path)
@@ -286,9 +351,24 @@ std::optional<Document> loadForChange(const QString& path)
     return Document(existing.readAll());
 }
 
+// A new file is made readable by its owner alone before anything is written to it: it may come
+// to hold a password or a connection string. The save below keeps the mode of the file it
+// replaces.
+bool createPrivately(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        return true;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                     QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 // Replaces the file with the document once it is completely written.
 bool save(const QString& path, const Document& document)
 {
+    parsedFiles().forget(path);
+    if (!createPrivately(path))
+        return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -307,19 +387,38 @@ bool save(const QString& path, const Document& document)
 QString IniFile::read(const QString& path, const QString& section, const QString& key,
                       const QString& defaultValue)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return defaultValue;
-    const Document document(file.readAll());
-    const Document::Place place = document.find(section, key);
+    const std::shared_ptr<const Document> document = parsedFiles().document(path);
+    const Document::Place place = document->find(section, key);
     if (place.key < 0)
         return defaultValue;
-    return unquote(document.lines()[place.key].value());
+    return unquote(document->lines()[place.key].value());
+}
+
+bool IniFile::tooLarge(const QString& path) { return oversized(QFileInfo(path)); }
+
+QString IniFile::refusal(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
+    // Written through, a link would have the program rewrite whatever file it points to.
+    if (info.isSymLink())
+        return QStringLiteral("设置文件 %1 是一个链接，墨鸢不会通过它写入。").arg(shown);
+#ifdef Q_OS_UNIX
+    if (info.exists() && info.ownerId() != ::getuid())
+        return QStringLiteral("设置文件 %1 属于另一个用户，墨鸢不会改写它。").arg(shown);
+#endif
+    if (oversized(info))
+        return QStringLiteral("设置文件 %1 大于 1 MB，不是墨鸢的设置文件，墨鸢没有读取它，"
+                              "各项设置按默认值。")
+            .arg(shown);
+    return QString();
 }
 
 bool IniFile::write(const QString& path, const QString& section, const QString& key,
                     const QString& value)
 {
+    if (!refusal(path).isEmpty())
+        return false;
     std::optional<Document> loaded = loadForChange(path);
     if (!loaded)
         return false;
@@ -342,6 +441,8 @@ bool IniFile::remove(const QString& path, const QString& section, const QString&
 {
     if (!QFile::exists(path))
         return true;
+    if (!refusal(path).isEmpty())
+        return false;
     std::optional<Document> document = loadForChange(path);
     if (!document)
         return false;

@@ -9,7 +9,8 @@ class IniFile {
 public:
     // The value of `key` in the first `[section]` of the file at `path`, or defaultValue when the
     // file, the section or the key is missing. A key written with nothing after '=' gives the
-    // empty text, not the default.
+    // empty text, not the default. A file over 1 MiB is no settings file and reads as missing.
+    // The file is parsed once and shared by the reads that follow until it changes.
     static QString read(const QString& path, const QString& section, const QString& key,
                         const QString& defaultValue);
 
@@ -19,11 +20,20 @@ public:
     static int readNumber(const QString& path, const QString& section, const QString& key,
                           int lowest, int highest, int defaultValue);
 
+    // Whether the file at `path` is too large to be a settings file, and is not read.
+    static bool tooLarge(const QString& path);
+
+    // Why the file at `path` must not be written, in the user's words naming it: it is a
+    // symbolic link, belongs to another user, or is too large to be a settings file. Empty when
+    // it may be written (or does not exist yet).
+    static QString refusal(const QString& path);
+
     // Sets `key` in the first `[section]` of the file at `path` to `value`, creating the file,
     // the section or the key as needed. Every other line keeps its bytes, and the file keeps its
     // encoding (GBK unless it starts with a UTF-8 or UTF-16 BOM). The new file replaces the old
-    // one only once it is completely written, so a failed write leaves the old file as it was.
-    // False when the file could not be read or written.
+    // one only once it is completely written, so a failed write leaves the old file as it was;
+    // a new file is readable by its owner alone. False when the file could not be read or
+    // written, or is refused (see refusal()).
     static bool write(const QString& path, const QString& section, const QString& key,
                       const QString& value);
 

@@ -1,5 +1,6 @@
 #include "settings/Appearance.h"
 
+#include "common/Dialogs.h"
 #include "common/TextHelpers.h"
 #include "form/MainForm.h"
 #include "os/Configuration.h"
@@ -31,9 +32,9 @@ void showItem(QComboBox* list, int index)
 
 } // namespace
 
-Appearance::Appearance(const MainForm& form, Skin& skin, MenuStyler& menus,
+Appearance::Appearance(const MainForm& form, Skin& skin, MenuStyler& menus, Dialogs& dialogs,
                        const QString& programFolder)
-    : m_form(form), m_skin(skin), m_menus(menus),
+    : m_form(form), m_skin(skin), m_menus(menus), m_dialogs(dialogs),
       m_settingsFile(Configuration::settingsFile(programFolder))
 {
     connect(m_form.外观设置确定按钮, &QPushButton::clicked, this, &Appearance::applyAppearance);
@@ -48,10 +49,16 @@ void Appearance::applyAppearance()
 {
     const int skin = m_form.界面组合框->currentIndex();
     const int menu = m_form.菜单组合框->currentIndex();
-    // A file that cannot be written only means the choice lasts for this run.
+    // A file that cannot be written only means the choice lasts for this run. One the program
+    // refuses to write (a link, another user's file) is named, so that its owner can see to it.
     if (m_form.外观保存选择框->isChecked()) {
-        IniFile::write(m_settingsFile, kSection, kSkinKey, QString::number(skin));
-        IniFile::write(m_settingsFile, kSection, kMenuKey, QString::number(menu));
+        const QString refusal = IniFile::refusal(m_settingsFile);
+        if (refusal.isEmpty()) {
+            IniFile::write(m_settingsFile, kSection, kSkinKey, QString::number(skin));
+            IniFile::write(m_settingsFile, kSection, kMenuKey, QString::number(menu));
+        } else {
+            m_dialogs.error(refusal + QStringLiteral("\n外观设置只在这次运行中有效。"));
+        }
     }
     const AppStyleSheet::Batch together(m_skin.styleSheet());
     m_skin.applySkin(skin);

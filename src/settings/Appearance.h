@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+class Dialogs;
 class MenuStyler;
 class Skin;
 struct MainForm;
@@ -13,7 +14,8 @@ class Appearance : public QObject {
     Q_OBJECT
 
 public:
-    Appearance(const MainForm& form, Skin& skin, MenuStyler& menus, const QString& programFolder);
+    Appearance(const MainForm& form, Skin& skin, MenuStyler& menus, Dialogs& dialogs,
+               const QString& programFolder);
 
     // The click on 外观设置确定按钮.
     void applyAppearance();
@@ -29,5 +31,6 @@ private:
     const MainForm& m_form;
     Skin& m_skin;
     MenuStyler& m_menus;
+    Dialogs& m_dialogs;
     QString m_settingsFile;
 };

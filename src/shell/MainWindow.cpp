@@ -13,6 +13,7 @@
 #include "form/MainFormBuilder.h"
 #include "form/SearchProgress.h"
 #include "os/Clock.h"
+#include "os/IniFile.h"
 #include "os/KeyStore.h"
 #include "print/GridPrinting.h"
 #include "renewals/DueListWindow.h"
@@ -109,7 +110,8 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
     m_styleSheet = std::make_unique<AppStyleSheet>();
     m_skin = std::make_unique<Skin>(*m_styleSheet);
     m_menuStyler = std::make_unique<MenuStyler>(*m_styleSheet);
-    m_appearance = std::make_unique<Appearance>(m_form, *m_skin, *m_menuStyler, m_programFolder);
+    m_appearance =
+        std::make_unique<Appearance>(m_form, *m_skin, *m_menuStyler, m_dialogs, m_programFolder);
     m_statusClock = std::make_unique<StatusClock>(m_form, m_clock);
     m_banners = std::make_unique<Banners>(m_form, m_desktop, m_dialogs, m_configuration.homePage);
     m_backups = std::make_unique<BackupScheduler>(m_form, m_database, m_dialogs, m_clock,
@@ -240,6 +242,10 @@ void MainWindow::wireBehaviours()
 void MainWindow::startUp(bool automaticBackups)
 {
     m_dialogs.beginStartUp();
+    // An oversized set.ini reads as missing; the user learns why every setting is its default.
+    const QString settingsFile = Configuration::settingsFile(m_programFolder);
+    if (IniFile::tooLarge(settingsFile))
+        m_dialogs.error(IniFile::refusal(settingsFile));
     m_detailBalloon->attachToCustomerGrid();
     m_searchPanel->installSearchTextFilter();
     m_workingFolder.recreate();
