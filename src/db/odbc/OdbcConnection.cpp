@@ -3,14 +3,21 @@
 #include "db/odbc/OdbcCursor.h"
 #include "db/odbc/OdbcParameters.h"
 
+#include <algorithm>
+
 namespace {
 
 Dialect dialectOf(SQLHDBC connection)
 {
     SQLWCHAR name[128] = {};
     SQLSMALLINT length = 0;
-    SQLGetInfoW(connection, SQL_DBMS_NAME, name, sizeof(name), &length);
-    const QString product = QString::fromUtf16(reinterpret_cast<const char16_t*>(name));
+    if (!succeeded(SQLGetInfoW(connection, SQL_DBMS_NAME, name, sizeof(name), &length)))
+        return Dialect::Standard;
+    // The length the driver gives, in bytes and kept within the buffer, not a terminating zero
+    // that a driver may leave out.
+    const QString product = QString::fromUtf16(
+        reinterpret_cast<const char16_t*>(name),
+        std::clamp<qsizetype>(length / qsizetype(sizeof(SQLWCHAR)), 0, std::size(name) - 1));
     if (product.contains(QStringLiteral("PostgreSQL"), Qt::CaseInsensitive))
         return Dialect::PostgreSql;
     if (product.contains(QStringLiteral("ACCESS"), Qt::CaseInsensitive))

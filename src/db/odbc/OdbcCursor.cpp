@@ -1,5 +1,7 @@
 #include "db/odbc/OdbcCursor.h"
 
+#include <algorithm>
+
 namespace {
 
 enum class Reading { Text, Integer, Single, Double, Date, Truth, Bytes };
@@ -54,6 +56,10 @@ bool readLong(SQLHSTMT statement, SQLUSMALLINT number, SQLSMALLINT cType, QByteA
             isNull = true;
             return true;
         }
+        // Any other negative length is no length: appended, it would read on past the buffer
+        // to the next zero byte.
+        if (indicator < 0 && indicator != SQL_NO_TOTAL)
+            return false;
         const qsizetype room = qsizetype(sizeof(buffer)) - terminator;
         const bool truncated = indicator == SQL_NO_TOTAL || indicator > room;
         data.append(buffer, truncated ? room : qsizetype(indicator));
@@ -88,9 +94,11 @@ OdbcCursor::OdbcCursor(OdbcHandle statement, OdbcParameters parameters)
         SQLSMALLINT nullable = 0;
         SQLDescribeColW(m_statement.get(), number, name, SQLSMALLINT(std::size(name)), &nameLength,
                         &type, &size, &digits, &nullable);
-        m_columns.push_back({QString::fromUtf16(reinterpret_cast<const char16_t*>(name),
-                                                qMin<qsizetype>(nameLength, std::size(name) - 1)),
-                             type});
+        // The length as the driver gives it, kept within the buffer.
+        m_columns.push_back(
+            {QString::fromUtf16(reinterpret_cast<const char16_t*>(name),
+                                std::clamp<qsizetype>(nameLength, 0, std::size(name) - 1)),
+             type});
     }
     m_row.resize(m_columns.size());
 }
