@@ -285,18 +285,17 @@ void TestIniFile::fileEditedMeanwhileReadsAnew()
 {
     QFile::remove(setIni());
     QVERIFY(writeFileBytes(setIni(), "[" + kBasic + "]\r\n" + kSkin + "=1\r\n"));
-    QCOMPARE(IniFile::read(setIni(), kBasicSection, kSkinKey, "x"), QString("1"));
-    // Edited by hand while the program runs: same size, a later time.
-    const QDateTime modified = QFileInfo(setIni()).lastModified();
+    {
+        // Start-up's reads share one parse, and still see what the program writes itself.
+        const IniFile::SharedReads oneParse(setIni());
+        QCOMPARE(IniFile::read(setIni(), kBasicSection, kSkinKey, "x"), QString("1"));
+        QVERIFY(IniFile::write(setIni(), kBasicSection, kSkinKey, "3"));
+        QCOMPARE(IniFile::read(setIni(), kBasicSection, kSkinKey, "x"), QString("3"));
+    }
+    // Edited by hand while the program runs, at once and to the same size: the next read
+    // sees it.
     QVERIFY(writeFileBytes(setIni(), "[" + kBasic + "]\r\n" + kSkin + "=2\r\n"));
-    QFile file(setIni());
-    QVERIFY(file.open(QIODevice::ReadWrite));
-    QVERIFY(file.setFileTime(modified.addSecs(1), QFileDevice::FileModificationTime));
-    file.close();
     QCOMPARE(IniFile::read(setIni(), kBasicSection, kSkinKey, "x"), QString("2"));
-    // And written by the program, at once.
-    QVERIFY(IniFile::write(setIni(), kBasicSection, kSkinKey, "3"));
-    QCOMPARE(IniFile::read(setIni(), kBasicSection, kSkinKey, "x"), QString("3"));
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

@@ -1,14 +1,18 @@
 // The migration window in the real program: opened from the operation menu, it tests the
 // connection, migrates with progress, shows the result and offers to switch set.ini; Cancel
 // leaves the server empty, and bad input is answered in the window without touching anything.
+#include "EncryptedFile.h"
+#include "ModalAnswers.h"
 #include "TestDatabase.h"
 #include "UserInput.h"
 #include "WindowFixture.h"
 
 #include "form/MainForm.h"
 #include "os/Configuration.h"
+#include "safety/PasswordChangeDialog.h"
 #include "transfer/MigrationDialog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +33,8 @@ private Q_SLOTS:
     void cancelLeavesTheServerEmpty();
     void emptyConnectionIsAnsweredInTheWindow();
     void backToLocalIsRefusedOnTheLocalFile();
+    void backToLocalTakesAChosenPassword_data();
+    void backToLocalTakesAChosenPassword();
 
 private:
     const MainForm& form() { return m_fixture->window().form(); }
@@ -195,6 +201,57 @@ void TestMigrationWindow::backToLocalIsRefusedOnTheLocalFile()
     QCOMPARE(m_fixture->dialogs.boxes().size(), 1);
     QCOMPARE(m_fixture->dialogs.boxes().first().text,
              QStringLiteral("本程序现在用的就是本地数据库 okdata.db，不需要迁回。"));
+}
+
+void TestMigrationWindow::backToLocalTakesAChosenPassword_data()
+{
+    QTest::addColumn<bool>("chosen");
+    QTest::newRow("chosen") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void TestMigrationWindow::backToLocalTakesAChosenPassword()
+{
+    if (!m_server)
+        QSKIP("MOYUAN_TEST_ODBC is not set: scripts/test starts the server and sets it");
+    QFETCH(bool, chosen);
+    // The window on the shared server, with no password in set.ini and none in the keyring:
+    // the new local file must not get the key every copy of the program holds.
+    m_fixture->closeWindow();
+    const QString connection = TestDatabase::configuration(QStringLiteral("postgresql")).connection;
+    QVERIFY(Configuration::switchEngine(m_fixture->programFolder(), Configuration::odbcEngine(),
+                                        connection));
+    Database& server = m_server->database();
+    QVERIFY(server.execute(
+        server.statements().insertCustomer(WindowFixture::customer(QStringLiteral("丙客户")))));
+    m_fixture->openShown();
+    const QString file = QDir(m_fixture->programFolder()).filePath(QStringLiteral("okdata.db"));
+    const QString key = QStringLiteral("本地-新密码-2027");
+    QList<std::function<void(PasswordChangeDialog&)>> steps;
+    if (chosen)
+        steps << [&](PasswordChangeDialog& dialog) {
+            userInput::type(dialog.findChild<QLineEdit*>("新密码编辑框"), key);
+            userInput::type(dialog.findChild<QLineEdit*>("确认新密码编辑框"), key);
+            dialog.accept();
+        };
+    ModalAnswers<PasswordChangeDialog> answers(steps);
+
+    form().操作菜单迁回本地数据库->trigger();
+
+    QCOMPARE(answers.shown(), 1);
+    auto* dialog = m_fixture->window().findChild<MigrationDialog*>(QStringLiteral("迁移窗口"));
+    QCOMPARE(dialog != nullptr, chosen);
+    if (!chosen)
+        return;
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    m_fixture->dialogs.expectQuestion(false);
+    QTest::mouseClick(child<QPushButton>(dialog, "迁移开始"), Qt::LeftButton);
+    auto* result = child<QLabel>(dialog, "迁移结果");
+    QVERIFY2(result->text().startsWith(QStringLiteral("迁回完成：1 个客户")),
+             qPrintable(result->text()));
+    const EncryptedFile migrated = EncryptedFile::read(file, key);
+    QCOMPARE(migrated.hostNames, QStringList({QStringLiteral("丙客户")}));
+    QCOMPARE(EncryptedFile::read(file, Configuration::defaultPassword()).code, SQLITE_NOTADB);
 }
 
 QTEST_MAIN(TestMigrationWindow)

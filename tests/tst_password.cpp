@@ -71,6 +71,11 @@ private Q_SLOTS:
     void changedPasswordOpensTheFileAndNothingElse();
     void sharedDatabaseDisablesTheChange();
 
+    void firstStartAsksForAPassword_data();
+    void firstStartAsksForAPassword();
+    void cancelledFirstPasswordMakesNothing();
+    void presetPasswordIsUsedWithoutAsking();
+
 private:
     QString databaseFile() const { return QDir(m_fixture->programFolder()).filePath("okdata.db"); }
     QString setIni() const { return Configuration::settingsFile(m_fixture->programFolder()); }
@@ -252,6 +257,10 @@ void TestPassword::changeRefusesBadEntries_data()
     QTest::newRow("new one is the old one")
         << kOwnKey << kOwnKey << kOwnKey << "新密码与原密码相同，请换一个。"
         << "新密码编辑框";
+    QTest::newRow("new one is the key every copy holds")
+        << kOwnKey << Configuration::defaultPassword() << Configuration::defaultPassword()
+        << "这是每一份墨鸢都带有的出厂密码，请换一个。"
+        << "新密码编辑框";
 }
 
 void TestPassword::changeRefusesBadEntries()
@@ -372,4 +381,84 @@ void TestPassword::sharedDatabaseDisablesTheChange()
 }
 
 QTEST_MAIN(TestPassword)
+void TestPassword::firstStartAsksForAPassword_data()
+{
+    QTest::addColumn<bool>("remember");
+    QTest::newRow("remembered in the keyring") << true;
+    QTest::newRow("asked at every start") << false;
+}
+
+void TestPassword::firstStartAsksForAPassword()
+{
+    QFETCH(bool, remember);
+    m_fixture->firstStart = true;
+    QStringList refusals;
+    ModalAnswers<PasswordChangeDialog> dialogs({[&](PasswordChangeDialog& dialog) {
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("设置数据库密码"));
+        // No old password to give: there is no database yet.
+        QVERIFY(!dialog.findChild<QLineEdit*>("原密码编辑框"));
+        const auto tryTyping = [&](const QString& fresh, const QString& again) {
+            for (auto [field, text] :
+                 {std::pair{"新密码编辑框", fresh}, {"确认新密码编辑框", again}}) {
+                auto* edit = dialog.findChild<QLineEdit*>(field);
+                edit->clear();
+                userInput::type(edit, text);
+            }
+            clickButton(dialog, QStringLiteral("确定(&O)"));
+        };
+        tryTyping("1234567", "1234567");
+        tryTyping(Configuration::defaultPassword(), Configuration::defaultPassword());
+        tryTyping(kNewKey, kNewKey + "x");
+        for (const FakeDialogs::Box& box : m_fixture->dialogs.boxes())
+            refusals << box.text;
+        QVERIFY(dialog.isVisible());
+        dialog.findChild<QCheckBox*>("记住密码选择框")->setChecked(remember);
+        tryTyping(kNewKey, kNewKey);
+    }});
+
+    MainWindow& window = m_fixture->open();
+
+    QCOMPARE(refusals,
+             QStringList({"新密码至少要有 8 个字符。", "这是每一份墨鸢都带有的出厂密码，请换一个。",
+                          "两次输入的新密码不一致。"}));
+    QVERIFY(window.database().isOpen());
+    // The chosen password opens the new file, the key every copy holds does not.
+    QVERIFY(EncryptedFile::read(databaseFile(), kNewKey).opens());
+    QCOMPARE(EncryptedFile::read(databaseFile(), Configuration::defaultPassword()).code,
+             SQLITE_NOTADB);
+    QVERIFY(window.form().默认密码提示标签->isHidden());
+    QCOMPARE(m_fixture->keyStore.keys.value(databaseFile()), remember ? kNewKey : QString());
+    QVERIFY(!IniFile::contains(setIni(), "数据库", "密码"));
+    QCOMPARE(dialogs.shown(), 1);
+    m_fixture->dialogs.clear();
+}
+
+void TestPassword::cancelledFirstPasswordMakesNothing()
+{
+    m_fixture->firstStart = true;
+    ModalAnswers<PasswordChangeDialog> dialogs({});
+
+    MainWindow& window = m_fixture->open();
+
+    QCOMPARE(dialogs.shown(), 1);
+    QVERIFY(!window.database().isOpen());
+    QVERIFY(!QFileInfo::exists(databaseFile()));
+    QCOMPARE(m_fixture->dialogs.boxes().size(), 1);
+    QVERIFY(m_fixture->dialogs.boxes().first().text.startsWith("没有设置数据库密码"));
+    m_fixture->dialogs.clear();
+}
+
+void TestPassword::presetPasswordIsUsedWithoutAsking()
+{
+    m_fixture->firstStart = true;
+    QVERIFY(IniFile::write(setIni(), "数据库", "密码", kOwnKey));
+    ModalAnswers<PasswordChangeDialog> dialogs({});
+
+    MainWindow& window = m_fixture->open();
+
+    QCOMPARE(dialogs.shown(), 0);
+    QVERIFY(window.database().isOpen());
+    QVERIFY(EncryptedFile::read(databaseFile(), kOwnKey).opens());
+}
+
 #include "tst_password.moc"

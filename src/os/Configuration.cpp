@@ -73,6 +73,7 @@ bool Configuration::switchEngine(const QString& programFolder, const QString& en
 Configuration Configuration::load(const QString& programFolder)
 {
     const QString path = settingsFile(programFolder);
+    const IniFile::SharedReads oneParse(path);
     auto read = [&](const QString& section, const QString& key, const QString& defaultValue) {
         return IniFile::read(path, section, key, defaultValue);
     };
@@ -81,6 +82,7 @@ Configuration Configuration::load(const QString& programFolder)
     result.engine = normalizedEngine(read(kDatabaseSection, kEngineKey, kDefaultEngine));
     result.connection = read(kDatabaseSection, kConnectionKey, kDefaultConnection);
     result.password = read(kDatabaseSection, kPasswordKey, kDefaultPassword);
+    result.passwordGiven = IniFile::contains(path, kDatabaseSection, kPasswordKey);
     result.homePage = read(kAboutSection, kHomePageKey, kDefaultHomePage);
     result.author = read(kAboutSection, kAuthorKey, kDefaultAuthor);
     return result;

@@ -11,8 +11,11 @@ struct Configuration {
     QString engine;
     QString connection; // ODBC connection string
     // The key of the local encrypted database as set.ini gives it, or the shipped default.
-    // Installations from before the keyring keep it there; the program never writes it.
+    // Installations from before the keyring keep it there, and administrators preset it; the
+    // program never writes it.
     QString password;
+    // Whether set.ini gives the password, rather than the shipped default standing in.
+    bool passwordGiven = false;
     QString homePage;
     QString author;
 

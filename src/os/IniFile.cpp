@@ -2,7 +2,6 @@
 
 #include "common/TextCodec.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -290,53 +289,62 @@ constexpr qint64 kLargestFile = 1024 * 1024;
 
 bool oversized(const QFileInfo& info) { return info.size() > kLargestFile; }
 
-// The file as last parsed, shared by every reader until the file changes: start-up alone reads
-// a dozen values, and each read used to parse the whole file again.
-class ParsedFiles {
+// The file parsed once for the readers inside an IniFile::SharedReads of it, and afresh for
+// every other read.
+class SharedDocuments {
 public:
-    // The document of the file at `path`; an empty one when the file is missing, unreadable or
-    // too large to be a settings file.
+    // An empty document when the file is missing, unreadable or too large to be a settings
+    // file.
     std::shared_ptr<const Document> document(const QString& path)
     {
-        const QFileInfo info(path);
-        const Stamp stamp{info.exists(), info.size(), info.lastModified()};
         const QMutexLocker lock(&m_mutex);
-        auto found = m_files.find(path);
-        if (found != m_files.end() && found->stamp == stamp)
-            return found->document;
+        const auto shared = m_shared.find(path);
+        if (shared != m_shared.end() && shared->document)
+            return shared->document;
         QFile file(path);
-        const bool readable = !oversized(info) && file.open(QIODevice::ReadOnly);
+        const bool readable = !oversized(QFileInfo(path)) && file.open(QIODevice::ReadOnly);
         auto document = std::make_shared<const Document>(readable ? file.readAll() : QByteArray());
-        m_files.insert(path, Entry{stamp, document});
+        if (shared != m_shared.end())
+            shared->document = document;
         return document;
     }
 
-    // Our own write may keep the size and fall within the clock's last tick.
+    void share(const QString& path)
+    {
+        const QMutexLocker lock(&m_mutex);
+        ++m_shared[path].readers;
+    }
+
+    void unshare(const QString& path)
+    {
+        const QMutexLocker lock(&m_mutex);
+        const auto shared = m_shared.find(path);
+        if (shared != m_shared.end() && --shared->readers == 0)
+            m_shared.erase(shared);
+    }
+
+    // The program's own write: the readers sharing the file see it from now on.
     void forget(const QString& path)
     {
         const QMutexLocker lock(&m_mutex);
-        m_files.remove(path);
+        const auto shared = m_shared.find(path);
+        if (shared != m_shared.end())
+            shared->document.reset();
     }
 
 private:
-    struct Stamp {
-        bool exists = false;
-        qint64 size = 0;
-        QDateTime modified;
-        bool operator==(const Stamp&) const = default;
-    };
-    struct Entry {
-        Stamp stamp;
+    struct Shared {
+        int readers = 0;
         std::shared_ptr<const Document> document;
     };
     QMutex m_mutex;
-    QHash<QString, Entry> m_files;
+    QHash<QString, Shared> m_shared;
 };
 
-ParsedFiles& parsedFiles()
+SharedDocuments& sharedDocuments()
 {
-    static ParsedFiles files;
-    return files;
+    static SharedDocuments documents;
+    return documents;
 }
 
 // The file as it stands, to be changed; an absent file is an empty one. Nullopt when it exists
@@ -366,7 +374,7 @@ bool createPrivately(const QString& path)
 // Replaces the file with the document once it is completely written.
 bool save(const QString& path, const Document& document)
 {
-    parsedFiles().forget(path);
+    sharedDocuments().forget(path);
     if (!createPrivately(path))
         return false;
     QSaveFile file(path);
@@ -384,10 +392,22 @@ bool save(const QString& path, const Document& document)
 
 } // namespace
 
+IniFile::SharedReads::SharedReads(const QString& path) : m_path(path)
+{
+    sharedDocuments().share(m_path);
+}
+
+IniFile::SharedReads::~SharedReads() { sharedDocuments().unshare(m_path); }
+
+bool IniFile::contains(const QString& path, const QString& section, const QString& key)
+{
+    return sharedDocuments().document(path)->find(section, key).key >= 0;
+}
+
 QString IniFile::read(const QString& path, const QString& section, const QString& key,
                       const QString& defaultValue)
 {
-    const std::shared_ptr<const Document> document = parsedFiles().document(path);
+    const std::shared_ptr<const Document> document = sharedDocuments().document(path);
     const Document::Place place = document->find(section, key);
     if (place.key < 0)
         return defaultValue;

@@ -7,12 +7,28 @@
 // the user picks UTF-8 or "Unicode", and people freely indent, pad and quote values.
 class IniFile {
 public:
+    // While one lives, the reads of the file at `path` share one parse of it: start-up reads a
+    // dozen values, and each read parsed the whole file again. Reads outside one see the file
+    // as it stands then, so an edit made while the program runs is read at the next look.
+    class SharedReads {
+    public:
+        explicit SharedReads(const QString& path);
+        ~SharedReads();
+        SharedReads(const SharedReads&) = delete;
+        SharedReads& operator=(const SharedReads&) = delete;
+
+    private:
+        QString m_path;
+    };
+
     // The value of `key` in the first `[section]` of the file at `path`, or defaultValue when the
     // file, the section or the key is missing. A key written with nothing after '=' gives the
     // empty text, not the default. A file over 1 MiB is no settings file and reads as missing.
-    // The file is parsed once and shared by the reads that follow until it changes.
     static QString read(const QString& path, const QString& section, const QString& key,
                         const QString& defaultValue);
+
+    // Whether the first `[section]` of the file at `path` has a `key` line, even an empty one.
+    static bool contains(const QString& path, const QString& section, const QString& key);
 
     // A whole decimal number from lowest to highest, or defaultValue. Anything else (a unit
     // written after the number, a fraction, a sign typo) is refused as a whole rather than half

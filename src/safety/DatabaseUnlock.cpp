@@ -4,11 +4,12 @@
 #include "db/Database.h"
 #include "os/Configuration.h"
 #include "os/KeyStore.h"
+#include "safety/FirstPassword.h"
 #include "safety/PasswordDialog.h"
+#include "widgets/DialogButtons.h"
 
 #include <QDir>
-#include <QScreen>
-#include <QWidget>
+#include <QFileInfo>
 
 namespace {
 
@@ -34,7 +35,10 @@ bool DatabaseUnlock::open(const Configuration& configuration, const QString& pro
     if (configuration.engine != QLatin1String("sqlcipher"))
         return m_database.open(configuration, programFolder);
 
-    const std::optional<QString> remembered = m_keys.read(databaseFileIn(programFolder));
+    const QString file = databaseFileIn(programFolder);
+    if (!QFileInfo::exists(file))
+        return create(configuration, programFolder);
+    const std::optional<QString> remembered = m_keys.read(file);
     if (remembered && openWith(configuration, programFolder, *remembered))
         return true;
     if (remembered && !m_database.keyRejected())
@@ -42,6 +46,25 @@ bool DatabaseUnlock::open(const Configuration& configuration, const QString& pro
     if (openWith(configuration, programFolder, configuration.password))
         return true;
     return m_database.keyRejected() && askForPassword(configuration, programFolder);
+}
+
+bool DatabaseUnlock::create(const Configuration& configuration, const QString& programFolder)
+{
+    const QString file = databaseFileIn(programFolder);
+    std::optional<QString> key = firstPassword::known(configuration, m_keys, file);
+    if (!key)
+        key = firstPassword::choose(m_keys, m_dialogs, m_window, file);
+    if (!key) {
+        m_refusal = QStringLiteral("没有设置数据库密码，所以墨鸢没有新建数据库。"
+                                   "下次启动时会再请您设置。");
+        return false;
+    }
+    return openWith(configuration, programFolder, *key);
+}
+
+QString DatabaseUnlock::error() const
+{
+    return m_refusal.isEmpty() ? m_database.openError() : m_refusal;
 }
 
 bool DatabaseUnlock::openWith(const Configuration& configuration, const QString& programFolder,
@@ -57,10 +80,7 @@ bool DatabaseUnlock::askForPassword(const Configuration& configuration,
 {
     const QString file = databaseFileIn(programFolder);
     PasswordDialog dialog(file, m_keys.isAvailable(), m_window);
-    // The window it belongs to is not on the screen yet: the dialog comes up in the screen's
-    // middle instead of over where the window will be.
-    dialog.adjustSize();
-    dialog.move(m_window->screen()->availableGeometry().center() - dialog.rect().center());
+    centreOnScreen(&dialog, m_window);
     for (int attempt = 0; attempt < passwordTries; ++attempt) {
         dialog.prepareTry(passwordTries - attempt - 1, attempt > 0);
         if (dialog.exec() != QDialog::Accepted)

@@ -13,14 +13,18 @@ struct Configuration;
 // every installation starts with. When none of them opens the file, the user is asked for the
 // password, three times at most; cancelling, or three wrong passwords, leave the database
 // closed and the file untouched, and the next start asks again, so nobody is locked out.
+// A file that does not exist yet is made with the password of firstPassword; cancelling its
+// choice makes nothing.
 class DatabaseUnlock {
 public:
     DatabaseUnlock(Database& database, KeyStore& keys, Dialogs& dialogs, QWidget* window);
 
-    // False when the database stays closed; its openError() then says why.
+    // False when the database stays closed; error() then says why.
     bool open(const Configuration& configuration, const QString& programFolder);
+    QString error() const;
 
 private:
+    bool create(const Configuration& configuration, const QString& programFolder);
     bool openWith(const Configuration& configuration, const QString& programFolder,
                   const QString& key);
     bool askForPassword(const Configuration& configuration, const QString& programFolder);
@@ -29,4 +33,5 @@ private:
     KeyStore& m_keys;
     Dialogs& m_dialogs;
     QWidget* m_window;
+    QString m_refusal;
 };

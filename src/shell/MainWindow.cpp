@@ -13,7 +13,6 @@
 #include "form/MainFormBuilder.h"
 #include "form/SearchProgress.h"
 #include "os/Clock.h"
-#include "os/IniFile.h"
 #include "os/KeyStore.h"
 #include "print/GridPrinting.h"
 #include "renewals/DueListWindow.h"
@@ -76,7 +75,9 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
       m_desktop(givenOrOwn<SystemDesktop>(seams.desktop, m_ownDesktop)),
       m_printerChooser(givenOrOwn<DialogPrinterChooser>(seams.printerChooser, m_ownPrinterChooser)),
       m_keyStore(givenOrOwn<NoKeyStore>(seams.keyStore, m_ownKeyStore)),
-      m_programFolder(programFolder), m_configuration(Configuration::load(programFolder)),
+      m_programFolder(programFolder),
+      m_startUpReads(std::in_place, Configuration::settingsFile(programFolder)),
+      m_configuration(Configuration::load(programFolder)),
       m_workingFolder(seams.workingFolder.isEmpty() ? WorkingFolder::defaultPath()
                                                     : seams.workingFolder)
 {
@@ -136,6 +137,7 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
         *m_importWindow, *m_migration);
     wireBehaviours();
     startUp(seams.automaticBackups);
+    m_startUpReads.reset();
 }
 
 MainWindow::~MainWindow() { shutDown(); }
@@ -252,9 +254,9 @@ void MainWindow::startUp(bool automaticBackups)
     m_operationLog->installDrawerPictures();
     // The one report of a database that did not open. The views stay empty instead of each
     // of them failing to read with a message of its own.
-    if (!DatabaseUnlock(m_database, m_keyStore, m_dialogs, this)
-             .open(m_configuration, m_programFolder))
-        m_dialogs.error(m_database.openError()
+    DatabaseUnlock unlock(m_database, m_keyStore, m_dialogs, this);
+    if (!unlock.open(m_configuration, m_programFolder))
+        m_dialogs.error(unlock.error()
                         + QStringLiteral("\n\n客户列表将保持空白。请排除上述问题后重新启动墨鸢。"));
     else if (!m_database.upgradeNotice().isEmpty())
         m_dialogs.information(QStringLiteral("数据库升级"), m_database.upgradeNotice());

@@ -4,11 +4,13 @@
 #include "db/Database.h"
 #include "form/MainForm.h"
 #include "os/Configuration.h"
+#include "os/IniFile.h"
 #include "os/WorkingFolder.h"
 
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class AppStyleSheet;
 class Appearance;
@@ -121,6 +123,8 @@ private:
     std::unique_ptr<KeyStore> m_ownKeyStore;
     KeyStore& m_keyStore;
     QString m_programFolder;
+    // From construction to the end of start-up, the reads of set.ini share one parse of it.
+    std::optional<IniFile::SharedReads> m_startUpReads;
     Configuration m_configuration;
     WorkingFolder m_workingFolder;
     Database m_database;

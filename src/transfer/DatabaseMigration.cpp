@@ -7,6 +7,7 @@
 #include "os/Clock.h"
 #include "os/Configuration.h"
 #include "os/KeyStore.h"
+#include "safety/FirstPassword.h"
 #include "transfer/MigrationDialog.h"
 
 #include <QDir>
@@ -53,6 +54,14 @@ void DatabaseMigration::migrateToLocal()
     if (!m_database.embeddedFile().isEmpty())
         return m_dialogs.information(
             QStringLiteral("本程序现在用的就是本地数据库 okdata.db，不需要迁回。"));
+    // The new file takes the key the program will try first when it opens it, and never the
+    // key every copy of the program holds.
+    const QString file = QDir(m_programFolder).filePath(QStringLiteral("okdata.db"));
+    std::optional<QString> key = firstPassword::known(m_configuration, m_keys, file);
+    if (!key)
+        key = firstPassword::choose(m_keys, m_dialogs, m_window, file);
+    if (!key)
+        return;
     MigrationDialog::Steps steps;
     steps.title = toLocalTitle;
     steps.explanation = QStringLiteral(
@@ -61,10 +70,8 @@ void DatabaseMigration::migrateToLocal()
     steps.test = [](const QString& connection) {
         return LocalMigration::testConnection(connection);
     };
-    steps.run = [this](const QString& connection, const MigrationDialog::Progress& progress) {
-        // The new file takes the key the program will try first when it opens it.
-        const QString file = QDir(m_programFolder).filePath(QStringLiteral("okdata.db"));
-        const QString key = m_keys.read(file).value_or(m_configuration.password);
+    steps.run = [this, key = *key](const QString& connection,
+                                   const MigrationDialog::Progress& progress) {
         return LocalMigration::migrate(connection, m_programFolder, key, m_clock.now(), progress);
     };
     auto* dialog = new MigrationDialog(steps, m_configuration.connection, m_window);

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScreen>
 
 QHBoxLayout* okCancelButtons(QDialog* dialog)
 {
@@ -16,4 +17,10 @@ QHBoxLayout* okCancelButtons(QDialog* dialog)
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     return buttons;
+}
+
+void centreOnScreen(QDialog* dialog, const QWidget* window)
+{
+    dialog->adjustSize();
+    dialog->move(window->screen()->availableGeometry().center() - dialog->rect().center());
 }

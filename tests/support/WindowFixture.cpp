@@ -6,6 +6,7 @@
 #include "os/IniFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTest>
 
 WindowFixture::WindowFixture() = default;
@@ -70,6 +71,9 @@ CustomerRecord WindowFixture::customer(const QString& hostName, const QString& c
 
 MainWindow& WindowFixture::open()
 {
+    if (!firstStart
+        && !QFileInfo::exists(QDir(programFolder()).filePath(QStringLiteral("okdata.db"))))
+        database();
     m_window = std::make_unique<MainWindow>(
         programFolder(), WindowSeams{&dialogs, &sounds, &clock, workingFolder(), &printerChooser,
                                      &desktop, automaticBackups, &keyStore});

@@ -61,6 +61,11 @@ public:
     // Off unless a test looks at them: a copy made in the background would touch the files
     // that other tests examine.
     bool automaticBackups = false;
+    // Unless set, open() makes the database file first when there is none (through the program's
+    // database layer, with the key an installation starts with), so that the window finds one
+    // as on every start after the first. Set, the window meets a user's first start: no file,
+    // and a password to choose.
+    bool firstStart = false;
 
 private:
     QTemporaryDir m_programFolder;

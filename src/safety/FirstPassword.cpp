@@ -1,0 +1,34 @@
+#include "safety/FirstPassword.h"
+
+#include "common/Dialogs.h"
+#include "os/Configuration.h"
+#include "os/KeyStore.h"
+#include "safety/PasswordChangeDialog.h"
+#include "widgets/DialogButtons.h"
+
+namespace firstPassword {
+
+std::optional<QString> known(const Configuration& configuration, KeyStore& keys,
+                             const QString& file)
+{
+    // In the order in which the program tries keys when it opens the file later.
+    if (std::optional<QString> remembered = keys.read(file))
+        return remembered;
+    if (configuration.passwordGiven)
+        return configuration.password;
+    return std::nullopt;
+}
+
+std::optional<QString> choose(KeyStore& keys, Dialogs& dialogs, QWidget* window,
+                              const QString& file)
+{
+    PasswordChangeDialog dialog(std::nullopt, keys.isAvailable(), dialogs, window);
+    centreOnScreen(&dialog, window);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    if (dialog.remember() && !keys.store(file, dialog.newPassword()))
+        dialogs.error(QStringLiteral("密码没能存入这台电脑的密钥环，下次启动时会询问密码。"));
+    return dialog.newPassword();
+}
+
+} // namespace firstPassword
