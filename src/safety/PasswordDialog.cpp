@@ -2,6 +2,7 @@
 
 #include "safety/RememberKeyBox.h"
 #include "widgets/DialogButtons.h"
+#include "widgets/PlainText.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -15,8 +16,9 @@ PasswordDialog::PasswordDialog(const QString& databaseFile, bool keyringAvailabl
 {
     setObjectName(QStringLiteral("输入数据库密码"));
     setWindowTitle(QStringLiteral("输入数据库密码"));
-    auto* file = new QLabel(
-        QStringLiteral("数据库文件：%1").arg(QDir::toNativeSeparators(databaseFile)), this);
+    // A folder's name is the user's, not markup.
+    auto* file = plainLabel(this);
+    file->setText(QStringLiteral("数据库文件：%1").arg(QDir::toNativeSeparators(databaseFile)));
     file->setWordWrap(true);
     m_prompt->setObjectName(QStringLiteral("密码提示标签"));
     m_password->setObjectName(QStringLiteral("密码编辑框"));
