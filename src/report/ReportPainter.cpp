@@ -1,9 +1,9 @@
 #include "report/ReportPainter.h"
 
 #include "report/ColumnFit.h"
-#include "style/ProgramFont.h"
 #include "widgets/GridControl.h"
 #include "widgets/GridModel.h"
+#include "widgets/ProgramFont.h"
 
 #include <QFontMetricsF>
 #include <QHeaderView>

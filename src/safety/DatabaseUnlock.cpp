@@ -51,9 +51,8 @@ bool DatabaseUnlock::open(const Configuration& configuration, const QString& pro
 bool DatabaseUnlock::create(const Configuration& configuration, const QString& programFolder)
 {
     const QString file = databaseFileIn(programFolder);
-    std::optional<QString> key = firstPassword::known(configuration, m_keys, file);
-    if (!key)
-        key = firstPassword::choose(m_keys, m_dialogs, m_window, file);
+    const std::optional<QString> key =
+        firstPassword::forNewFile(configuration, m_keys, m_dialogs, m_window, file);
     if (!key) {
         m_refusal = QStringLiteral("没有设置数据库密码，所以墨鸢没有新建数据库。"
                                    "下次启动时会再请您设置。");

@@ -8,10 +8,12 @@
 
 namespace firstPassword {
 
+namespace {
+
+// In the order in which the program tries keys when it opens the file later.
 std::optional<QString> known(const Configuration& configuration, KeyStore& keys,
                              const QString& file)
 {
-    // In the order in which the program tries keys when it opens the file later.
     if (std::optional<QString> remembered = keys.read(file))
         return remembered;
     if (configuration.passwordGiven)
@@ -29,6 +31,16 @@ std::optional<QString> choose(KeyStore& keys, Dialogs& dialogs, QWidget* window,
     if (dialog.remember() && !keys.store(file, dialog.newPassword()))
         dialogs.error(QStringLiteral("密码没能存入这台电脑的密钥环，下次启动时会询问密码。"));
     return dialog.newPassword();
+}
+
+} // namespace
+
+std::optional<QString> forNewFile(const Configuration& configuration, KeyStore& keys,
+                                  Dialogs& dialogs, QWidget* window, const QString& file)
+{
+    if (std::optional<QString> key = known(configuration, keys, file))
+        return key;
+    return choose(keys, dialogs, window, file);
 }
 
 } // namespace firstPassword

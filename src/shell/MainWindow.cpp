@@ -20,6 +20,7 @@
 #include "report/DialogPrinterChooser.h"
 #include "safety/BackupScheduler.h"
 #include "safety/DatabaseUnlock.h"
+#include "safety/FirstPassword.h"
 #include "safety/PasswordChange.h"
 #include "safety/RestoreWindow.h"
 #include "search/SearchPanel.h"
@@ -33,11 +34,11 @@
 #include "statistics/StatisticsWindow.h"
 #include "style/AppStyleSheet.h"
 #include "style/MenuStyler.h"
-#include "style/ProgramFont.h"
 #include "style/Skin.h"
 #include "transfer/DatabaseMigration.h"
 #include "transfer/ImportWindow.h"
 #include "widgets/BalloonTip.h"
+#include "widgets/ProgramFont.h"
 #include "widgets/QtDialogs.h"
 
 #include <QAction>
@@ -129,7 +130,11 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
                                                       m_printerChooser);
     m_importWindow =
         std::make_unique<ImportWindow>(m_form, m_database, m_dialogs, m_clock, *m_changes);
-    m_migration = std::make_unique<DatabaseMigration>(m_database, m_dialogs, m_clock, m_keyStore,
+    // A new local file never takes the key every copy of the program holds.
+    const auto newFileKey = [this](const QString& file) {
+        return firstPassword::forNewFile(m_configuration, m_keyStore, m_dialogs, this, file);
+    };
+    m_migration = std::make_unique<DatabaseMigration>(m_database, m_dialogs, m_clock, newFileKey,
                                                       m_configuration, m_programFolder, this);
     m_commands = std::make_unique<Commands>(
         m_form, m_dialogs, *m_customerGrid, *m_searchPanel, *m_customerForm, *m_customerDeletion,

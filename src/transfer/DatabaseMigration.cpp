@@ -6,8 +6,6 @@
 #include "db/migration/ServerMigration.h"
 #include "os/Clock.h"
 #include "os/Configuration.h"
-#include "os/KeyStore.h"
-#include "safety/FirstPassword.h"
 #include "transfer/MigrationDialog.h"
 
 #include <QDir>
@@ -20,9 +18,9 @@ const QString toLocalTitle = QStringLiteral("迁回本地数据库");
 } // namespace
 
 DatabaseMigration::DatabaseMigration(Database& database, Dialogs& dialogs, Clock& clock,
-                                     KeyStore& keys, const Configuration& configuration,
+                                     NewFileKey newFileKey, const Configuration& configuration,
                                      const QString& programFolder, QWidget* window)
-    : m_database(database), m_dialogs(dialogs), m_clock(clock), m_keys(keys),
+    : m_database(database), m_dialogs(dialogs), m_clock(clock), m_newFileKey(std::move(newFileKey)),
       m_configuration(configuration), m_programFolder(programFolder), m_window(window)
 {
 }
@@ -56,10 +54,8 @@ void DatabaseMigration::migrateToLocal()
             QStringLiteral("本程序现在用的就是本地数据库 okdata.db，不需要迁回。"));
     // The new file takes the key the program will try first when it opens it, and never the
     // key every copy of the program holds.
-    const QString file = QDir(m_programFolder).filePath(QStringLiteral("okdata.db"));
-    std::optional<QString> key = firstPassword::known(m_configuration, m_keys, file);
-    if (!key)
-        key = firstPassword::choose(m_keys, m_dialogs, m_window, file);
+    const std::optional<QString> key =
+        m_newFileKey(QDir(m_programFolder).filePath(QStringLiteral("okdata.db")));
     if (!key)
         return;
     MigrationDialog::Steps steps;

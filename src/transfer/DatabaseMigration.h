@@ -3,10 +3,12 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+#include <optional>
+
 class Clock;
 class Database;
 class Dialogs;
-class KeyStore;
 class MigrationDialog;
 class QWidget;
 struct Configuration;
@@ -19,7 +21,11 @@ class DatabaseMigration : public QObject {
     Q_OBJECT
 
 public:
-    DatabaseMigration(Database& database, Dialogs& dialogs, Clock& clock, KeyStore& keys,
+    // The key for the new local file at the path given, or nullopt when the user cancelled
+    // its choice.
+    using NewFileKey = std::function<std::optional<QString>(const QString& file)>;
+
+    DatabaseMigration(Database& database, Dialogs& dialogs, Clock& clock, NewFileKey newFileKey,
                       const Configuration& configuration, const QString& programFolder,
                       QWidget* window);
 
@@ -34,7 +40,7 @@ private:
     Database& m_database;
     Dialogs& m_dialogs;
     Clock& m_clock;
-    KeyStore& m_keys;
+    NewFileKey m_newFileKey;
     const Configuration& m_configuration;
     QString m_programFolder;
     QWidget* m_window;

@@ -1,6 +1,6 @@
 #include "widgets/BalloonTip.h"
 
-#include "style/ProgramFont.h"
+#include "widgets/ProgramFont.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

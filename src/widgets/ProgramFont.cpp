@@ -1,4 +1,4 @@
-#include "style/ProgramFont.h"
+#include "widgets/ProgramFont.h"
 
 #include <QApplication>
 #include <QFont>
