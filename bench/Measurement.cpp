@@ -310,6 +310,22 @@ int measureFolder(const QString& programFolder, const QString& workingFolder, in
     require(exported == engine.rowsRead(), QStringLiteral("the export wrote other customers"));
     results << exportRuns.result(customers, engine.rowsRead());
 
+    // A printed list fits its columns to every customer's texts before the first page. A
+    // million customers fill some 22,000 pages, which nobody prints: measured up to 100,000.
+    if (customers <= 100000) {
+        int pages = 0;
+        Runs print(QStringLiteral("print every customer to PDF ÷ the engine reading the rows"),
+                   runs);
+        print.run(
+            [&](int) {
+                return program.printGrid(exportFolder.filePath(QStringLiteral("客户列表.pdf")),
+                                         &pages);
+            },
+            [&](int) { return engine.exportRows(); });
+        require(pages > 0, QStringLiteral("the print wrote no page"));
+        results << print.result(customers, engine.rowsRead());
+    }
+
     // A hundred customers spread over the list, renewed by a year at each run.
     QList<qint64> renewed;
     for (qint64 bh = 1; renewed.size() < 100; bh += std::max<qint64>(1, customers / 100))

@@ -34,7 +34,7 @@ ProgramBench::~ProgramBench() = default;
 std::unique_ptr<MainWindow> ProgramBench::build()
 {
     // The background backup is measured on its own; here it would run inside other figures.
-    WindowSeams seams{&m_dialogs, &m_sounds, nullptr, m_workingFolder};
+    WindowSeams seams{&m_dialogs, &m_sounds, nullptr, m_workingFolder, &m_printer};
     seams.automaticBackups = false;
     return std::make_unique<MainWindow>(m_programFolder, seams);
 }
@@ -202,6 +202,18 @@ double ProgramBench::exportGrid(const QString& path, qint64* customers)
             lines += file.readLine().endsWith('\n') ? 1 : 0;
     // Customers hold no line break here, so every line past the header is one customer.
     *customers = lines - 1;
+    return milliseconds;
+}
+
+double ProgramBench::printGrid(const QString& path, int* pages)
+{
+    m_window->customerGrid().loadCustomerGrid();
+    QCoreApplication::processEvents();
+    m_printer.outputFile = path;
+    const double milliseconds = timed([&] { m_window->form().操作菜单打印->trigger(); });
+    // Every page object of the PDF names its type once.
+    QFile file(path);
+    *pages = file.open(QIODevice::ReadOnly) ? int(file.readAll().count("/Type /Page\n")) : 0;
     return milliseconds;
 }
 

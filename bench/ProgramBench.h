@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeDialogs.h"
+#include "FakePrinterChooser.h"
 #include "FakeSoundPlayer.h"
 
 #include "db/Records.h"
@@ -64,6 +65,10 @@ public:
     // Reads every customer into the grid, then times 导出 from the grid's pop-up menu, saving
     // to `path` as UTF-8, up to the written file; the customers written go to *customers.
     double exportGrid(const QString& path, qint64* customers);
+    // Reads every customer into the grid, then times 打印 from the 操作 menu to a PDF at `path`
+    // (the printer dialog answered with that file), columns fitted to every customer's texts,
+    // up to the written file; its pages go to *pages.
+    double printGrid(const QString& path, int* pages);
 
     // Starts the background backup as start-up does when one is due, and returns the longest
     // time in milliseconds (wall clock) between two turns of the event loop until it ends.
@@ -89,6 +94,7 @@ private:
     QString m_workingFolder;
     FakeDialogs m_dialogs;
     FakeSoundPlayer m_sounds;
+    FakePrinterChooser m_printer;
     std::unique_ptr<MainWindow> m_window;
     int m_progressRepaints = 0;
     ColumnTint m_expiryTint;
