@@ -1,6 +1,7 @@
 // Every text of the window in sight: each page is walked, label by label, button by button,
-// node by node and header by header, at the program's own font, and any text that does not fit
-// its box is reported unless a tooltip gives it whole.
+// node by node, header by header and list by list, at the program's own font, and any text that
+// does not fit its box is reported unless a tooltip gives it whole. No text is allowed to stand
+// cut.
 #include "Tooltip.h"
 #include "WindowFixture.h"
 
@@ -11,12 +12,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -43,14 +46,12 @@ private:
     void checkButton(QAbstractButton* button, QStringList& cut);
     void checkItems(QAbstractItemView* view, QStringList& cut);
     void checkHeader(QHeaderView* header, QStringList& cut);
+    void checkChoices(QComboBox* list, QStringList& cut);
 
     std::unique_ptr<WindowFixture> m_fixture;
 };
 
 namespace {
-
-// Texts allowed to stand cut, each with its reason.
-const QMap<QString, QString> kAllowedCuts{};
 
 QString describe(const QWidget* widget, const QString& text)
 {
@@ -174,6 +175,21 @@ void TestTextFit::checkHeader(QHeaderView* header, QStringList& cut)
     }
 }
 
+void TestTextFit::checkChoices(QComboBox* list, QStringList& cut)
+{
+    // The choice in sight must be readable whole, or shown whole as the list's tooltip.
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.editable = list->isEditable();
+    const int room =
+        list->style()
+            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list)
+            .width();
+    const QString text = list->currentText();
+    if (list->fontMetrics().horizontalAdvance(text) > room && !tooltipHolds(list->toolTip(), text))
+        cut << describe(list, text) + QStringLiteral(" in %1 px").arg(room);
+}
+
 QStringList TestTextFit::cutTexts()
 {
     QStringList cut;
@@ -192,6 +208,8 @@ QStringList TestTextFit::cutTexts()
             checkHeader(header, cut);
         else if (auto* tree = qobject_cast<QTreeWidget*>(widget))
             checkItems(tree, cut);
+        else if (auto* list = qobject_cast<QComboBox*>(widget))
+            checkChoices(list, cut);
     }
     // A toolbar too narrow for its buttons hides the last ones behind its extension arrow.
     for (QToolBar* toolbar : window.findChildren<QToolBar*>()) {
@@ -201,14 +219,6 @@ QStringList TestTextFit::cutTexts()
                 cut << describe(toolbar, action->text()) + QStringLiteral(" behind the arrow");
         }
     }
-    cut.erase(std::remove_if(cut.begin(), cut.end(),
-                             [](const QString& line) {
-                                 return std::any_of(kAllowedCuts.keyBegin(), kAllowedCuts.keyEnd(),
-                                                    [&](const QString& allowed) {
-                                                        return line.contains(allowed);
-                                                    });
-                             }),
-              cut.end());
     return cut;
 }
 

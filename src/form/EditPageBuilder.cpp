@@ -1,6 +1,7 @@
 #include "form/FormBuilding.h"
 #include "form/MainFormBuilder.h"
 #include "os/Configuration.h"
+#include "widgets/ChosenTextTooltip.h"
 #include "widgets/FittedLinesLabel.h"
 #include "widgets/PictureBox.h"
 #include "widgets/PictureButton.h"
@@ -58,6 +59,8 @@ void buildEditPage(MainForm& f, const Configuration& configuration)
     f.标签11 = label(box, "标签11", 243, 144, 80, 20, "购买时间：");
     f.小加号按钮 = button(box, "小加号按钮", 714, 184, 19, 20, "+");
     f.分类组合框 = dropDownList(box, "分类组合框", 548, 184, 164, 20, {});
+    // Space types may be long; the one chosen shows whole as a tooltip when cut.
+    showChosenTextWhenCut(f.分类组合框);
     f.标签10 = label(box, "标签10", 458, 184, 80, 20, "空间类型：");
     f.价格编辑框 = editBox(box, "价格编辑框", 331, 105, 117, 20);
     f.标签9 = label(box, "标签9", 243, 105, 80, 20, "空间价格：");

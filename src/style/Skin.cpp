@@ -27,7 +27,7 @@ QString rulesFor(const QColor& frame)
                "QLineEdit, QAbstractSpinBox, QComboBox { border: 1px solid %1; border-radius: 0px;"
                " background-color: white; padding: 0px 2px; }"
 
-               "QComboBox, QDateEdit { padding-right: 16px; }"
+               "QDateEdit { padding-right: 16px; }"
                "QComboBox::drop-down, QDateEdit::drop-down { subcontrol-origin: padding;"
                " subcontrol-position: top right; width: 15px; border: 0px;"
                " border-left: 1px solid %1; background-color: %2; }"
