@@ -6,6 +6,7 @@
 #include "WindowFixture.h"
 
 #include "form/Tags.h"
+#include "widgets/ChosenTextTooltip.h"
 #include "widgets/FittedLinesLabel.h"
 #include "widgets/GridControl.h"
 
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyleOptionButton>
-#include <QStyleOptionComboBox>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -178,13 +178,7 @@ void TestTextFit::checkHeader(QHeaderView* header, QStringList& cut)
 void TestTextFit::checkChoices(QComboBox* list, QStringList& cut)
 {
     // The choice in sight must be readable whole, or shown whole as the list's tooltip.
-    QStyleOptionComboBox option;
-    option.initFrom(list);
-    option.editable = list->isEditable();
-    const int room =
-        list->style()
-            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list)
-            .width();
+    const int room = chosenTextRoom(list);
     const QString text = list->currentText();
     if (list->fontMetrics().horizontalAdvance(text) > room && !tooltipHolds(list->toolTip(), text))
         cut << describe(list, text) + QStringLiteral(" in %1 px").arg(room);

@@ -9,19 +9,23 @@ namespace {
 
 void update(QComboBox* list)
 {
-    QStyleOptionComboBox option;
-    option.initFrom(list);
-    option.editable = list->isEditable();
-    const int room =
-        list->style()
-            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list)
-            .width();
     const QString chosen = list->currentText();
-    list->setToolTip(list->fontMetrics().horizontalAdvance(chosen) > room ? plainTooltip(chosen)
-                                                                          : QString());
+    list->setToolTip(list->fontMetrics().horizontalAdvance(chosen) > chosenTextRoom(list)
+                         ? plainTooltip(chosen)
+                         : QString());
 }
 
 } // namespace
+
+int chosenTextRoom(const QComboBox* list)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.editable = list->isEditable();
+    return list->style()
+        ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list)
+        .width();
+}
 
 void showChosenTextWhenCut(QComboBox* list)
 {
