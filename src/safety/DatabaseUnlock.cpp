@@ -6,6 +6,7 @@
 #include "os/KeyStore.h"
 #include "safety/FirstPassword.h"
 #include "safety/PasswordDialog.h"
+#include "safety/RememberKeyBox.h"
 #include "widgets/DialogButtons.h"
 
 #include <QDir>
@@ -85,12 +86,7 @@ bool DatabaseUnlock::askForPassword(const Configuration& configuration,
         if (dialog.exec() != QDialog::Accepted)
             return false;
         if (openWith(configuration, programFolder, dialog.password())) {
-            // The keyring keeps the key that works, or none: one it kept before is stale.
-            const bool kept =
-                dialog.remember() ? m_keys.store(file, dialog.password()) : m_keys.forget(file);
-            if (!kept && dialog.remember())
-                m_dialogs.error(
-                    QStringLiteral("密码没能存入这台电脑的密钥环，下次启动时还会询问密码。"));
+            keepKeyAsChosen(m_keys, m_dialogs, file, dialog.password(), dialog.remember());
             return true;
         }
         if (!m_database.keyRejected())

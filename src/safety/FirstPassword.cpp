@@ -4,6 +4,7 @@
 #include "os/Configuration.h"
 #include "os/KeyStore.h"
 #include "safety/PasswordChangeDialog.h"
+#include "safety/RememberKeyBox.h"
 #include "widgets/DialogButtons.h"
 
 namespace firstPassword {
@@ -28,8 +29,7 @@ std::optional<QString> choose(KeyStore& keys, Dialogs& dialogs, QWidget* window,
     centreOnScreen(&dialog, window);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    if (dialog.remember() && !keys.store(file, dialog.newPassword()))
-        dialogs.error(QStringLiteral("密码没能存入这台电脑的密钥环，下次启动时会询问密码。"));
+    keepKeyAsChosen(keys, dialogs, file, dialog.newPassword(), dialog.remember());
     return dialog.newPassword();
 }
 

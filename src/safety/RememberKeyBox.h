@@ -11,3 +11,11 @@ class RememberKeyBox : public QCheckBox {
 public:
     RememberKeyBox(bool keyringAvailable, QWidget* parent);
 };
+
+class Dialogs;
+class KeyStore;
+
+// Carries out the box's choice for the key that opens `file`: the keyring keeps it, or keeps
+// none (one it kept before is stale). A key it could not keep is said in a box.
+void keepKeyAsChosen(KeyStore& keys, Dialogs& dialogs, const QString& file, const QString& key,
+                     bool remember);

@@ -29,18 +29,19 @@ void StatusBar::addPart(int width, const QPixmap& icon, const QString& text)
     layout->addWidget(textLabel, 1);
     m_parts.append(part);
     m_texts.append(textLabel);
+    // Parts and the bar keep their widths, so the room a text has is known once: the clock
+    // sets its part's text every second. The last parts reach past the window's edge; what
+    // they have in sight is what counts.
+    layout->activate();
+    const int right = std::min(part->x() + textLabel->geometry().right(), this->width() - 1);
+    m_rooms.append(right - (part->x() + textLabel->x()) + 1);
     showWholeWhenCut(m_texts.size() - 1);
 }
 
 void StatusBar::showWholeWhenCut(int part)
 {
-    // The last parts reach past the window's edge; what they have in sight is what counts.
-    QWidget* frame = m_parts[part];
     QLabel* label = m_texts[part];
-    frame->layout()->activate();
-    const int right = std::min(frame->x() + label->geometry().right(), width() - 1);
-    const int room = right - (frame->x() + label->x()) + 1;
-    label->setToolTip(label->fontMetrics().horizontalAdvance(label->text()) > room
+    label->setToolTip(label->fontMetrics().horizontalAdvance(label->text()) > m_rooms[part]
                           ? plainTooltip(label->text())
                           : QString());
 }

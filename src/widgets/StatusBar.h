@@ -28,4 +28,6 @@ private:
     QList<QWidget*> m_parts;
     int m_nextLeft = 0;
     QList<QLabel*> m_texts;
+    // The width each part's text has in sight.
+    QList<int> m_rooms;
 };
