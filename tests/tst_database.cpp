@@ -30,6 +30,9 @@ private Q_SLOTS:
     void categories();
     void failedStatementsGiveEmptyResults();
     void countedReadStopsAtTheEnd();
+    void longTextsReadWhole_data();
+    void longTextsReadWhole();
+    void longListReadInOrder();
 
 private:
     Database& db() { return m_fixture->database(); }
@@ -448,6 +451,62 @@ void TestDatabaseCases::countedReadStopsAtTheEnd()
     QVERIFY(all.atEnd());
     all.first();
     QCOMPARE(all.field("xm").textValue(), QString("a"));
+}
+
+void TestDatabaseCases::longTextsReadWhole_data()
+{
+    // Around the size a shared server's rows are fetched in pieces of, and far beyond it.
+    QTest::addColumn<QString>("text");
+    QTest::newRow("63 letters") << QString(63, u'x');
+    QTest::newRow("64 letters") << QString(64, u'x');
+    QTest::newRow("65 letters") << QString(65, u'x');
+    QTest::newRow("a pair of surrogates across 64") << QString(63, u'x') + QString::fromUcs4(U"𠀀");
+    QTest::newRow("10,000 Chinese characters") << QStringLiteral("墨鸢").repeated(5000);
+}
+
+// A text is read whole, through field() and collected as UTF-8, however long it is.
+void TestDatabaseCases::longTextsReadWhole()
+{
+    QFETCH(QString, text);
+    CustomerRecord stored = customer("短");
+    stored.email = text;
+    stored.domain = text + "尾";
+    add(stored);
+    add(customer("后"));
+    Recordset rows = db().query({"select * from khxx order by bh", {}});
+    QVERIFY(!rows.atEnd());
+    QCOMPARE(rows.field("yx").textValue(), text);
+    QCOMPARE(rows.field("ym").textValue(), text + "尾");
+    QByteArray collected;
+    QVERIFY(rows.appendUtf8(rows.position("yx"), collected));
+    QCOMPARE(collected, text.toUtf8());
+    QCOMPARE(rows.field("xm").textValue(), QString("短"));
+    rows.next();
+    QCOMPARE(rows.field("yx").textValue(), QString("后@example.com"));
+}
+
+// A list longer than the blocks a shared server's rows come in: every row once, in order, a
+// long text deep in a later block read whole, and first() starting over.
+void TestDatabaseCases::longListReadInOrder()
+{
+    QVERIFY(m_fixture->addNumberedCustomers(2500));
+    const QString longName = QStringLiteral("长").repeated(500);
+    QVERIFY(db().execute(
+        {"update khxx set xm = ? where xm = ?", {Value::text(longName), Value::text("客户1700")}}));
+    Recordset rows = db().query({"select * from khxx order by bh", {}});
+    const int xm = rows.position("xm");
+    int read = 0;
+    for (; !rows.atEnd(); rows.next(), ++read) {
+        const QString expected = read == 1700 ? longName : QStringLiteral("客户%1").arg(read);
+        QCOMPARE(rows.field(xm).textValue(), expected);
+        QCOMPARE(rows.field("ym").textValue(), QStringLiteral("host%1.example").arg(read));
+        QCOMPARE(rows.field("gmrq").toDate().date(), QDate(2013, 4, 7));
+    }
+    QCOMPARE(read, 2500);
+    rows.first();
+    QCOMPARE(rows.field(xm).textValue(), QString("客户0"));
+    rows.next();
+    QCOMPARE(rows.field(xm).textValue(), QString("客户1"));
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseCases)

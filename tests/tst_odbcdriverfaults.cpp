@@ -20,6 +20,14 @@ struct FakeDriver {
     QByteArray cell = QByteArray("a\0b\0c\0", 6);
     SQLLEN indicator = 6;
     int fetched = 0;
+    qsizetype readBytes = 0; // of the cell, through SQLGetData
+    // Whether it reads cells of a positioned row of a block, so that rows come in blocks.
+    bool blocks = false;
+    // What the cursor bound, when it fetches blocks.
+    SQLPOINTER boundData = nullptr;
+    SQLLEN boundWidth = 0;
+    SQLLEN* boundLengths = nullptr;
+    SQLULEN* rowsFetched = nullptr;
 };
 
 FakeDriver driver;
@@ -47,9 +55,15 @@ SQLRETURN SQL_API SQLDriverConnectW(SQLHDBC, SQLHWND, SQLWCHAR*, SQLSMALLINT, SQ
 
 SQLRETURN SQL_API SQLDisconnect(SQLHDBC) { return SQL_SUCCESS; }
 
-SQLRETURN SQL_API SQLGetInfoW(SQLHDBC, SQLUSMALLINT, SQLPOINTER value, SQLSMALLINT room,
+SQLRETURN SQL_API SQLGetInfoW(SQLHDBC, SQLUSMALLINT type, SQLPOINTER value, SQLSMALLINT room,
                               SQLSMALLINT* length)
 {
+    if (type == SQL_GETDATA_EXTENSIONS) {
+        const SQLUINTEGER extensions =
+            SQL_GD_ANY_COLUMN | (driver.blocks ? SQL_GD_BLOCK | SQL_GD_BOUND : 0);
+        std::memcpy(value, &extensions, sizeof(extensions));
+        return SQL_SUCCESS;
+    }
     // Fills the whole buffer: the name, then other text, and no terminating zero.
     const QString filler = driver.productName + QStringLiteral(" ACCESS").repeated(room);
     std::memcpy(value, filler.utf16(), size_t(room));
@@ -81,16 +95,61 @@ SQLRETURN SQL_API SQLDescribeColW(SQLHSTMT, SQLUSMALLINT, SQLWCHAR* name, SQLSMA
     return SQL_SUCCESS;
 }
 
-SQLRETURN SQL_API SQLFetch(SQLHSTMT) { return driver.fetched++ == 0 ? SQL_SUCCESS : SQL_NO_DATA; }
+SQLRETURN SQL_API SQLSetStmtAttr(SQLHSTMT, SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER)
+{
+    if (attribute == SQL_ATTR_ROWS_FETCHED_PTR)
+        driver.rowsFetched = static_cast<SQLULEN*>(value);
+    return SQL_SUCCESS;
+}
+
+SQLRETURN SQL_API SQLBindCol(SQLHSTMT, SQLUSMALLINT, SQLSMALLINT, SQLPOINTER value, SQLLEN width,
+                             SQLLEN* lengths)
+{
+    driver.boundData = value;
+    driver.boundWidth = width;
+    driver.boundLengths = lengths;
+    return SQL_SUCCESS;
+}
+
+SQLRETURN SQL_API SQLSetPos(SQLHSTMT, SQLSETPOSIROW, SQLUSMALLINT, SQLUSMALLINT)
+{
+    return SQL_SUCCESS;
+}
+
+SQLRETURN SQL_API SQLFetch(SQLHSTMT)
+{
+    if (driver.fetched++ != 0)
+        return SQL_NO_DATA;
+    if (driver.boundData) {
+        // One row in the block: its slot filled to the end, with no zero byte in it.
+        std::memset(driver.boundData, 'z', size_t(driver.boundWidth));
+        std::memcpy(driver.boundData, driver.cell.constData(),
+                    size_t(std::min<SQLLEN>(driver.boundWidth, driver.cell.size())));
+        *driver.boundLengths = driver.indicator;
+        *driver.rowsFetched = 1;
+    }
+    return SQL_SUCCESS;
+}
 
 SQLRETURN SQL_API SQLGetData(SQLHSTMT, SQLUSMALLINT, SQLSMALLINT, SQLPOINTER value, SQLLEN room,
                              SQLLEN* indicator)
 {
     // The buffer filled to its end, with no zero byte anywhere in it.
     std::memset(value, 'z', size_t(room));
-    std::memcpy(value, driver.cell.constData(), size_t(std::min<SQLLEN>(room, driver.cell.size())));
-    *indicator = driver.indicator;
-    return SQL_SUCCESS;
+    if (driver.indicator < 0 && driver.indicator != SQL_NO_TOTAL) {
+        *indicator = driver.indicator;
+        return SQL_SUCCESS;
+    }
+    // The cell in pieces, each leaving room for a UTF-16 zero, as drivers hand out long texts.
+    const QByteArray rest = driver.cell.mid(driver.readBytes);
+    if (driver.readBytes > 0 && rest.isEmpty())
+        return SQL_NO_DATA;
+    const qsizetype piece = std::min<qsizetype>(room - 2, rest.size());
+    std::memcpy(value, rest.constData(), size_t(piece));
+    driver.readBytes += piece;
+    const bool more = piece < rest.size();
+    *indicator = more && driver.indicator == SQL_NO_TOTAL ? SQL_NO_TOTAL : SQLLEN(rest.size());
+    return more ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
 }
 
 SQLRETURN SQL_API SQLCloseCursor(SQLHSTMT) { return SQL_SUCCESS; }
@@ -105,18 +164,37 @@ private Q_SLOTS:
 
     void cellLength_data()
     {
+        QTest::addColumn<bool>("blocks");
+        QTest::addColumn<QString>("cell");
         QTest::addColumn<qint64>("indicator");
         QTest::addColumn<bool>("read");
         QTest::addColumn<QString>("text");
-        QTest::newRow("the true length") << qint64(6) << true << "abc";
-        QTest::newRow("null") << qint64(SQL_NULL_DATA) << true << QString();
-        // Appended as it came, a negative length read on past the buffer to the next zero.
-        QTest::newRow("a negative length that means nothing") << qint64(-5) << false << QString();
+        // Rows one at a time, and in blocks of bound rows.
+        const QString longCell = QStringLiteral("墨").repeated(300);
+        for (const bool blocks : {false, true}) {
+            const char* way = blocks ? "in blocks: " : "one by one: ";
+            QTest::addRow("%sthe true length", way)
+                << blocks << "abc" << qint64(6) << true << "abc";
+            QTest::addRow("%snull", way)
+                << blocks << "abc" << qint64(SQL_NULL_DATA) << true << QString();
+            // Appended as it came, a negative length read on past the buffer to the next zero.
+            QTest::addRow("%sa negative length that means nothing", way)
+                << blocks << "abc" << qint64(-5) << false << QString();
+            // A block's slot holds part of it; the rest is read from the driver.
+            QTest::addRow("%slonger than a slot", way)
+                << blocks << longCell << qint64(longCell.size() * 2) << true << longCell;
+            QTest::addRow("%slonger than a slot, no total", way)
+                << blocks << longCell << qint64(SQL_NO_TOTAL) << true << longCell;
+        }
     }
 
     void cellLength()
     {
+        QFETCH(bool, blocks);
+        QFETCH(QString, cell);
         QFETCH(qint64, indicator);
+        driver.blocks = blocks;
+        driver.cell = QByteArray(reinterpret_cast<const char*>(cell.utf16()), cell.size() * 2);
         driver.indicator = SQLLEN(indicator);
         QString error;
         const std::unique_ptr<OdbcConnection> connection = OdbcConnection::open(

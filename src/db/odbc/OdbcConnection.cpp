@@ -1,5 +1,6 @@
 #include "db/odbc/OdbcConnection.h"
 
+#include "db/odbc/OdbcBlockCursor.h"
 #include "db/odbc/OdbcCursor.h"
 #include "db/odbc/OdbcParameters.h"
 
@@ -25,6 +26,18 @@ Dialect dialectOf(SQLHDBC connection)
     return Dialect::Standard;
 }
 
+// Whether the driver reads a cell of a positioned row within a block of bound rows, which is
+// how a block cursor reads a text too long for its slot.
+bool readsCellsOfBlocks(SQLHDBC connection)
+{
+    SQLUINTEGER extensions = 0;
+    if (!succeeded(SQLGetInfoW(connection, SQL_GETDATA_EXTENSIONS, &extensions, sizeof(extensions),
+                               nullptr)))
+        return false;
+    const SQLUINTEGER needed = SQL_GD_BLOCK | SQL_GD_BOUND;
+    return (extensions & needed) == needed;
+}
+
 // The Access connection string starts with the "ODBC;" marker of its connect-string
 // form; the driver manager itself does not take it.
 QString withoutOdbcMarker(const QString& connectionString)
@@ -38,7 +51,8 @@ QString withoutOdbcMarker(const QString& connectionString)
 
 OdbcConnection::OdbcConnection(OdbcHandle environment, OdbcHandle connection)
     : m_environment(std::move(environment)), m_connection(std::move(connection)),
-      m_dialect(dialectOf(m_connection.get()))
+      m_dialect(dialectOf(m_connection.get())),
+      m_fetchesBlocks(readsCellsOfBlocks(m_connection.get()))
 {
 }
 
@@ -97,6 +111,8 @@ std::unique_ptr<Cursor> OdbcConnection::query(const Statement& statement)
     OdbcHandle handle = prepare(statement, parameters);
     if (!handle || !succeeded(SQLExecute(handle.get())))
         return nullptr;
+    if (m_fetchesBlocks)
+        return std::make_unique<OdbcBlockCursor>(std::move(handle), std::move(parameters));
     return std::make_unique<OdbcCursor>(std::move(handle), std::move(parameters));
 }
 

@@ -30,4 +30,6 @@ private:
     OdbcHandle m_environment;
     OdbcHandle m_connection;
     Dialect m_dialect = Dialect::Standard;
+    // Rows are read in blocks where the driver allows it (OdbcBlockCursor), else one by one.
+    bool m_fetchesBlocks = false;
 };
