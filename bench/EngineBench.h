@@ -5,11 +5,17 @@
 #include "db/Records.h"
 #include "db/Statements.h"
 
+#include <functional>
+#include <memory>
+
 // The engine alone doing what each operation of the program asks of the database: the same
 // statements, in the same order, with every column of every row read.
 class EngineBench {
 public:
-    EngineBench(const QString& databasePath, const QString& password);
+    using Opener = std::function<std::unique_ptr<EngineSession>()>;
+
+    // `open` makes a fresh connection: one for the operations, and one per start-up.
+    EngineBench(Dialect dialect, Opener open);
 
     // A fresh connection and the statements of start-up: tree, category grid, customer grid.
     double startUp();
@@ -31,18 +37,20 @@ public:
 
     // Data rows read by the last operation.
     qint64 rowsRead() const { return m_rows; }
-    // The number of the customer added last.
-    qint64 lastAdded() const { return m_session.lastInsertedRow(); }
-    qint64 newestCustomer() { return m_session.newestCustomer(); }
+    // The statements the last operation timed, in their order.
+    const QList<Statement>& lastStatements() const { return m_ran; }
+    qint64 newestCustomer() { return m_session->newestCustomer(); }
 
 private:
     void readTree(EngineSession& session);
     void readLoad(EngineSession& session, const Statement& count, const Statement& data);
     qint64 run(EngineSession& session, const Statement& statement);
+    // Starts an operation: its statements are recorded from here.
+    void begin() { m_ran.clear(); }
 
-    QString m_path;
-    QString m_password;
+    Opener m_open;
     Statements m_statements;
-    EngineSession m_session;
+    std::unique_ptr<EngineSession> m_session;
+    QList<Statement> m_ran;
     qint64 m_rows = 0;
 };

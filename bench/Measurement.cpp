@@ -2,7 +2,10 @@
 
 #include "CustomerGenerator.h"
 #include "EngineBench.h"
+#include "OdbcBlockSession.h"
 #include "ProgramBench.h"
+#include "Psql.h"
+#include "SqliteSession.h"
 #include "Stopwatch.h"
 
 #include "OldFormatFile.h"
@@ -111,9 +114,25 @@ public:
         }
     }
 
+    // The same, and psql running the statements the engine just ran.
+    template <typename Program>
+    void run(Program program, const std::function<double()>& engine, const Psql* psql,
+             const EngineBench& statements, bool writes = false)
+    {
+        for (int run = 0; run < m_runs; ++run) {
+            m_program << program(run);
+            m_engine << engine();
+            if (psql)
+                m_psql << psql->time(statements.lastStatements(), writes);
+        }
+    }
+
     Measurement result(qint64 customers, qint64 rows, int repaints = -1) const
     {
-        return {m_operation, customers, rows, median(m_program), median(m_engine), repaints, 0};
+        Measurement measurement{m_operation,      customers, rows, median(m_program),
+                                median(m_engine), repaints,  0};
+        measurement.psqlMs = median(m_psql);
+        return measurement;
     }
 
 private:
@@ -121,7 +140,42 @@ private:
     int m_runs;
     QList<double> m_program;
     QList<double> m_engine;
+    QList<double> m_psql;
 };
+
+// The engine that the program folder's settings name, alone, and psql where it is a server.
+struct Engines {
+    std::unique_ptr<EngineBench> engine;
+    std::unique_ptr<Psql> psql;
+    QString database;
+};
+
+Engines enginesFor(const QString& programFolder)
+{
+    const Configuration configuration = Configuration::load(programFolder);
+    Engines engines;
+    if (configuration.engine == Configuration::odbcEngine()) {
+        // The server's share of the work happens in its own processes.
+        Stopwatch::useWallClock();
+        const QString connection = configuration.connection;
+        engines.engine = std::make_unique<EngineBench>(Dialect::PostgreSql, [connection] {
+            auto session = std::make_unique<OdbcBlockSession>(connection);
+            if (!session->isOpen())
+                qFatal("the server cannot be reached: %s", qPrintable(connection));
+            return session;
+        });
+        engines.psql = std::make_unique<Psql>(connection);
+        engines.database = Measurement::serverDatabase;
+        return engines;
+    }
+    const QString file = QDir(programFolder).filePath(QStringLiteral("okdata.db"));
+    const QString password = configuration.password;
+    engines.engine = std::make_unique<EngineBench>(Dialect::Sqlite, [file, password] {
+        return std::make_unique<SqliteSession>(file, password);
+    });
+    engines.database = Measurement::embeddedDatabase;
+    return engines;
+}
 
 void require(bool condition, const QString& what)
 {
@@ -131,210 +185,13 @@ void require(bool condition, const QString& what)
     }
 }
 
-} // namespace
-
-QString Measurement::toLine() const
-{
-    return QStringList{operation,
-                       QString::number(customers),
-                       QString::number(rows),
-                       QString::number(programMs, 'f', 3),
-                       QString::number(engineMs, 'f', 3),
-                       QString::number(repaints),
-                       QString::number(peakKiB)}
-        .join(u'\t');
-}
-
-std::optional<Measurement> Measurement::fromLine(const QString& line)
-{
-    const QStringList fields = line.split(u'\t');
-    if (fields.size() != 7)
-        return std::nullopt;
-    return Measurement{fields[0],
-                       fields[1].toLongLong(),
-                       fields[2].toLongLong(),
-                       fields[3].toDouble(),
-                       fields[4].toDouble(),
-                       fields[5].toInt(),
-                       fields[6].toLongLong()};
-}
-
-double median(QList<double> values)
-{
-    if (values.isEmpty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const qsizetype middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-const QString startUpOperation = QStringLiteral("start-up (tree, category grid, customer grid)");
-
-int measureStartUp(const QString& programFolder, const QString& workingFolder)
+// What only the embedded file has: backups, restore, a password change, the open with the key
+// and the upgrade of an old file, and the window's pause while a backup runs.
+QList<Measurement> measureFileOperations(ProgramBench& program, const QString& programFolder,
+                                         qint64 customers, int runs)
 {
     const QString password = Configuration::load(programFolder).password;
-    EngineBench engine(QDir(programFolder).filePath(QStringLiteral("okdata.db")), password);
-    ProgramBench program(programFolder, workingFolder);
-    const double engineMs = engine.startUp();
-    const double programMs = program.startUp();
-    const Measurement measurement{startUpOperation, engine.rowsRead(), engine.rowsRead(),
-                                  programMs,        engineMs,          -1,
-                                  peakResidentKiB()};
-    std::printf("%s\n", measurement.toLine().toUtf8().constData());
-    return 0;
-}
-
-int measureFolder(const QString& programFolder, const QString& workingFolder, int runs)
-{
-    const QString password = Configuration::load(programFolder).password;
-    EngineBench engine(QDir(programFolder).filePath(QStringLiteral("okdata.db")), password);
-    ProgramBench program(programFolder, workingFolder);
     QList<Measurement> results;
-
-    program.open();
-    engine.rebuildTree();
-    const qint64 customers = engine.rowsRead();
-    const QString total = QStringLiteral("全部-[%1]").arg(customers);
-    require(program.customersShown() == customers, QStringLiteral("the grid misses customers"));
-    require(program.rootText() == total,
-            QStringLiteral("the tree root reads ") + program.rootText());
-
-    Runs tree(QStringLiteral("tree rebuild"), runs);
-    tree.run([&](int) { return program.rebuildTree(); }, [&](int) { return engine.rebuildTree(); });
-    require(program.rootText() == total,
-            QStringLiteral("the rebuilt root reads ") + program.rootText());
-    results << tree.result(customers, engine.rowsRead());
-
-    const QString category = CustomerGenerator().categories().first();
-    Runs click(QStringLiteral("category node click (") + category + u')', runs);
-    click.run([&](int) { return program.clickCategory(0); },
-              [&](int) { return engine.loadCategory(category); });
-    require(program.customersShown() == engine.rowsRead(),
-            QStringLiteral("the category load differs"));
-    results << click.result(customers, engine.rowsRead());
-
-    // The expiry colours against the same load and paint without them; both sides are the
-    // program, in turns.
-    Runs colours(QStringLiteral("grid load and paint, expiry colours ÷ without"), runs);
-    colours.run([&](int) { return program.loadGrid(true); },
-                [&](int) { return program.loadGrid(false); });
-    require(program.customersShown() == customers, QStringLiteral("the grid load differs"));
-    results << colours.result(customers, customers);
-
-    struct Search {
-        QString operation;
-        SearchSettings settings;
-        CustomerFilter filter;
-        CustomerFilter ordered;
-    };
-    const QString common(QChar(CustomerGenerator::commonNameCharacter));
-    CustomerFilter contains;
-    contains.whereField(CustomerFilter::Field::Xm, CustomerFilter::Match::Contains, common);
-    const QDate from(2019, 1, 1);
-    const QDate to(2020, 12, 31);
-    const CustomerFilter range = CustomerFilter().expiringOnOrAfter(from).expiringOnOrBefore(to);
-    const QDate early(2000, 1, 1);
-    const CustomerFilter everyone = CustomerFilter().expiringOnOrAfter(early);
-    const QList<Search> searches = {
-        {QStringLiteral("search 主机名 ≈ ") + common,
-         {1, true, common, {}, {}, false},
-         contains,
-         contains},
-        {QStringLiteral("search expiry 2019-1-1..2020-12-31, descending"),
-         {1, false, QString(), from, to, true},
-         range,
-         CustomerFilter(range).orderedBy(CustomerFilter::Order::ExpiryDescending)},
-        {QStringLiteral("search expiry ≥ 2000-1-1 (every customer)"),
-         {1, false, QString(), early, {}, false},
-         everyone,
-         CustomerFilter(everyone).orderedBy(CustomerFilter::Order::ExpiryAscending)},
-    };
-    for (const Search& search : searches) {
-        Runs runsOf(search.operation, runs);
-        runsOf.run([&](int) { return program.search(search.settings); },
-                   [&](int) { return engine.search(search.filter, search.ordered); });
-        require(program.customersShown() == engine.rowsRead(),
-                QStringLiteral("the program found other rows: ") + search.operation);
-        results << runsOf.result(customers, engine.rowsRead(), program.progressRepaints());
-    }
-
-    CustomerGenerator newcomers(CustomerGenerator::defaultSeed + 1);
-    QList<qint64> addedByProgram;
-    QList<qint64> addedByEngine;
-    Runs add(QStringLiteral("add (insert, grid reload, tree rebuild)"), runs);
-    add.run(
-        [&](int) {
-            const double milliseconds = program.add(newcomers.next());
-            addedByProgram << engine.newestCustomer();
-            return milliseconds;
-        },
-        [&](int) {
-            const double milliseconds = engine.add(newcomers.next());
-            addedByEngine << engine.lastAdded();
-            return milliseconds;
-        });
-    results << add.result(customers, engine.rowsRead());
-
-    Runs remove(QStringLiteral("delete from the main page"), runs);
-    remove.run([&](int run) { return program.remove(addedByProgram[run]); },
-               [&](int run) { return engine.remove(addedByEngine[run]); });
-    results << remove.result(customers, engine.rowsRead());
-
-    qint64 counted = 0;
-    Runs statistics(QStringLiteral("statistics (every customer)"), runs);
-    statistics.run([&](int) { return program.statistics(&counted); },
-                   [&](int) { return engine.statistics(); });
-    require(counted == engine.rowsRead(), QStringLiteral("the statistics counted other customers"));
-    results << statistics.result(customers, engine.rowsRead());
-
-    qint64 listed = 0;
-    Runs due(QStringLiteral("due list, 30 days (到期提醒 read and filled)"), runs);
-    due.run([&](int) { return program.dueList(&listed); },
-            [&](int) {
-                return engine.dueList(DueList::filterFor(
-                    DueList::daysOf(DueList::Span::Within30Days, QDate::currentDate())));
-            });
-    require(listed == engine.rowsRead(), QStringLiteral("the due list listed other customers"));
-    results << due.result(customers, engine.rowsRead());
-
-    qint64 exported = 0;
-    QTemporaryDir exportFolder;
-    Runs exportRuns(QStringLiteral("export every customer to CSV ÷ the engine reading the rows"),
-                    runs);
-    exportRuns.run(
-        [&](int) {
-            return program.exportGrid(exportFolder.filePath(QStringLiteral("客户列表.csv")),
-                                      &exported);
-        },
-        [&](int) { return engine.exportRows(); });
-    require(exported == engine.rowsRead(), QStringLiteral("the export wrote other customers"));
-    results << exportRuns.result(customers, engine.rowsRead());
-
-    // A printed list fits its columns to every customer's texts before the first page. A
-    // million customers fill some 22,000 pages, which nobody prints: measured up to 100,000.
-    if (customers <= 100000) {
-        int pages = 0;
-        Runs print(QStringLiteral("print every customer to PDF ÷ the engine reading the rows"),
-                   runs);
-        print.run(
-            [&](int) {
-                return program.printGrid(exportFolder.filePath(QStringLiteral("客户列表.pdf")),
-                                         &pages);
-            },
-            [&](int) { return engine.exportRows(); });
-        require(pages > 0, QStringLiteral("the print wrote no page"));
-        results << print.result(customers, engine.rowsRead());
-    }
-
-    // A hundred customers spread over the list, renewed by a year at each run.
-    QList<qint64> renewed;
-    for (qint64 bh = 1; renewed.size() < 100; bh += std::max<qint64>(1, customers / 100))
-        renewed << bh;
-    Runs renew(QStringLiteral("renew 100 customers ÷ the same updates in one transaction"), runs);
-    renew.run([&](int) { return program.renew(renewed); },
-              [&](int) { return engine.renew(renewed); });
-    results << renew.result(customers, engine.rowsRead());
-
     // A verified backup against copying the same file as it stands; each run into a folder of
     // its own, removed afterwards.
     const QString databaseFile = QDir(programFolder).filePath(QStringLiteral("okdata.db"));
@@ -489,11 +346,243 @@ int measureFolder(const QString& programFolder, const QString& workingFolder, in
                       0};
     results << pause;
 
+    return results;
+}
+
+} // namespace
+
+QString Measurement::toLine() const
+{
+    return QStringList{operation,
+                       QString::number(customers),
+                       QString::number(rows),
+                       QString::number(programMs, 'f', 3),
+                       QString::number(engineMs, 'f', 3),
+                       QString::number(repaints),
+                       QString::number(peakKiB),
+                       database,
+                       QString::number(psqlMs, 'f', 3),
+                       QString::number(programWallMs, 'f', 3)}
+        .join(u'\t');
+}
+
+std::optional<Measurement> Measurement::fromLine(const QString& line)
+{
+    const QStringList fields = line.split(u'\t');
+    if (fields.size() != 10)
+        return std::nullopt;
+    return Measurement{fields[0],
+                       fields[1].toLongLong(),
+                       fields[2].toLongLong(),
+                       fields[3].toDouble(),
+                       fields[4].toDouble(),
+                       fields[5].toInt(),
+                       fields[6].toLongLong(),
+                       fields[7],
+                       fields[8].toDouble(),
+                       fields[9].toDouble()};
+}
+
+const QString Measurement::embeddedDatabase = QStringLiteral("embedded");
+const QString Measurement::serverDatabase = QStringLiteral("PostgreSQL");
+
+double median(QList<double> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const qsizetype middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+const QString startUpOperation = QStringLiteral("start-up (tree, category grid, customer grid)");
+
+int measureStartUp(const QString& programFolder, const QString& workingFolder)
+{
+    const Engines engines = enginesFor(programFolder);
+    EngineBench& engine = *engines.engine;
+    ProgramBench program(programFolder, workingFolder);
+    const double engineMs = engine.startUp();
+    const double psqlMs = engines.psql ? engines.psql->time(engine.lastStatements()) : 0;
+    double wallMs = 0;
+    const double programMs = program.startUp(&wallMs);
+    Measurement measurement{startUpOperation, engine.rowsRead(), engine.rowsRead(),
+                            programMs,        engineMs,          -1,
+                            peakResidentKiB()};
+    measurement.database = engines.database;
+    measurement.psqlMs = psqlMs;
+    measurement.programWallMs = wallMs;
+    std::printf("%s\n", measurement.toLine().toUtf8().constData());
+    return 0;
+}
+
+int measureFolder(const QString& programFolder, const QString& workingFolder, int runs)
+{
+    const Engines engines = enginesFor(programFolder);
+    EngineBench& engine = *engines.engine;
+    const Psql* psql = engines.psql.get();
+    const bool embedded = !psql;
+    ProgramBench program(programFolder, workingFolder);
+    QList<Measurement> results;
+
+    program.open();
+    engine.rebuildTree();
+    const qint64 customers = engine.rowsRead();
+    const QString total = QStringLiteral("全部-[%1]").arg(customers);
+    require(program.customersShown() == customers, QStringLiteral("the grid misses customers"));
+    require(program.rootText() == total,
+            QStringLiteral("the tree root reads ") + program.rootText());
+
+    Runs tree(QStringLiteral("tree rebuild"), runs);
+    tree.run([&](int) { return program.rebuildTree(); }, [&] { return engine.rebuildTree(); }, psql,
+             engine);
+    require(program.rootText() == total,
+            QStringLiteral("the rebuilt root reads ") + program.rootText());
+    results << tree.result(customers, engine.rowsRead());
+
+    const QString category = CustomerGenerator().categories().first();
+    Runs click(QStringLiteral("category node click (") + category + u')', runs);
+    click.run([&](int) { return program.clickCategory(0); },
+              [&] { return engine.loadCategory(category); }, psql, engine);
+    require(program.customersShown() == engine.rowsRead(),
+            QStringLiteral("the category load differs"));
+    results << click.result(customers, engine.rowsRead());
+
+    // The expiry colours against the same load and paint without them; both sides are the
+    // program, in turns.
+    if (embedded) {
+        Runs colours(QStringLiteral("grid load and paint, expiry colours ÷ without"), runs);
+        colours.run([&](int) { return program.loadGrid(true); },
+                    [&](int) { return program.loadGrid(false); });
+        require(program.customersShown() == customers, QStringLiteral("the grid load differs"));
+        results << colours.result(customers, customers);
+    }
+
+    struct Search {
+        QString operation;
+        SearchSettings settings;
+        CustomerFilter filter;
+        CustomerFilter ordered;
+    };
+    const QString common(QChar(CustomerGenerator::commonNameCharacter));
+    CustomerFilter contains;
+    contains.whereField(CustomerFilter::Field::Xm, CustomerFilter::Match::Contains, common);
+    const QDate from(2019, 1, 1);
+    const QDate to(2020, 12, 31);
+    const CustomerFilter range = CustomerFilter().expiringOnOrAfter(from).expiringOnOrBefore(to);
+    const QDate early(2000, 1, 1);
+    const CustomerFilter everyone = CustomerFilter().expiringOnOrAfter(early);
+    const QList<Search> searches = {
+        {QStringLiteral("search 主机名 ≈ ") + common,
+         {1, true, common, {}, {}, false},
+         contains,
+         contains},
+        {QStringLiteral("search expiry 2019-1-1..2020-12-31, descending"),
+         {1, false, QString(), from, to, true},
+         range,
+         CustomerFilter(range).orderedBy(CustomerFilter::Order::ExpiryDescending)},
+        {QStringLiteral("search expiry ≥ 2000-1-1 (every customer)"),
+         {1, false, QString(), early, {}, false},
+         everyone,
+         CustomerFilter(everyone).orderedBy(CustomerFilter::Order::ExpiryAscending)},
+    };
+    for (const Search& search : searches) {
+        Runs runsOf(search.operation, runs);
+        runsOf.run([&](int) { return program.search(search.settings); },
+                   [&] { return engine.search(search.filter, search.ordered); }, psql, engine);
+        require(program.customersShown() == engine.rowsRead(),
+                QStringLiteral("the program found other rows: ") + search.operation);
+        results << runsOf.result(customers, engine.rowsRead(), program.progressRepaints());
+    }
+
+    CustomerGenerator newcomers(CustomerGenerator::defaultSeed + 1);
+    QList<qint64> addedByProgram;
+    QList<qint64> addedByEngine;
+    Runs add(QStringLiteral("add (insert, grid reload, tree rebuild)"), runs);
+    add.run(
+        [&](int) {
+            const double milliseconds = program.add(newcomers.next());
+            addedByProgram << engine.newestCustomer();
+            return milliseconds;
+        },
+        [&] {
+            const double milliseconds = engine.add(newcomers.next());
+            addedByEngine << engine.newestCustomer();
+            return milliseconds;
+        },
+        psql, engine, true);
+    results << add.result(customers, engine.rowsRead());
+
+    Runs remove(QStringLiteral("delete from the main page"), runs);
+    remove.run([&](int run) { return program.remove(addedByProgram[run]); },
+               [&] { return engine.remove(addedByEngine.takeFirst()); }, psql, engine, true);
+    results << remove.result(customers, engine.rowsRead());
+
+    qint64 counted = 0;
+    Runs statistics(QStringLiteral("statistics (every customer)"), runs);
+    statistics.run([&](int) { return program.statistics(&counted); },
+                   [&] { return engine.statistics(); }, psql, engine);
+    require(counted == engine.rowsRead(), QStringLiteral("the statistics counted other customers"));
+    results << statistics.result(customers, engine.rowsRead());
+
+    qint64 listed = 0;
+    Runs due(QStringLiteral("due list, 30 days (到期提醒 read and filled)"), runs);
+    due.run([&](int) { return program.dueList(&listed); },
+            [&] {
+                return engine.dueList(DueList::filterFor(
+                    DueList::daysOf(DueList::Span::Within30Days, QDate::currentDate())));
+            },
+            psql, engine);
+    require(listed == engine.rowsRead(), QStringLiteral("the due list listed other customers"));
+    results << due.result(customers, engine.rowsRead());
+
+    qint64 exported = 0;
+    QTemporaryDir exportFolder;
+    Runs exportRuns(QStringLiteral("export every customer to CSV ÷ the engine reading the rows"),
+                    runs);
+    exportRuns.run(
+        [&](int) {
+            return program.exportGrid(exportFolder.filePath(QStringLiteral("客户列表.csv")),
+                                      &exported);
+        },
+        [&] { return engine.exportRows(); }, psql, engine);
+    require(exported == engine.rowsRead(), QStringLiteral("the export wrote other customers"));
+    results << exportRuns.result(customers, engine.rowsRead());
+
+    // A printed list fits its columns to every customer's texts before the first page. A
+    // million customers fill some 22,000 pages, which nobody prints: measured up to 100,000.
+    if (embedded && customers <= 100000) {
+        int pages = 0;
+        Runs print(QStringLiteral("print every customer to PDF ÷ the engine reading the rows"),
+                   runs);
+        print.run(
+            [&](int) {
+                return program.printGrid(exportFolder.filePath(QStringLiteral("客户列表.pdf")),
+                                         &pages);
+            },
+            [&](int) { return engine.exportRows(); });
+        require(pages > 0, QStringLiteral("the print wrote no page"));
+        results << print.result(customers, engine.rowsRead());
+    }
+
+    // A hundred customers spread over the list, renewed by a year at each run.
+    QList<qint64> renewed;
+    for (qint64 bh = 1; renewed.size() < 100; bh += std::max<qint64>(1, customers / 100))
+        renewed << bh;
+    Runs renew(QStringLiteral("renew 100 customers ÷ the same updates in one transaction"), runs);
+    renew.run([&](int) { return program.renew(renewed); }, [&] { return engine.renew(renewed); },
+              psql, engine, true);
+    results << renew.result(customers, engine.rowsRead());
+
+    if (embedded)
+        results << measureFileOperations(program, programFolder, customers, runs);
+
     require(program.unexpectedBoxes().isEmpty(),
             QStringLiteral("message boxes came up: ") + program.unexpectedBoxes());
     const qint64 peak = peakResidentKiB();
     for (Measurement& measurement : results) {
         measurement.peakKiB = peak;
+        measurement.database = engines.database;
         std::printf("%s\n", measurement.toLine().toUtf8().constData());
     }
     return 0;

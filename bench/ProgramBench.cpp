@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -48,10 +49,13 @@ double ProgramBench::timed(const std::function<void()>& operation)
     return stopwatch.milliseconds();
 }
 
-double ProgramBench::startUp()
+double ProgramBench::startUp(double* wallMilliseconds)
 {
     std::unique_ptr<MainWindow> window;
+    QElapsedTimer wall;
+    wall.start();
     const double milliseconds = timed([&] { window = build(); });
+    *wallMilliseconds = double(wall.nsecsElapsed()) / 1e6;
     window.reset();
     return milliseconds;
 }

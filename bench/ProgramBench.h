@@ -37,8 +37,9 @@ public:
     ~ProgramBench() override;
 
     // Builds the whole window over the folder (start-up fills the tree, the category grid and
-    // the customer grid), then throws it away; the milliseconds of building it.
-    double startUp();
+    // the customer grid), then throws it away; the milliseconds of building it, and by the wall
+    // clock in *wallMilliseconds.
+    double startUp(double* wallMilliseconds);
 
     // The window that the other operations work on, shown on the screen.
     void open();

@@ -1,4 +1,4 @@
-#include "EngineSession.h"
+#include "SqliteSession.h"
 
 #include "db/sqlcipher/SqliteBinding.h"
 
@@ -39,7 +39,7 @@ void readRow(sqlite3_stmt* statement)
 
 } // namespace
 
-EngineSession::EngineSession(const QString& path, const QString& password)
+SqliteSession::SqliteSession(const QString& path, const QString& password)
 {
     const QByteArray key = password.toUtf8();
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr)
@@ -50,15 +50,15 @@ EngineSession::EngineSession(const QString& path, const QString& password)
     }
 }
 
-EngineSession::~EngineSession() { sqlite3_close(m_db); }
+SqliteSession::~SqliteSession() { sqlite3_close(m_db); }
 
-sqlite3_stmt* EngineSession::prepare(const Statement& statement)
+sqlite3_stmt* SqliteSession::prepare(const Statement& statement)
 {
     // The values are bound exactly as the program binds them.
     return prepareBound(m_db, statement.sql, statement.binds);
 }
 
-qint64 EngineSession::run(const Statement& statement)
+qint64 SqliteSession::run(const Statement& statement)
 {
     sqlite3_stmt* prepared = prepare(statement);
     if (!prepared)
@@ -73,7 +73,7 @@ qint64 EngineSession::run(const Statement& statement)
     return code == SQLITE_DONE ? rows : -1;
 }
 
-QStringList EngineSession::texts(const Statement& statement, int column)
+QStringList SqliteSession::texts(const Statement& statement, int column)
 {
     QStringList texts;
     sqlite3_stmt* prepared = prepare(statement);
@@ -86,9 +86,7 @@ QStringList EngineSession::texts(const Statement& statement, int column)
     return texts;
 }
 
-qint64 EngineSession::lastInsertedRow() const { return sqlite3_last_insert_rowid(m_db); }
+// Taking the write lock at once, as the program's transactions do.
+bool SqliteSession::begin() { return run({QStringLiteral("BEGIN IMMEDIATE"), {}}) >= 0; }
 
-qint64 EngineSession::newestCustomer()
-{
-    return texts({QStringLiteral("select max(bh) from khxx"), {}}, 0).value(0).toLongLong();
-}
+bool SqliteSession::commit() { return run({QStringLiteral("COMMIT"), {}}) >= 0; }

@@ -1,28 +1,21 @@
 #pragma once
 
-#include "db/Statement.h"
-
-#include <QStringList>
+#include "EngineSession.h"
 
 struct sqlite3;
 
-// The database engine on its own, for comparison: one SQLCipher connection opened with the
-// program's key, running the program's statements with the same bound values and reading
-// every column of every row, with no value objects and no widgets in between.
-class EngineSession {
+// The embedded engine: one SQLCipher connection opened with the program's key.
+class SqliteSession : public EngineSession {
 public:
-    EngineSession(const QString& path, const QString& password);
-    ~EngineSession();
-    EngineSession(const EngineSession&) = delete;
-    EngineSession& operator=(const EngineSession&) = delete;
+    SqliteSession(const QString& path, const QString& password);
+    ~SqliteSession() override;
+    SqliteSession(const SqliteSession&) = delete;
+    SqliteSession& operator=(const SqliteSession&) = delete;
 
-    // Rows read (0 for a statement that returns none); -1 when the statement failed.
-    qint64 run(const Statement& statement);
-    // The text of one 0-based column of every row.
-    QStringList texts(const Statement& statement, int column);
-    qint64 lastInsertedRow() const;
-    // The highest customer number, whoever added it.
-    qint64 newestCustomer();
+    qint64 run(const Statement& statement) override;
+    QStringList texts(const Statement& statement, int column) override;
+    bool begin() override;
+    bool commit() override;
 
 private:
     struct sqlite3_stmt* prepare(const Statement& statement);

@@ -5,23 +5,34 @@
 // other operations. Each size's peak memory is thus that of the program alone. 导入 of the
 // same customers from a CSV file runs in a process of its own at each run, and its line carries
 // that process's peak.
-// With MOYUAN_BENCH_ODBC set to a psqlODBC connection string of an empty PostgreSQL database
-// (its tables there or not), each size is also migrated there and compared with psql's \copy.
+// Every size is also measured on PostgreSQL through ODBC: the customers are copied onto a
+// throwaway server that the benchmark starts (scripts/throwaway-postgres, as the test command
+// does) and the same operations run there, against the driver's fastest block read and psql;
+// each size is also migrated there and compared with psql's \copy. MOYUAN_BENCH_ODBC, a psqlODBC
+// connection string of an empty database (its tables there or not), names a server to use
+// instead.
 #include "CustomerGenerator.h"
 #include "ImportMeasurement.h"
 #include "Measurement.h"
 #include "MigrationBench.h"
+#include "Psql.h"
+#include "ThrowawayServer.h"
 
+#include "db/Database.h"
+#include "db/migration/ServerMigration.h"
 #include "os/Configuration.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
 #include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -30,6 +41,10 @@ constexpr auto startUpOption = "--start-up";
 constexpr auto importOption = "--import";
 constexpr auto migrationOption = "--migration";
 constexpr auto odbcVariable = "MOYUAN_BENCH_ODBC";
+const QString serverDatabase = QStringLiteral("moyuan_bench");
+
+// Stopped however the benchmark ends, a failure's exit included.
+std::unique_ptr<ThrowawayServer> server;
 
 void fail(const QString& message)
 {
@@ -63,7 +78,77 @@ QList<Measurement> readMeasurements(const QByteArray& lines)
 
 Measurement measureImportOf(const QTemporaryDir& base, qint64 customers, int runs);
 
-QList<Measurement> measureSize(qint64 customers, int runs)
+// One start-up line from its runs, medians of each figure.
+Measurement startUpOf(const QList<Measurement>& startUps)
+{
+    QList<double> program;
+    QList<double> engine;
+    QList<double> psql;
+    QList<double> wall;
+    for (const Measurement& m : startUps) {
+        program << m.programMs;
+        engine << m.engineMs;
+        psql << m.psqlMs;
+        wall << m.programWallMs;
+    }
+    Measurement startUp = startUps.value(0);
+    startUp.programMs = median(program);
+    startUp.engineMs = median(engine);
+    startUp.psqlMs = median(psql);
+    startUp.programWallMs = median(wall);
+    return startUp;
+}
+
+// Start-ups, each in a process of its own, then every other operation in one process.
+QList<Measurement> measureProgramFolder(const QString& programFolder, const QString& workingFolder,
+                                        int runs)
+{
+    const QString self = QCoreApplication::applicationFilePath();
+    QList<Measurement> startUps;
+    for (int run = 0; run < runs; ++run)
+        startUps << readMeasurements(
+            runHelper(self, {QString::fromLatin1(startUpOption), programFolder, workingFolder}));
+    QList<Measurement> results =
+        readMeasurements(runHelper(self, {QString::fromLatin1(measureOption), programFolder,
+                                          workingFolder, QString::number(runs)}));
+    results.prepend(startUpOf(startUps));
+    // The peak is the highest any process of this database saw.
+    qint64 peak = 0;
+    for (const Measurement& m : std::as_const(startUps) + results)
+        peak = std::max(peak, m.peakKiB);
+    for (Measurement& m : results)
+        m.peakKiB = peak;
+    return results;
+}
+
+// The size's customers copied onto the server by the program's own migration, and the program
+// measured over them through ODBC from a folder of its own; the server's tables are left empty.
+QList<Measurement> measureOnServer(const QTemporaryDir& base, const QString& programFolder,
+                                   const QString& connection, int runs)
+{
+    Database source;
+    if (!source.open(Configuration::load(programFolder), programFolder))
+        fail(source.openError());
+    const MigrationResult copied = ServerMigration::migrate(source, connection, {});
+    if (!copied.succeeded)
+        fail(copied.message);
+    source.close();
+    const QString serverFolder = QDir(base.path()).filePath(QStringLiteral("server"));
+    const QString settings = Configuration::settingsFile(programFolder);
+    if (!QDir().mkpath(serverFolder)
+        || (QFile::exists(settings)
+            && !QFile::copy(settings, Configuration::settingsFile(serverFolder)))
+        || !Configuration::switchEngine(serverFolder, Configuration::odbcEngine(), connection))
+        fail(QStringLiteral("no program folder for the server"));
+    const QList<Measurement> results = measureProgramFolder(
+        serverFolder, QDir(base.path()).filePath(QStringLiteral("dtcser-server")), runs);
+    if (!Psql(connection)
+             .run({QStringLiteral("delete from khxx"), QStringLiteral("delete from lb")}))
+        fail(QStringLiteral("the server's tables could not be emptied"));
+    return results;
+}
+
+QList<Measurement> measureSize(qint64 customers, int runs, const QString& serverConnection)
 {
     QTemporaryDir base;
     if (!base.isValid())
@@ -79,35 +164,17 @@ QList<Measurement> measureSize(qint64 customers, int runs)
     std::fprintf(stderr, "%.1f s; measuring %d runs... ", double(timer.elapsed()) / 1000, runs);
     timer.restart();
     const QString self = QCoreApplication::applicationFilePath();
-    const QString workingFolder = QDir(base.path()).filePath(QStringLiteral("dtcser"));
-    QList<Measurement> startUps;
-    for (int run = 0; run < runs; ++run)
-        startUps << readMeasurements(
-            runHelper(self, {QString::fromLatin1(startUpOption), programFolder, workingFolder}));
-    QList<Measurement> results =
-        readMeasurements(runHelper(self, {QString::fromLatin1(measureOption), programFolder,
-                                          workingFolder, QString::number(runs)}));
-    if (!qEnvironmentVariableIsEmpty(odbcVariable))
+    QList<Measurement> results = measureProgramFolder(
+        programFolder, QDir(base.path()).filePath(QStringLiteral("dtcser")), runs);
+    std::fprintf(stderr, "%.1f s\n", double(timer.elapsed()) / 1000);
+    if (!serverConnection.isEmpty()) {
+        timer.restart();
+        std::fprintf(stderr, "migrating and measuring on PostgreSQL... ");
         results << readMeasurements(runHelper(
             self, {QString::fromLatin1(migrationOption), programFolder, QString::number(runs)}));
-    std::fprintf(stderr, "%.1f s\n", double(timer.elapsed()) / 1000);
-
-    // One start-up line from its runs; the peak is the highest any process of this size saw.
-    QList<double> program;
-    QList<double> engine;
-    for (const Measurement& m : std::as_const(startUps)) {
-        program << m.programMs;
-        engine << m.engineMs;
+        results << measureOnServer(base, programFolder, serverConnection, runs);
+        std::fprintf(stderr, "%.1f s\n", double(timer.elapsed()) / 1000);
     }
-    Measurement startUp = startUps.value(0);
-    startUp.programMs = median(program);
-    startUp.engineMs = median(engine);
-    results.prepend(startUp);
-    qint64 peak = 0;
-    for (const Measurement& m : std::as_const(startUps) + results)
-        peak = std::max(peak, m.peakKiB);
-    for (Measurement& m : results)
-        m.peakKiB = peak;
 
     timer.restart();
     std::fprintf(stderr, "importing %lld customers from CSV... ", customers);
@@ -169,31 +236,48 @@ Measurement measureImportOf(const QTemporaryDir& base, qint64 customers, int run
 void printTable(const QList<Measurement>& results)
 {
     const QLocale numbers(QLocale::English);
-    std::printf("| operation | N | rows | program ms | engine ms | program ÷ engine | progress "
-                "repaints | peak RSS MiB |\n|---|---:|---:|---:|---:|---:|---:|---:|\n");
+    std::printf("Embedded rows: processor ms of the measuring process. PostgreSQL rows: wall ms, "
+                "the server's work included; their engine is the ODBC driver's block read (bound "
+                "arrays of 1,000 rows) of the same statements.\n\n");
+    std::printf("| database | operation | N | rows | program ms | engine ms | program ÷ engine | "
+                "psql ms | progress repaints | peak RSS MiB |\n"
+                "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    const auto figure = [](double milliseconds) {
+        return milliseconds > 0 ? QString::number(milliseconds, 'f', 1) : QString();
+    };
     for (const Measurement& m : results) {
         // A figure without an engine counterpart (a pause of the window) gets no ratio.
         const bool compared = m.engineMs > 0;
-        std::printf("| %s | %s | %s | %.1f | %s | %s | %s | %.0f |\n",
-                    m.operation.toUtf8().constData(), qPrintable(numbers.toString(m.customers)),
-                    qPrintable(numbers.toString(m.rows)), m.programMs,
-                    compared ? qPrintable(QString::number(m.engineMs, 'f', 1)) : "",
+        std::printf("| %s | %s | %s | %s | %.1f | %s | %s | %s | %s | %.0f |\n",
+                    qPrintable(m.database), m.operation.toUtf8().constData(),
+                    qPrintable(numbers.toString(m.customers)), qPrintable(numbers.toString(m.rows)),
+                    m.programMs, qPrintable(figure(m.engineMs)),
                     compared ? qPrintable(QString::number(m.programMs / m.engineMs, 'f', 2)) : "",
+                    qPrintable(figure(m.psqlMs)),
                     m.repaints < 0 ? "" : qPrintable(QString::number(m.repaints)),
                     double(m.peakKiB) / 1024);
     }
     // Start-up should grow no faster than the list: compare each size with the previous one.
-    const Measurement* previous = nullptr;
+    QHash<QString, const Measurement*> previous;
+    QHash<qint64, const Measurement*> embedded;
     for (const Measurement& m : results) {
-        if (!m.operation.startsWith(QLatin1String("start-up")))
+        if (m.operation != startUpOperation)
             continue;
-        if (previous)
-            std::printf("\nstart-up at %s ÷ start-up at %s: %.2f (list %.0f× longer)\n",
+        if (const Measurement* before = previous.value(m.database))
+            std::printf("\n%s start-up at %s ÷ start-up at %s: %.2f (list %.0f× longer)\n",
+                        qPrintable(m.database), qPrintable(numbers.toString(m.customers)),
+                        qPrintable(numbers.toString(before->customers)),
+                        m.programMs / before->programMs,
+                        double(m.customers) / double(before->customers));
+        previous.insert(m.database, &m);
+        if (m.database == Measurement::embeddedDatabase)
+            embedded.insert(m.customers, &m);
+        else if (const Measurement* local = embedded.value(m.customers))
+            std::printf("\nPostgreSQL start-up at %s ÷ embedded start-up at %s, wall: %.1f ms ÷ "
+                        "%.1f ms = %.2f\n",
                         qPrintable(numbers.toString(m.customers)),
-                        qPrintable(numbers.toString(previous->customers)),
-                        m.programMs / previous->programMs,
-                        double(m.customers) / double(previous->customers));
-        previous = &m;
+                        qPrintable(numbers.toString(m.customers)), m.programWallMs,
+                        local->programWallMs, m.programWallMs / local->programWallMs);
     }
 }
 
@@ -240,9 +324,27 @@ int main(int argc, char* argv[])
     if (sizes.isEmpty())
         sizes = {10000, 100000, 1000000};
 
+    // The server for the PostgreSQL rows: the one named, or one of the benchmark's own.
+    QString serverConnection = qEnvironmentVariable(odbcVariable);
+    if (serverConnection.isEmpty()) {
+        server = std::make_unique<ThrowawayServer>();
+        if (!server->isRunning())
+            fail(server->error());
+        if (!Psql(server->connection(QStringLiteral("postgres")))
+                 .run({QStringLiteral("create database ") + serverDatabase}, false))
+            fail(QStringLiteral("no database on the throwaway server"));
+        serverConnection = server->connection(serverDatabase);
+        if (!Psql(serverConnection)
+                 .run({QStringLiteral("\\i " MOYUAN_SOURCE_DIR "/db/schema/postgresql.sql")}))
+            fail(QStringLiteral("the throwaway server's tables could not be made"));
+        // The migration's measuring process finds it there.
+        qputenv(odbcVariable, serverConnection.toUtf8());
+    }
+
     QList<Measurement> results;
     for (const qint64 customers : sizes)
-        results << measureSize(customers, runs);
+        results << measureSize(customers, runs, serverConnection);
     printTable(results);
+    server.reset();
     return 0;
 }
