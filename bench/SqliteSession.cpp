@@ -42,7 +42,9 @@ void readRow(sqlite3_stmt* statement)
 SqliteSession::SqliteSession(const QString& path, const QString& password)
 {
     const QByteArray key = password.toUtf8();
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr)
+    // Opened as the program opens its connection: one thread, no lock around each call.
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
             != SQLITE_OK
         || sqlite3_key(m_db, key.constData(), int(key.size())) != SQLITE_OK) {
         sqlite3_close(m_db);

@@ -111,13 +111,12 @@ QList<Measurement> measureProgramFolder(const QString& programFolder, const QStr
     QList<Measurement> results =
         readMeasurements(runHelper(self, {QString::fromLatin1(measureOption), programFolder,
                                           workingFolder, QString::number(runs)}));
-    results.prepend(startUpOf(startUps));
-    // The peak is the highest any process of this database saw.
-    qint64 peak = 0;
-    for (const Measurement& m : std::as_const(startUps) + results)
-        peak = std::max(peak, m.peakKiB);
-    for (Measurement& m : results)
-        m.peakKiB = peak;
+    // The start-up line carries the highest peak of the start-up processes, the program alone;
+    // the others that of the process that ran them all (printing every customer among them).
+    Measurement startUp = startUpOf(startUps);
+    for (const Measurement& m : std::as_const(startUps))
+        startUp.peakKiB = std::max(startUp.peakKiB, m.peakKiB);
+    results.prepend(startUp);
     return results;
 }
 
@@ -133,6 +132,10 @@ QList<Measurement> measureOnServer(const QTemporaryDir& base, const QString& pro
     if (!copied.succeeded)
         fail(copied.message);
     source.close();
+    // As the server's own autovacuum would shortly after so many new rows; measured before it,
+    // the first figures would share the processors with it.
+    if (!Psql(connection).run({QStringLiteral("VACUUM ANALYZE")}, false))
+        fail(QStringLiteral("the server's tables could not be vacuumed"));
     const QString serverFolder = QDir(base.path()).filePath(QStringLiteral("server"));
     const QString settings = Configuration::settingsFile(programFolder);
     if (!QDir().mkpath(serverFolder)

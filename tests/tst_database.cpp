@@ -33,6 +33,8 @@ private Q_SLOTS:
     void longTextsReadWhole_data();
     void longTextsReadWhole();
     void longListReadInOrder();
+    void dayIsTheValuesDay_data();
+    void dayIsTheValuesDay();
 
 private:
     Database& db() { return m_fixture->database(); }
@@ -507,6 +509,43 @@ void TestDatabaseCases::longListReadInOrder()
     QCOMPARE(rows.field(xm).textValue(), QString("客户0"));
     rows.next();
     QCOMPARE(rows.field(xm).textValue(), QString("客户1"));
+}
+
+void TestDatabaseCases::dayIsTheValuesDay_data()
+{
+    // What the date columns hold, written by hand; the server's date columns hold dates only.
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("fileOnly");
+    QTest::newRow("a day") << "'2013-04-07'" << false;
+    QTest::newRow("NULL") << "null" << false;
+    QTest::newRow("the last day there is") << "'9999-12-31'" << false;
+    QTest::newRow("a day that does not exist") << "'2013-02-30'" << true;
+    QTest::newRow("written in Chinese") << "'2013年4月7日'" << true;
+    QTest::newRow("with a time of day") << "'2013-04-07 14:07:09'" << true;
+    QTest::newRow("a number") << "41371" << true;
+    QTest::newRow("no date at all") << "'明天'" << true;
+}
+
+// The day read for the grid and the statistics is the day of the value field() reads.
+void TestDatabaseCases::dayIsTheValuesDay()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, fileOnly);
+    QFETCH_GLOBAL(QString, engine);
+    if (fileOnly && engine == "postgresql")
+        QSKIP("a date column of the server holds dates only");
+    QVERIFY(db().execute(
+        {"insert into khxx (xm, bz, gmrq) values ('a', " + stored + ", " + stored + ")", {}}));
+    Recordset rows = db().query(db().statements().selectCustomers());
+    QVERIFY(!rows.atEnd());
+    for (const char* column : {"bz", "gmrq"}) {
+        const int position = rows.position(column);
+        QCOMPARE(rows.day(position), rows.field(position).toDate().date());
+    }
+    // Off the rows and past the columns too.
+    QCOMPARE(rows.day(99), QDate(100, 1, 1));
+    rows.next();
+    QCOMPARE(rows.day(rows.position("gmrq")), QDate(100, 1, 1));
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseCases)

@@ -323,6 +323,10 @@ void TestTextHelpers::formatDateText()
     QFETCH(QDate, date);
     QFETCH(QString, expected);
     QCOMPARE(::formatDateText(date), expected);
+    // The grid's UTF-8 form, appended after what is there.
+    QByteArray utf8("前");
+    appendDateUtf8(utf8, date);
+    QCOMPARE(utf8, QByteArray("前") + expected.toUtf8());
 }
 
 void TestTextHelpers::formatDateTimeText_data()

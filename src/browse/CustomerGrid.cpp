@@ -28,12 +28,11 @@ constexpr int purchaseColumn = 7;
 constexpr int expiryColumn = CustomerGrid::expiryColumn;
 constexpr int minimumRows = 20; // header included
 
-// What a cell shows of a stored value: dates as their day, texts and numbers as the database
-// display rules say; anything else (a truth value, a date where none belongs) stays empty.
-QString cellText(int column, const Value& value)
+// What a cell outside the date columns shows of a stored value: texts and numbers as the
+// database display rules say; anything else (a truth value, a date where none belongs) stays
+// empty.
+QString cellText(const Value& value)
 {
-    if (column == purchaseColumn || column == expiryColumn)
-        return formatDateText(value.toDate().date());
     switch (value.type()) {
     case Value::Type::Text:
     case Value::Type::Integer:
@@ -91,7 +90,6 @@ void CustomerGrid::readCustomers(const CustomerFilter& counted, const CustomerFi
     const Statement data = statements.selectCustomers(read);
     GridControl* grid = m_form.主窗口高级表格;
     qint64 total = 0;
-    m_shownDates.clear();
     grid->beginBulkUpdate();
     const std::optional<qint64> done = m_database.readCounted(
         statements.countCustomers(counted), data,
@@ -147,9 +145,9 @@ void CustomerGrid::writeRow(int row, const Recordset& customer, const ColumnPosi
     std::array<qsizetype, columnCount + 1> bounds{};
     for (int column = 0; column < columnCount; ++column) {
         if (column == purchaseColumn || column == expiryColumn)
-            appendDateCell(column, customer, positions[column]);
+            appendDateUtf8(m_rowUtf8, customer.day(positions[column]));
         else if (!customer.appendUtf8(positions[column], m_rowUtf8))
-            m_rowUtf8 += cellText(column, customer.field(positions[column])).toUtf8();
+            m_rowUtf8 += cellText(customer.field(positions[column])).toUtf8();
         bounds[column + 1] = m_rowUtf8.size();
     }
     std::array<QUtf8StringView, columnCount> cells;
@@ -157,22 +155,6 @@ void CustomerGrid::writeRow(int row, const Recordset& customer, const ColumnPosi
         cells[column] = QUtf8StringView(m_rowUtf8.constData() + bounds[column],
                                         bounds[column + 1] - bounds[column]);
     m_form.主窗口高级表格->setRowCells(row, cells);
-}
-
-void CustomerGrid::appendDateCell(int column, const Recordset& customer, int position)
-{
-    const std::optional<QByteArrayView> stored = customer.storedUtf8(position);
-    if (!stored) {
-        m_rowUtf8 += cellText(column, customer.field(position)).toUtf8();
-        return;
-    }
-    // The key borrows the row's bytes for the lookup; only a new day is copied.
-    const QByteArray key = QByteArray::fromRawData(stored->data(), stored->size());
-    auto shown = m_shownDates.constFind(key);
-    if (shown == m_shownDates.cend())
-        shown = m_shownDates.insert(stored->toByteArray(),
-                                    cellText(column, customer.field(position)).toUtf8());
-    m_rowUtf8 += *shown;
 }
 
 void CustomerGrid::onRightButtonPressed(const QPoint& globalPosition)

@@ -3,7 +3,6 @@
 #include "db/CustomerFilter.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QObject>
 
 #include <array>
@@ -61,7 +60,6 @@ private:
     // 1-based position in the result of the column each grid column shows.
     using ColumnPositions = std::array<int, columnCount>;
     void writeRow(int row, const Recordset& customer, const ColumnPositions& positions);
-    void appendDateCell(int column, const Recordset& customer, int position);
     void onRightButtonPressed(const QPoint& globalPosition);
     void onLeftButtonReleased();
     void onDoubleClicked();
@@ -72,7 +70,4 @@ private:
     SearchProgress& m_progress;
     // Scratch space for the row being written; kept between rows so it is allocated once.
     QByteArray m_rowUtf8;
-    // What each stored date text of this load shows, in UTF-8: a long list holds the same
-    // few thousand days over and over, and each is worked out once.
-    QHash<QByteArray, QByteArray> m_shownDates;
 };

@@ -216,12 +216,12 @@ QDate lastShownDate()
 
 // Decimal digits of a number that is never negative here (shown years start at 100), written
 // at `out`; returns the end.
-char16_t* writeDigits(char16_t* out, int number)
+template <typename Char> Char* writeDigits(Char* out, int number)
 {
-    char16_t digits[10];
+    Char digits[10];
     int count = 0;
     do {
-        digits[count++] = char16_t(u'0' + number % 10);
+        digits[count++] = Char(u'0' + number % 10);
         number /= 10;
     } while (number > 0);
     while (count > 0)
@@ -229,32 +229,53 @@ char16_t* writeDigits(char16_t* out, int number)
     return out;
 }
 
-// Built in a buffer and made a string once: the customer grid formats two dates for every row.
-QString dateText(const QDate& date)
+// One of the marks 年, 月 and 日, in UTF-16 or in UTF-8 (three bytes each).
+char16_t* writeMark(char16_t* out, char16_t mark)
 {
+    *out++ = mark;
+    return out;
+}
+
+char* writeMark(char* out, char16_t mark)
+{
+    *out++ = char(0xE0 | (mark >> 12));
+    *out++ = char(0x80 | ((mark >> 6) & 0x3F));
+    *out++ = char(0x80 | (mark & 0x3F));
+    return out;
+}
+
+// formatDateText's text written at `out`, built in a buffer without an allocation: the
+// customer grid formats two dates for every row. Returns the end.
+template <typename Char> Char* writeShownDate(Char* out, const QDate& date)
+{
+    QDate shown = date;
+    if (!date.isValid() || date < firstShownDate())
+        shown = firstShownDate();
+    else if (date > lastShownDate())
+        shown = lastShownDate();
     int year = 0;
     int month = 0;
     int day = 0;
-    date.getDate(&year, &month, &day);
-    char16_t text[16];
-    char16_t* end = writeDigits(text, year);
-    *end++ = u'年';
-    end = writeDigits(end, month);
-    *end++ = u'月';
-    end = writeDigits(end, day);
-    *end++ = u'日';
-    return QString(reinterpret_cast<const QChar*>(text), end - text);
+    shown.getDate(&year, &month, &day);
+    out = writeMark(writeDigits(out, year), u'年');
+    out = writeMark(writeDigits(out, month), u'月');
+    return writeMark(writeDigits(out, day), u'日');
 }
 
 } // namespace
 
 QString formatDateText(const QDate& date)
 {
-    if (!date.isValid() || date < firstShownDate())
-        return dateText(firstShownDate());
-    if (date > lastShownDate())
-        return dateText(lastShownDate());
-    return dateText(date);
+    char16_t text[16];
+    const char16_t* end = writeShownDate(text, date);
+    return QString(reinterpret_cast<const QChar*>(text), end - text);
+}
+
+void appendDateUtf8(QByteArray& out, const QDate& date)
+{
+    char text[32];
+    const char* end = writeShownDate(text, date);
+    out.append(text, end - text);
 }
 
 QDate parseDateText(QStringView text)
@@ -288,7 +309,7 @@ QString formatDateTimeText(const QDateTime& dateTime)
         time = QTime(23, 59, 59);
     }
 
-    QString text = dateText(date);
+    QString text = formatDateText(date);
     const int hour = time.hour();
     const int minute = time.minute();
     const int second = time.second();

@@ -49,6 +49,8 @@ QString formatNumberText(double value);
 // "2013年4月7日". The date is clamped to 100-01-01 .. 9999-12-31; an invalid
 // date shows as 100年1月1日.
 QString formatDateText(const QDate& date);
+// The same text in UTF-8, appended to `out`.
+void appendDateUtf8(QByteArray& out, const QDate& date);
 
 // The day a formatDateText text shows ("2013年4月7日"); an invalid date for any other text.
 QDate parseDateText(QStringView text);

@@ -30,6 +30,10 @@ public:
     // that text exactly as stored, date columns included, valid until the cursor moves. The
     // column's value is then a function of these bytes alone.
     virtual std::optional<QByteArrayView> storedUtf8(int column) const;
+    // The column's value as a day, exactly value(column).toDate().date(): the grid and the
+    // statistics read two dates from every row, and an engine can often tell the day from
+    // what it holds without a date and time in between.
+    virtual QDate day(int column) const;
 };
 
 // The engine side of the one database connection.

@@ -29,16 +29,6 @@ std::optional<double> amountOf(const Recordset& row, int column)
     return amountOfText(textOf(row, column));
 }
 
-// The day as the grid shows it; invalid or year 100 when the program cannot read it.
-QDate dateOf(const Recordset& row, int column)
-{
-    if (const std::optional<QByteArrayView> utf8 = row.storedUtf8(column)) {
-        const std::optional<QDateTime> date = Value::parseDateUtf8(*utf8);
-        return date ? date->date() : QDate();
-    }
-    return row.field(column).toDate().date();
-}
-
 QByteArray spaceTypeOf(const Recordset& row)
 {
     if (const std::optional<QByteArrayView> utf8 = row.storedUtf8(Fl))
@@ -89,7 +79,8 @@ CustomerStatistics::read(Database& database, const CustomerFilter& filter, const
         addTo(statistics.total, priceValue, costValue, profitValue);
         addTo(spaceTypes[spaceTypeOf(rows)], priceValue, costValue, profitValue);
 
-        const QDate purchase = dateOf(rows, Bz);
+        // The day as the grid shows it; year 100 when the program cannot read it.
+        const QDate purchase = rows.day(Bz);
         if (ExpiryStatus::isReadable(purchase)) {
             addTo(years[purchase.year()], priceValue, costValue, profitValue);
             addTo(months[purchase.year() * 12 + purchase.month() - 1], priceValue, costValue,
@@ -98,7 +89,7 @@ CustomerStatistics::read(Database& database, const CustomerFilter& filter, const
             unreadable |= UnreadableCustomer::PurchaseDate;
         }
 
-        const QDate expiry = dateOf(rows, Gmrq);
+        const QDate expiry = rows.day(Gmrq);
         if (ExpiryStatus::isReadable(expiry)) {
             const int month = (expiry.year() - firstDueMonth.year()) * 12 + expiry.month()
                               - firstDueMonth.month();

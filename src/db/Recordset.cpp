@@ -63,6 +63,15 @@ void Recordset::close()
 
 std::optional<QByteArrayView> Cursor::storedUtf8(int) const { return std::nullopt; }
 
+QDate Cursor::day(int column) const { return value(column).toDate().date(); }
+
+QDate Recordset::day(int position) const
+{
+    if (atEnd() || position < 1 || position > m_cursor->columnCount())
+        return field(position).toDate().date();
+    return m_cursor->day(position - 1);
+}
+
 std::optional<QByteArrayView> Recordset::storedUtf8(int position) const
 {
     if (atEnd() || position < 1 || position > m_cursor->columnCount())

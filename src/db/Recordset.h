@@ -43,6 +43,8 @@ public:
     // keeps in UTF-8 stays that very text, in a date column too (field() may read it as a date,
     // which binds back in another spelling). NULL for a missing column or a read off the rows.
     Value storedValue(int position) const;
+    // field(position).toDate().date(), read the engine's quickest way (Cursor::day).
+    QDate day(int position) const;
     void close();
 
 private:

@@ -153,6 +153,18 @@ std::optional<QDateTime> Value::parseDateText(const QString& text)
     return QDateTime(date, time, Qt::UTC);
 }
 
+std::optional<QDate> Value::parseDayUtf8(QByteArrayView utf8)
+{
+    if (const std::optional<QDate> day = isoDay(utf8)) {
+        if (day->isValid())
+            return day;
+        return std::nullopt;
+    }
+    if (const std::optional<QDateTime> date = parseDateText(QString::fromUtf8(utf8)))
+        return date->date();
+    return std::nullopt;
+}
+
 std::optional<QDateTime> Value::parseDateUtf8(QByteArrayView utf8)
 {
     if (const std::optional<QDate> day = isoDay(utf8))

@@ -47,6 +47,8 @@ public:
     // The same for UTF-8 text as an engine hands it out, without making a string of the
     // common stored form "2013-04-07".
     static std::optional<QDateTime> parseDateUtf8(QByteArrayView utf8);
+    // Its day, with no date and time made for the common stored form.
+    static std::optional<QDate> parseDayUtf8(QByteArrayView utf8);
     // The earliest date the program shows: what unreadable dates become.
     static QDateTime earliestDate();
 

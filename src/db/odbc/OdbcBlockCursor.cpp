@@ -198,6 +198,18 @@ Value OdbcBlockCursor::value(int column) const
     return Value();
 }
 
+QDate OdbcBlockCursor::day(int column) const
+{
+    // The driver's date fields as they are, where they make a valid day and time.
+    if (m_columns[column].reading == Reading::Date && !isNull(column)) {
+        const auto s = fixedAt<SQL_TIMESTAMP_STRUCT>(cell(column));
+        const QDate date(s.year, s.month, s.day);
+        if (date.isValid() && QTime::isValid(s.hour, s.minute, s.second))
+            return date;
+    }
+    return Cursor::day(column);
+}
+
 bool OdbcBlockCursor::appendUtf8(int column, QByteArray& out) const
 {
     if (m_columns[column].reading != Reading::Text)

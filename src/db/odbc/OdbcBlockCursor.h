@@ -30,6 +30,7 @@ public:
     QString columnName(int column) const override { return m_columns[column].name; }
     Value value(int column) const override;
     bool appendUtf8(int column, QByteArray& out) const override;
+    QDate day(int column) const override;
 
 private:
     struct Slots {

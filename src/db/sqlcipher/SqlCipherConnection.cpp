@@ -95,7 +95,11 @@ std::unique_ptr<SqlCipherConnection> SqlCipherConnection::open(const QString& pa
     }
     Handle handle;
     keyedFile::Format format = keyedFile::Format::Current;
-    int failure = keyedFile::openExisting(handle, path, password, SQLITE_OPEN_READWRITE, &format);
+    // The connection is the window's and only its thread uses it (backups, restores and the
+    // password change open connections of their own), so SQLite need not lock it around every
+    // call: reading a column of a row took a lock and its release each time.
+    int failure = keyedFile::openExisting(handle, path, password,
+                                          SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, &format);
     *error =
         failure == SQLITE_OK ? verifyTables(handle.db, path, &failure) : reasonFor(failure, path);
     if (!error->isEmpty()) {

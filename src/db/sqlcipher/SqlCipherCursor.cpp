@@ -80,6 +80,16 @@ std::optional<QByteArrayView> SqlCipherCursor::storedUtf8(int column) const
     return storedText(column);
 }
 
+QDate SqlCipherCursor::day(int column) const
+{
+    // A date column's text read straight from the stored bytes, without a value in between.
+    if (m_isDate[column] && sqlite3_column_type(m_statement, column) == SQLITE_TEXT) {
+        if (const std::optional<QDate> day = Value::parseDayUtf8(storedText(column)))
+            return *day;
+    }
+    return Cursor::day(column);
+}
+
 QByteArrayView SqlCipherCursor::storedText(int column) const
 {
     // SQLite keeps the texts in UTF-8 already: they are handed over as they are.

@@ -21,6 +21,7 @@ public:
     Value value(int column) const override;
     bool appendUtf8(int column, QByteArray& out) const override;
     std::optional<QByteArrayView> storedUtf8(int column) const override;
+    QDate day(int column) const override;
 
 private:
     // The current row's text in a column that holds one.
