@@ -1,5 +1,6 @@
 #include "OdbcBlockSession.h"
 
+#include "db/odbc/OdbcConnectionString.h"
 #include "db/odbc/OdbcParameters.h"
 
 #include <algorithm>
@@ -55,8 +56,10 @@ OdbcBlockSession::OdbcBlockSession(const QString& connection)
                                     reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0)))
         return;
     m_connection = OdbcHandle(SQL_HANDLE_DBC, m_environment.get());
+    // Through a server cursor, as the program reads: the driver's fastest and leanest way.
+    const QString fetching = withCursorFetching(connection);
     m_open = m_connection
-             && succeeded(SQLDriverConnectW(m_connection.get(), nullptr, wide(connection), SQL_NTS,
+             && succeeded(SQLDriverConnectW(m_connection.get(), nullptr, wide(fetching), SQL_NTS,
                                             nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT));
 }
 

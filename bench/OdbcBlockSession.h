@@ -5,8 +5,9 @@
 #include "db/odbc/OdbcHandles.h"
 
 // A shared server through its ODBC driver, read as fast as the driver allows: every result
-// fetched in blocks of rows into bound column arrays, every column of every row read, nothing
-// made of it. The values are bound exactly as the program binds them.
+// fetched in blocks of rows into bound column arrays (texts in the driver's narrow form, which
+// measured fastest), every column of every row read, nothing made of it. The values are bound
+// exactly as the program binds them.
 class OdbcBlockSession : public EngineSession {
 public:
     static constexpr SQLULEN blockRows = 1000;

@@ -20,6 +20,8 @@ private Q_SLOTS:
     void toCount();
     void accessConnectionString_data();
     void accessConnectionString();
+    void cursorFetching_data();
+    void cursorFetching();
 };
 
 namespace {
@@ -165,6 +167,33 @@ void TestValues::accessConnectionString()
     QFETCH(QString, password);
     QFETCH(QString, expected);
     QCOMPARE(::accessConnectionString(path, password), expected);
+}
+
+void TestValues::cursorFetching_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("used");
+    const QString server = "Driver={PostgreSQL Unicode};Server=db;Database=moyuan;Uid=u;Pwd=p";
+    const QString fetching = "UseDeclareFetch=1;Fetch=1000;";
+    QTest::newRow("psqlODBC") << server << server + ";" + fetching;
+    QTest::newRow("psqlODBC, closed with a semicolon") << server + ";" << server + ";" + fetching;
+    QTest::newRow("its ANSI driver, in other letter case")
+        << "DRIVER={postgresql ansi};Server=db"
+        << "DRIVER={postgresql ansi};Server=db;" + fetching;
+    QTest::newRow("how to fetch already said")
+        << server + ";usedeclarefetch=0" << server + ";usedeclarefetch=0";
+    // A password that mentions the driver is no driver.
+    QTest::newRow("another driver") << "Driver={SQLite3};Pwd={PostgreSQL}"
+                                    << "Driver={SQLite3};Pwd={PostgreSQL}";
+    QTest::newRow("a data source name") << "DSN=shared;Pwd=p"
+                                        << "DSN=shared;Pwd=p";
+}
+
+void TestValues::cursorFetching()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, used);
+    QCOMPARE(withCursorFetching(given), used);
 }
 
 QTEST_APPLESS_MAIN(TestValues)

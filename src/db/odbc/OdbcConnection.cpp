@@ -1,6 +1,7 @@
 #include "db/odbc/OdbcConnection.h"
 
 #include "db/odbc/OdbcBlockCursor.h"
+#include "db/odbc/OdbcConnectionString.h"
 #include "db/odbc/OdbcCursor.h"
 #include "db/odbc/OdbcParameters.h"
 
@@ -71,7 +72,7 @@ std::unique_ptr<OdbcConnection> OdbcConnection::open(const QString& connectionSt
         return nullptr;
     }
     OdbcHandle connection(SQL_HANDLE_DBC, environment.get());
-    const QString text = withoutOdbcMarker(connectionString);
+    const QString text = withCursorFetching(withoutOdbcMarker(connectionString));
     if (!connection
         || !succeeded(SQLDriverConnectW(connection.get(), nullptr, wide(text), SQL_NTS, nullptr, 0,
                                         nullptr, SQL_DRIVER_NOPROMPT))) {

@@ -28,10 +28,17 @@ QString accessConnectionString(const QString& path, const QString& password)
 
 namespace {
 
-// The password values of the string, as written and as meant (braces removed, "}}" undone).
-QStringList passwordValues(const QString& connectionString)
+// One keyword of a connection string, its value as written and as meant (braces removed, "}}"
+// undone).
+struct Keyword {
+    QString key;
+    QString written;
+    QString meant;
+};
+
+QList<Keyword> keywordsOf(const QString& connectionString)
 {
-    QStringList values;
+    QList<Keyword> keywords;
     qsizetype i = 0;
     const qsizetype size = connectionString.size();
     while (i < size) {
@@ -62,15 +69,28 @@ QStringList passwordValues(const QString& connectionString)
                 ++end;
             meant = connectionString.mid(equals + 1, end - equals - 1).trimmed();
         }
-        const QString written = connectionString.mid(equals + 1, end - equals - 1).trimmed();
-        if (key.compare(QLatin1String("pwd"), Qt::CaseInsensitive) == 0
-            || key.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0) {
-            for (const QString& value : {written, meant}) {
+        keywords.append({key, connectionString.mid(equals + 1, end - equals - 1).trimmed(), meant});
+        i = end + 1;
+    }
+    return keywords;
+}
+
+bool isKey(const Keyword& keyword, const char* name)
+{
+    return keyword.key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+// The password values of the string, as written and as meant.
+QStringList passwordValues(const QString& connectionString)
+{
+    QStringList values;
+    for (const Keyword& keyword : keywordsOf(connectionString)) {
+        if (isKey(keyword, "pwd") || isKey(keyword, "password")) {
+            for (const QString& value : {keyword.written, keyword.meant}) {
                 if (!value.isEmpty())
                     values.append(value);
             }
         }
-        i = end + 1;
     }
     // The longer first, so that a braced value is hidden whole before its inner text.
     std::sort(values.begin(), values.end(),
@@ -86,4 +106,22 @@ QString hidePassword(const QString& text, const QString& connectionString)
     for (const QString& value : passwordValues(connectionString))
         hidden.replace(value, QStringLiteral("******"));
     return hidden;
+}
+
+QString withCursorFetching(const QString& connectionString)
+{
+    bool postgreSql = false;
+    for (const Keyword& keyword : keywordsOf(connectionString)) {
+        if (isKey(keyword, "usedeclarefetch"))
+            return connectionString;
+        if (isKey(keyword, "driver")
+            && keyword.meant.contains(QLatin1String("PostgreSQL"), Qt::CaseInsensitive))
+            postgreSql = true;
+    }
+    if (!postgreSql)
+        return connectionString;
+    QString text = connectionString.trimmed();
+    if (!text.endsWith(u';'))
+        text += u';';
+    return text + QStringLiteral("UseDeclareFetch=1;Fetch=1000;");
 }

@@ -15,3 +15,10 @@ QString accessConnectionString(const QString& path, const QString& password);
 // Password keyword, braced or not) replaced by asterisks: what may be shown to the user or
 // written anywhere, since a driver's diagnostic may quote what it was given.
 QString hidePassword(const QString& text, const QString& connectionString);
+
+// The string a shared PostgreSQL server is reached with. psqlODBC hands over a result only once
+// all of it is in the program's memory, some 55 MB for 100,000 customers at every read, unless
+// it fetches through a server cursor: for its driver, UseDeclareFetch=1;Fetch=1000 is added,
+// the same thousand rows a block cursor takes at a time. A string that says how to fetch, and
+// any other driver's, is left as it is.
+QString withCursorFetching(const QString& connectionString);
