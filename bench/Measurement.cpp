@@ -114,16 +114,16 @@ public:
         }
     }
 
-    // The same, and psql running the statements the engine just ran.
+    // The same, and psql (where there is a server) running the statements the engine just ran.
     template <typename Program>
     void run(Program program, const std::function<double()>& engine, const Psql* psql,
-             const EngineBench& statements, bool writes = false)
+             const EngineBench& ran, bool writes = false)
     {
         for (int run = 0; run < m_runs; ++run) {
             m_program << program(run);
             m_engine << engine();
             if (psql)
-                m_psql << psql->time(statements.lastStatements(), writes);
+                m_psql << psql->time(ran.lastStatements(), writes);
         }
     }
 

@@ -1,9 +1,9 @@
 #include "OdbcBlockSession.h"
 
+#include "db/odbc/OdbcCells.h"
 #include "db/odbc/OdbcConnectionString.h"
 #include "db/odbc/OdbcParameters.h"
 
-#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -24,26 +24,25 @@ struct Column {
     std::unique_ptr<SQLLEN[]> lengths;
 };
 
-Column columnFor(SQLSMALLINT sqlType)
+// The kinds of column the program reads (odbcCells), each in the C type it reads fastest.
+Column columnFor(odbcCells::Reading reading)
 {
-    switch (sqlType) {
-    case SQL_TINYINT:
-    case SQL_SMALLINT:
-    case SQL_INTEGER:
-    case SQL_BIGINT:
+    using odbcCells::Reading;
+    switch (reading) {
+    case Reading::Integer:
+    case Reading::Truth:
         return {SQL_C_SBIGINT, sizeof(SQLBIGINT), {}, {}};
-    case SQL_REAL:
-    case SQL_FLOAT:
-    case SQL_DOUBLE:
+    case Reading::Single:
+    case Reading::Double:
         return {SQL_C_DOUBLE, sizeof(SQLDOUBLE), {}, {}};
-    case SQL_TYPE_DATE:
-    case SQL_TYPE_TIMESTAMP:
-    case SQL_DATE:
-    case SQL_TIMESTAMP:
+    case Reading::Date:
         return {SQL_C_TYPE_TIMESTAMP, sizeof(SQL_TIMESTAMP_STRUCT), {}, {}};
-    default:
-        return {textType, textWidth, {}, {}};
+    case Reading::Bytes:
+        return {SQL_C_BINARY, textWidth, {}, {}};
+    case Reading::Text:
+        break;
     }
+    return {textType, textWidth, {}, {}};
 }
 
 } // namespace
@@ -69,39 +68,40 @@ OdbcBlockSession::~OdbcBlockSession()
         SQLDisconnect(m_connection.get());
 }
 
-qint64 OdbcBlockSession::run(const Statement& statement)
+OdbcHandle OdbcBlockSession::execute(const Statement& statement, OdbcParameters& parameters,
+                                     SQLRETURN* code)
 {
     OdbcHandle handle(SQL_HANDLE_STMT, m_connection.get());
+    *code = SQL_ERROR;
+    if (handle && succeeded(SQLPrepareW(handle.get(), wide(statement.sql), SQL_NTS))
+        && parameters.bind(handle.get(), statement.binds))
+        *code = SQLExecute(handle.get());
+    return handle;
+}
+
+qint64 OdbcBlockSession::run(const Statement& statement)
+{
     OdbcParameters parameters;
-    if (!handle || !succeeded(SQLPrepareW(handle.get(), wide(statement.sql), SQL_NTS))
-        || !parameters.bind(handle.get(), statement.binds))
-        return -1;
-    const SQLRETURN executed = SQLExecute(handle.get());
+    SQLRETURN executed = SQL_ERROR;
+    const OdbcHandle handle = execute(statement, parameters, &executed);
     if (executed == SQL_NO_DATA)
         return 0;
     if (!succeeded(executed))
         return -1;
-    SQLSMALLINT count = 0;
-    SQLNumResultCols(handle.get(), &count);
-    if (count == 0)
+    const std::vector<odbcCells::Column> described = odbcCells::describe(handle.get());
+    if (described.empty())
         return 0;
     SQLULEN fetched = 0;
     SQLSetStmtAttr(handle.get(), SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(blockRows),
                    0);
     SQLSetStmtAttr(handle.get(), SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
     std::vector<Column> columns;
-    for (SQLUSMALLINT number = 1; number <= count; ++number) {
-        SQLSMALLINT type = 0;
-        SQLULEN size = 0;
-        SQLSMALLINT digits = 0;
-        SQLSMALLINT nullable = 0;
-        SQLDescribeColW(handle.get(), number, nullptr, 0, nullptr, &type, &size, &digits,
-                        &nullable);
-        Column column = columnFor(type);
+    for (const odbcCells::Column& kind : described) {
+        Column column = columnFor(kind.reading);
         column.data = std::make_unique_for_overwrite<char[]>(size_t(column.width) * blockRows);
         column.lengths = std::make_unique_for_overwrite<SQLLEN[]>(blockRows);
-        if (!succeeded(SQLBindCol(handle.get(), number, column.cType, column.data.get(),
-                                  column.width, column.lengths.get())))
+        if (!succeeded(SQLBindCol(handle.get(), SQLUSMALLINT(columns.size() + 1), column.cType,
+                                  column.data.get(), column.width, column.lengths.get())))
             return -1;
         columns.push_back(std::move(column));
     }
@@ -125,19 +125,18 @@ qint64 OdbcBlockSession::run(const Statement& statement)
 QStringList OdbcBlockSession::texts(const Statement& statement, int column)
 {
     QStringList texts;
-    OdbcHandle handle(SQL_HANDLE_STMT, m_connection.get());
     OdbcParameters parameters;
-    if (!handle || !succeeded(SQLPrepareW(handle.get(), wide(statement.sql), SQL_NTS))
-        || !parameters.bind(handle.get(), statement.binds) || !succeeded(SQLExecute(handle.get())))
+    SQLRETURN executed = SQL_ERROR;
+    const OdbcHandle handle = execute(statement, parameters, &executed);
+    if (!succeeded(executed))
         return texts;
     while (succeeded(SQLFetch(handle.get()))) {
-        char16_t text[1024] = {};
-        SQLLEN length = 0;
-        if (!succeeded(SQLGetData(handle.get(), SQLUSMALLINT(column + 1), SQL_C_WCHAR, text,
-                                  sizeof(text), &length)))
+        QByteArray utf16;
+        bool isNull = false;
+        if (!odbcCells::readLong(handle.get(), SQLUSMALLINT(column + 1), SQL_C_WCHAR, utf16,
+                                 isNull))
             break;
-        const SQLLEN bytes = std::min<SQLLEN>(length, SQLLEN(sizeof(text)) - 2);
-        texts << (bytes > 0 ? QString::fromUtf16(text, qsizetype(bytes) / 2) : QString());
+        texts << odbcCells::wideText(utf16.constData(), utf16.size()).toString();
     }
     return texts;
 }

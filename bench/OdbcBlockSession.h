@@ -4,6 +4,8 @@
 
 #include "db/odbc/OdbcHandles.h"
 
+class OdbcParameters;
+
 // A shared server through its ODBC driver, read as fast as the driver allows: every result
 // fetched in blocks of rows into bound column arrays (texts in the driver's narrow form, which
 // measured fastest), every column of every row read, nothing made of it. The values are bound
@@ -24,6 +26,9 @@ public:
     bool commit() override;
 
 private:
+    // Prepares, binds and executes; the driver's answer in *code.
+    OdbcHandle execute(const Statement& statement, OdbcParameters& parameters, SQLRETURN* code);
+
     OdbcHandle m_environment;
     OdbcHandle m_connection;
     bool m_open = false;
