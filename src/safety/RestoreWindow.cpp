@@ -128,8 +128,11 @@ RestoreWindow::RestoreWindow(MainForm& form, Dialogs& dialogs, const Clock& cloc
     connect(m_restoreButton, &QPushButton::clicked, this, &RestoreWindow::restoreSelectedBackup);
     connect(m_closeButton, &QPushButton::clicked, this, &RestoreWindow::reject);
     connect(m_list, &QTableWidget::itemSelectionChanged, this, &RestoreWindow::updateRestoreButton);
+}
 
-    QAction* command = m_form.数据安全菜单恢复备份;
+void RestoreWindow::offerCommand(const MainForm& form, const Configuration& configuration)
+{
+    QAction* command = form.数据安全菜单恢复备份;
     const bool available = configuration.engine == QLatin1String("sqlcipher");
     command->setEnabled(available);
     if (!available)

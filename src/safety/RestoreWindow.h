@@ -39,6 +39,10 @@ public:
     // ends at the next backup.
     ~RestoreWindow() override;
 
+    // The menu command that opens the window, disabled for a shared database; the window
+    // itself is made when the command is first chosen.
+    static void offerCommand(const MainForm& form, const Configuration& configuration);
+
     // Lists the backups afresh, starts checking them and shows the window.
     void openRestoreWindow();
     void restoreSelectedBackup();

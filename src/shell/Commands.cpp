@@ -35,8 +35,9 @@ const QString mainPageFirst = QStringLiteral("请返回到主界面选择项目�
 
 Commands::Commands(MainForm& form, Dialogs& dialogs, CustomerGrid& grid, SearchPanel& search,
                    CustomerForm& customerForm, CustomerDeletion& deletion, GridPrinting& printing,
-                   BackupScheduler& backups, RestoreWindow& restore, PasswordChange& passwordChange,
-                   DueListWindow& dueList, StatisticsWindow& statistics, ImportWindow& importing,
+                   BackupScheduler& backups, OnFirstUse<RestoreWindow>& restore,
+                   PasswordChange& passwordChange, OnFirstUse<DueListWindow>& dueList,
+                   OnFirstUse<StatisticsWindow>& statistics, OnFirstUse<ImportWindow>& importing,
                    DatabaseMigration& migration)
     : m_form(form), m_dialogs(dialogs), m_grid(grid), m_search(search),
       m_customerForm(customerForm), m_deletion(deletion), m_printing(printing), m_backups(backups),
@@ -184,25 +185,25 @@ void Commands::openRestoreWindow()
     if (m_backups.isRunning())
         return refuse(QStringLiteral("备份还在进行中，请稍候再恢复。"));
     m_search.closeSearchPanel();
-    m_restore.openRestoreWindow();
+    m_restore->openRestoreWindow();
 }
 
 // Whatever the page: what is typed on the add/modify page stays, and is saved with the new key.
 void Commands::changePassword() { m_passwordChange.changePassword(); }
 
 // Both windows only read: they open whatever the page, beside it.
-void Commands::showDueList() { m_dueList.openDueList(); }
+void Commands::showDueList() { m_dueList->openDueList(); }
 
-void Commands::showStatistics() { m_statistics.openStatistics(); }
+void Commands::showStatistics() { m_statistics->openStatistics(); }
 
 void Commands::exportCustomers()
 {
     GridExport(*m_form.主窗口高级表格, m_dialogs).exportToCsv(QStringLiteral("客户列表.csv"));
 }
 
-void Commands::importFromCsv() { m_importing.openCsvImport(); }
+void Commands::importFromCsv() { m_importing->openCsvImport(); }
 
-void Commands::importFromDatabase() { m_importing.openDatabaseImport(); }
+void Commands::importFromDatabase() { m_importing->openDatabaseImport(); }
 
 bool Commands::modifyModeOnEditPage() const
 {

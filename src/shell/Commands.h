@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/OnFirstUse.h"
+
 #include <QObject>
 
 class BackupScheduler;
@@ -28,8 +30,9 @@ class Commands : public QObject {
 public:
     Commands(MainForm& form, Dialogs& dialogs, CustomerGrid& grid, SearchPanel& search,
              CustomerForm& customerForm, CustomerDeletion& deletion, GridPrinting& printing,
-             BackupScheduler& backups, RestoreWindow& restore, PasswordChange& passwordChange,
-             DueListWindow& dueList, StatisticsWindow& statistics, ImportWindow& importing,
+             BackupScheduler& backups, OnFirstUse<RestoreWindow>& restore,
+             PasswordChange& passwordChange, OnFirstUse<DueListWindow>& dueList,
+             OnFirstUse<StatisticsWindow>& statistics, OnFirstUse<ImportWindow>& importing,
              DatabaseMigration& migration);
 
     void addCustomer();
@@ -75,10 +78,10 @@ private:
     CustomerDeletion& m_deletion;
     GridPrinting& m_printing;
     BackupScheduler& m_backups;
-    RestoreWindow& m_restore;
+    OnFirstUse<RestoreWindow>& m_restore;
     PasswordChange& m_passwordChange;
-    DueListWindow& m_dueList;
-    StatisticsWindow& m_statistics;
-    ImportWindow& m_importing;
+    OnFirstUse<DueListWindow>& m_dueList;
+    OnFirstUse<StatisticsWindow>& m_statistics;
+    OnFirstUse<ImportWindow>& m_importing;
     DatabaseMigration& m_migration;
 };

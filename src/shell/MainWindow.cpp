@@ -80,7 +80,11 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
       m_startUpReads(std::in_place, Configuration::settingsFile(programFolder)),
       m_configuration(Configuration::load(programFolder)),
       m_workingFolder(seams.workingFolder.isEmpty() ? WorkingFolder::defaultPath()
-                                                    : seams.workingFolder)
+                                                    : seams.workingFolder),
+      m_restoreWindow([this] { return makeRestoreWindow(); }),
+      m_dueList([this] { return makeDueList(); }),
+      m_statistics([this] { return makeStatistics(); }),
+      m_importWindow([this] { return makeImportWindow(); })
 {
     registerAssets();
     setObjectName(QStringLiteral("主窗口"));
@@ -118,28 +122,21 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
     m_banners = std::make_unique<Banners>(m_form, m_desktop, m_dialogs, m_configuration.homePage);
     m_backups = std::make_unique<BackupScheduler>(m_form, m_database, m_dialogs, m_clock,
                                                   m_programFolder, m_configuration);
-    m_restoreWindow = std::make_unique<RestoreWindow>(m_form, m_dialogs, m_clock, m_database,
-                                                      *m_changes, m_programFolder, m_configuration);
+    RestoreWindow::offerCommand(m_form, m_configuration);
     m_passwordChange =
         std::make_unique<PasswordChange>(m_form, m_database, m_keyStore, m_dialogs, m_clock,
                                          *m_backups, m_programFolder, m_configuration);
-    m_dueList = std::make_unique<DueListWindow>(m_form, m_database, m_dialogs, m_clock, m_desktop,
-                                                m_printerChooser, *m_changes, m_programFolder);
     m_dueNotice = std::make_unique<DueNotice>(m_form, m_database, m_clock, m_programFolder);
-    m_statistics = std::make_unique<StatisticsWindow>(m_form, m_database, m_dialogs, m_clock,
-                                                      m_printerChooser);
-    m_importWindow =
-        std::make_unique<ImportWindow>(m_form, m_database, m_dialogs, m_clock, *m_changes);
     // A new local file never takes the key every copy of the program holds.
     const auto newFileKey = [this](const QString& file) {
         return firstPassword::forNewFile(m_configuration, m_keyStore, m_dialogs, this, file);
     };
     m_migration = std::make_unique<DatabaseMigration>(m_database, m_dialogs, m_clock, newFileKey,
                                                       m_configuration, m_programFolder, this);
-    m_commands = std::make_unique<Commands>(
-        m_form, m_dialogs, *m_customerGrid, *m_searchPanel, *m_customerForm, *m_customerDeletion,
-        *m_gridPrinting, *m_backups, *m_restoreWindow, *m_passwordChange, *m_dueList, *m_statistics,
-        *m_importWindow, *m_migration);
+    m_commands = std::make_unique<Commands>(m_form, m_dialogs, *m_customerGrid, *m_searchPanel,
+                                            *m_customerForm, *m_customerDeletion, *m_gridPrinting,
+                                            *m_backups, m_restoreWindow, *m_passwordChange,
+                                            m_dueList, m_statistics, m_importWindow, *m_migration);
     wireBehaviours();
     startUp(seams.automaticBackups);
     m_startUpReads.reset();
@@ -150,6 +147,11 @@ MainWindow::~MainWindow() { shutDown(); }
 void MainWindow::wireBehaviours()
 {
     DataChanges* changes = m_changes.get();
+    // A due list that was never opened has nothing to show again.
+    const auto reloadOpenDueList = [this] {
+        if (DueListWindow* dueList = m_dueList.ifBuilt())
+            dueList->reloadDueList();
+    };
     CustomerGrid* grid = m_customerGrid.get();
     CategoryTree* tree = m_categoryTree.get();
     OperationLog* log = m_operationLog.get();
@@ -187,8 +189,7 @@ void MainWindow::wireBehaviours()
             &CustomerForm::reloadSpaceTypeCombo);
     // After any change of the customers (renewals included): an open due list reads again, and
     // the toolbar counts who is due.
-    connect(changes, &DataChanges::customersChanged, m_dueList.get(),
-            &DueListWindow::reloadDueList);
+    connect(changes, &DataChanges::customersChanged, this, reloadOpenDueList);
     connect(changes, &DataChanges::customersChanged, m_dueNotice.get(), &DueNotice::showDueCount);
     // A category added, renamed or deleted (the settings page's own grid has followed
     // already): the add page's space types, then the tree, both in place.
@@ -207,8 +208,7 @@ void MainWindow::wireBehaviours()
     connect(changes, &DataChanges::databaseReplaced, m_customerForm.get(),
             &CustomerForm::reloadSpaceTypeCombo);
     connect(changes, &DataChanges::databaseReplaced, log, &OperationLog::logDatabaseRestored);
-    connect(changes, &DataChanges::databaseReplaced, m_dueList.get(),
-            &DueListWindow::reloadDueList);
+    connect(changes, &DataChanges::databaseReplaced, this, reloadOpenDueList);
     connect(changes, &DataChanges::databaseReplaced, m_dueNotice.get(), &DueNotice::showDueCount);
 
     // The tree and the search panel choose what the grid shows; a tree click first closes the
@@ -227,8 +227,7 @@ void MainWindow::wireBehaviours()
     connect(m_commands.get(), &Commands::refreshRequested, grid, &CustomerGrid::reloadCustomerGrid);
     connect(m_commands.get(), &Commands::refreshRequested, tree,
             &CategoryTree::refreshCategoryTree);
-    connect(m_commands.get(), &Commands::refreshRequested, m_dueList.get(),
-            &DueListWindow::reloadDueList);
+    connect(m_commands.get(), &Commands::refreshRequested, this, reloadOpenDueList);
     connect(m_commands.get(), &Commands::refreshRequested, m_dueNotice.get(),
             &DueNotice::showDueCount);
 
@@ -236,14 +235,52 @@ void MainWindow::wireBehaviours()
     connect(grid, &CustomerGrid::openCustomerRequested, m_commands.get(),
             &Commands::viewModifyCustomer);
     connect(m_commands.get(), &Commands::exitRequested, this, &MainWindow::exitProgram);
-    // A customer chosen in the due list or the statistics comes up on this window's page.
-    const auto openChosenCustomer = [this](qint64 bh) {
-        m_commands->viewModifyCustomerNumbered(bh);
-        raise();
-        activateWindow();
-    };
-    connect(m_dueList.get(), &DueListWindow::openCustomerRequested, this, openChosenCustomer);
-    connect(m_statistics.get(), &StatisticsWindow::openCustomerRequested, this, openChosenCustomer);
+}
+
+RestoreWindow& MainWindow::restoreWindow() { return *m_restoreWindow; }
+
+DueListWindow& MainWindow::dueList() { return *m_dueList; }
+
+StatisticsWindow& MainWindow::statistics() { return *m_statistics; }
+
+ImportWindow& MainWindow::importWindow() { return *m_importWindow; }
+
+std::unique_ptr<RestoreWindow> MainWindow::makeRestoreWindow()
+{
+    return std::make_unique<RestoreWindow>(m_form, m_dialogs, m_clock, m_database, *m_changes,
+                                           m_programFolder, m_configuration);
+}
+
+std::unique_ptr<DueListWindow> MainWindow::makeDueList()
+{
+    auto dueList =
+        std::make_unique<DueListWindow>(m_form, m_database, m_dialogs, m_clock, m_desktop,
+                                        m_printerChooser, *m_changes, m_programFolder);
+    connect(dueList.get(), &DueListWindow::openCustomerRequested, this,
+            &MainWindow::openChosenCustomer);
+    return dueList;
+}
+
+std::unique_ptr<StatisticsWindow> MainWindow::makeStatistics()
+{
+    auto statistics = std::make_unique<StatisticsWindow>(m_form, m_database, m_dialogs, m_clock,
+                                                         m_printerChooser);
+    connect(statistics.get(), &StatisticsWindow::openCustomerRequested, this,
+            &MainWindow::openChosenCustomer);
+    return statistics;
+}
+
+std::unique_ptr<ImportWindow> MainWindow::makeImportWindow()
+{
+    return std::make_unique<ImportWindow>(m_form, m_database, m_dialogs, m_clock, *m_changes);
+}
+
+// A customer chosen in the due list or the statistics comes up on this window's page.
+void MainWindow::openChosenCustomer(qint64 bh)
+{
+    m_commands->viewModifyCustomerNumbered(bh);
+    raise();
+    activateWindow();
 }
 
 void MainWindow::startUp(bool automaticBackups)

@@ -6,6 +6,7 @@
 #include "os/Configuration.h"
 #include "os/IniFile.h"
 #include "os/WorkingFolder.h"
+#include "shell/OnFirstUse.h"
 
 #include <QWidget>
 
@@ -89,11 +90,12 @@ public:
     MenuStyler& menuStyler() { return *m_menuStyler; }
     BackupScheduler& backups() { return *m_backups; }
     PasswordChange& passwordChange() { return *m_passwordChange; }
-    RestoreWindow& restoreWindow() { return *m_restoreWindow; }
+    // Each of these windows is made the first time it is asked for.
+    RestoreWindow& restoreWindow();
     StatusClock& statusClock() { return *m_statusClock; }
-    DueListWindow& dueList() { return *m_dueList; }
-    StatisticsWindow& statistics() { return *m_statistics; }
-    ImportWindow& importWindow() { return *m_importWindow; }
+    DueListWindow& dueList();
+    StatisticsWindow& statistics();
+    ImportWindow& importWindow();
 
     // The exit command: asks once, then closes without the close box's question.
     void exitProgram();
@@ -106,6 +108,12 @@ private:
     // Who follows whom: every connection between two behaviours, and who refreshes on which
     // change of the data, in the order the user sees the effects.
     void wireBehaviours();
+    // The windows of their own, each made when it is first opened.
+    std::unique_ptr<RestoreWindow> makeRestoreWindow();
+    std::unique_ptr<DueListWindow> makeDueList();
+    std::unique_ptr<StatisticsWindow> makeStatistics();
+    std::unique_ptr<ImportWindow> makeImportWindow();
+    void openChosenCustomer(qint64 bh);
     void startUp(bool automaticBackups);
     void shutDown();
 
@@ -152,11 +160,11 @@ private:
     std::unique_ptr<CustomerDeletion> m_customerDeletion;
     std::unique_ptr<BackupScheduler> m_backups;
     std::unique_ptr<PasswordChange> m_passwordChange;
-    std::unique_ptr<RestoreWindow> m_restoreWindow;
-    std::unique_ptr<DueListWindow> m_dueList;
+    OnFirstUse<RestoreWindow> m_restoreWindow;
+    OnFirstUse<DueListWindow> m_dueList;
     std::unique_ptr<DueNotice> m_dueNotice;
-    std::unique_ptr<StatisticsWindow> m_statistics;
-    std::unique_ptr<ImportWindow> m_importWindow;
+    OnFirstUse<StatisticsWindow> m_statistics;
+    OnFirstUse<ImportWindow> m_importWindow;
     std::unique_ptr<DatabaseMigration> m_migration;
     std::unique_ptr<Commands> m_commands;
     bool m_exitConfirmed = false;
