@@ -241,6 +241,43 @@ private Q_SLOTS:
                 QCOMPARE(grid.cellText(row, column), QString());
     }
 
+    // Rows written again, deleted and cleared leave bytes behind, which the grid reclaims by
+    // moving the rows it keeps; every row must read back as last written, the header too.
+    void rowsSurviveReclaimingTheirBytes()
+    {
+        constexpr int rows = 1500;
+        GridControl grid(2, rows + 1);
+        const auto text = [](int row, int round) {
+            return QStringLiteral("第%1行第%2遍").arg(row).arg(round) + QString(400, u'长');
+        };
+        for (int round = 0; round < 4; ++round) {
+            for (int row = 1; row <= rows; ++row) {
+                const QString cell = text(row, round);
+                const QStringView cells[] = {cell, u"b"};
+                grid.setRowCells(row, cells);
+                if (row % 100 == 0)
+                    grid.setCellText(0, 0, text(0, round));
+            }
+        }
+        for (int row = rows; row >= 1; row -= 2)
+            grid.deleteRow(row);
+        grid.setCellText(1, 1, QStringLiteral("再写"));
+
+        QCOMPARE(grid.rowCount(), rows / 2 + 1);
+        QCOMPARE(grid.cellText(0, 0), text(0, 3));
+        for (int row = 1; row <= rows / 2; ++row) {
+            QCOMPARE(grid.cellText(row, 0), text(2 * row - 1, 3));
+            QCOMPARE(grid.cellText(row, 1),
+                     row == 1 ? QStringLiteral("再写") : QStringLiteral("b"));
+        }
+
+        grid.clearCells();
+        grid.setCellText(2, 0, QStringLiteral("清空以后"));
+        QCOMPARE(grid.cellText(1, 0), QString());
+        QCOMPARE(grid.cellText(2, 0), QStringLiteral("清空以后"));
+        QCOMPARE(grid.cellText(0, 0), text(0, 3));
+    }
+
     void deleteRow_data()
     {
         QTest::addColumn<int>("rows");

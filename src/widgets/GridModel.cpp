@@ -6,6 +6,9 @@
 namespace {
 
 constexpr int kCentredColumns = 32;
+// Below this the unused bytes are not worth a copy of the rows.
+constexpr qsizetype kCompactionBytes = 1024 * 1024;
+constexpr qsizetype kHeaderBytes = 16 * 1024;
 
 quint32 columnMask(int firstColumn, int lastColumn)
 {
@@ -37,7 +40,11 @@ void GridModel::setGridRowCount(int rows)
     } else if (wanted < current) {
         if (!m_bulk)
             beginRemoveRows(QModelIndex(), wanted, current - 1);
+        qsizetype left = 0;
+        for (auto row = m_rows.begin() + wanted; row != m_rows.end(); ++row)
+            left += row->cells.byteCount();
         m_rows.resize(wanted);
+        leaveBytes(left);
         if (!m_bulk)
             endRemoveRows();
     }
@@ -59,7 +66,8 @@ void GridModel::setCellText(int row, int column, const QString& text)
 {
     if (!contains(row, column))
         return;
-    gridRow(row).cells.setCell(column, text, m_columns);
+    CellBlocks& blocks = row == 0 ? m_headerBytes : m_rowBytes;
+    replaceCells(row, gridRow(row).cells.withCell(column, text, m_columns, blocks));
     announceData(row, row, column, column, Qt::DisplayRole);
 }
 
@@ -67,7 +75,8 @@ template <typename View> void GridModel::writeRowCells(int row, std::span<const 
 {
     if (!contains(row, 0) || cells.empty())
         return;
-    gridRow(row).cells.setCells(cells, m_columns);
+    CellBlocks& blocks = row == 0 ? m_headerBytes : m_rowBytes;
+    replaceCells(row, gridRow(row).cells.withCells(cells, m_columns, blocks));
     announceData(row, row, 0, std::min(int(cells.size()), m_columns) - 1, Qt::DisplayRole);
 }
 
@@ -84,7 +93,9 @@ void GridModel::setRowCells(int row, std::span<const QUtf8StringView> cells)
 void GridModel::clearCells()
 {
     for (Row& row : m_rows)
-        row.cells.clear();
+        row.cells = PackedCells();
+    m_rowBytes.reset();
+    m_unusedRowBytes = 0;
     announceData(1, gridRowCount() - 1, 0, m_columns - 1, Qt::DisplayRole);
 }
 
@@ -94,12 +105,41 @@ void GridModel::removeGridRow(int row)
         return;
     if (!m_bulk)
         beginRemoveRows(QModelIndex(), row - 1, row - 1);
+    const qsizetype left = m_rows[size_t(row - 1)].cells.byteCount();
     m_rows.erase(m_rows.begin() + (row - 1));
+    leaveBytes(left);
     if (!m_bulk)
         endRemoveRows();
     // The rows that moved up changed parity, and with it their stripe.
     if (m_striped)
         announceData(row, gridRowCount() - 1, 0, m_columns - 1, Qt::BackgroundRole);
+}
+
+void GridModel::replaceCells(int row, PackedCells cells)
+{
+    PackedCells& stored = gridRow(row).cells;
+    const qsizetype left = stored.byteCount();
+    stored = cells;
+    if (row > 0) {
+        leaveBytes(left);
+    } else if (m_headerBytes.usedBytes() > kHeaderBytes) {
+        // Headers written again and again (a report's, at each refresh) start afresh.
+        CellBlocks fresh;
+        m_header.cells = m_header.cells.copiedTo(fresh);
+        m_headerBytes = std::move(fresh);
+    }
+}
+
+void GridModel::leaveBytes(qsizetype count)
+{
+    m_unusedRowBytes += count;
+    if (m_unusedRowBytes < kCompactionBytes || m_unusedRowBytes < m_rowBytes.usedBytes() / 2)
+        return;
+    CellBlocks fresh;
+    for (Row& row : m_rows)
+        row.cells = row.cells.copiedTo(fresh);
+    m_rowBytes = std::move(fresh);
+    m_unusedRowBytes = 0;
 }
 
 void GridModel::setCentered(int firstRow, int lastRow, int firstColumn, int lastColumn)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/CellBlocks.h"
 #include "widgets/CellTint.h"
 #include "widgets/PackedCells.h"
 
@@ -13,8 +14,8 @@
 // The cells behind GridControl. The grid talks like a spreadsheet: grid row 0 is the header
 // (served as horizontal header data), grid rows 1.. are model rows 0.. .
 //
-// The customer grid holds 100,000+ rows, so a row keeps all its cells in one packed allocation
-// and never one object per cell: an empty row owns no heap memory at all.
+// The customer grid holds 100,000+ rows, so a row keeps all its cells packed together in the
+// model's blocks and never one object per cell: an empty row takes no bytes at all.
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -66,6 +67,10 @@ private:
     };
 
     template <typename View> void writeRowCells(int row, std::span<const View> cells);
+    // A row's cells replaced; the bytes they leave behind are counted, and once they outweigh
+    // the rows' own, the rows are copied into fresh blocks.
+    void replaceCells(int row, PackedCells cells);
+    void leaveBytes(qsizetype count);
     bool contains(int row, int column) const;
     Row& gridRow(int row);
     const Row& gridRow(int row) const;
@@ -76,6 +81,10 @@ private:
     int m_columns;
     Row m_header;
     std::vector<Row> m_rows;
+    // The header's bytes apart, so that emptying the rows can hand all of theirs out again.
+    CellBlocks m_headerBytes;
+    CellBlocks m_rowBytes;
+    qsizetype m_unusedRowBytes = 0; // in m_rowBytes, left behind by rows written again or gone
     bool m_bulk = false;
     bool m_striped = false;
     bool m_firstColumnHeaderColoured = false;

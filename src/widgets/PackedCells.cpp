@@ -1,5 +1,7 @@
 #include "widgets/PackedCells.h"
 
+#include "widgets/CellBlocks.h"
+
 #include "common/TextHelpers.h"
 
 #include <QStringEncoder>
@@ -14,7 +16,7 @@ struct Layout {
     QVarLengthArray<qsizetype, 16> starts; // one more than there are cells: the last is the end
 };
 
-Layout layoutOf(const QByteArray& bytes, int columns)
+Layout layoutOf(QByteArrayView bytes, int columns)
 {
     Layout layout;
     if (bytes.isEmpty()) {
@@ -54,11 +56,11 @@ void appendLength(QVarLengthArray<char, 32>& prefix, qsizetype length)
 
 QString PackedCells::cell(int column, int columns) const
 {
-    if (m_bytes.isEmpty() || column < 0 || column >= columns)
+    if (m_size == 0 || column < 0 || column >= columns)
         return QString();
-    const Layout layout = layoutOf(m_bytes, columns);
-    const QByteArrayView utf8 = QByteArrayView(m_bytes).sliced(
-        layout.starts[column], layout.starts[column + 1] - layout.starts[column]);
+    const Layout layout = layoutOf(bytes(), columns);
+    const QByteArrayView utf8 =
+        bytes().sliced(layout.starts[column], layout.starts[column + 1] - layout.starts[column]);
     return exactTextFromUtf8(utf8);
 }
 
@@ -66,18 +68,19 @@ QStringList PackedCells::cells(int columns) const
 {
     QStringList texts;
     texts.reserve(columns);
-    if (m_bytes.isEmpty()) {
+    if (m_size == 0) {
         texts.resize(columns);
         return texts;
     }
-    const Layout layout = layoutOf(m_bytes, columns);
+    const Layout layout = layoutOf(bytes(), columns);
     for (int column = 0; column < columns; ++column)
-        texts << exactTextFromUtf8(QByteArrayView(m_bytes).sliced(
+        texts << exactTextFromUtf8(bytes().sliced(
             layout.starts[column], layout.starts[column + 1] - layout.starts[column]));
     return texts;
 }
 
-void PackedCells::setCells(std::span<const QStringView> values, int columns)
+PackedCells PackedCells::withCells(std::span<const QStringView> values, int columns,
+                                   CellBlocks& blocks) const
 {
     // Encoded back to back into one scratch buffer, then packed like any UTF-8 row.
     const int given = std::min(int(values.size()), columns);
@@ -98,15 +101,15 @@ void PackedCells::setCells(std::span<const QStringView> values, int columns)
         views.append(QUtf8StringView(utf8.data() + start, end - start));
         start = end;
     }
-    setCells(views, columns);
+    return withCells(views, columns, blocks);
 }
 
-// Each cell's bytes, new or kept, are found first, so that the row is stored at its exact size
-// in one allocation.
-void PackedCells::setCells(std::span<const QUtf8StringView> values, int columns)
+// Each cell's bytes, new or kept, are found first, so that the row is stored at its exact size.
+PackedCells PackedCells::withCells(std::span<const QUtf8StringView> values, int columns,
+                                   CellBlocks& blocks) const
 {
     const int given = std::min(int(values.size()), columns);
-    const Layout old = layoutOf(m_bytes, columns);
+    const Layout old = layoutOf(bytes(), columns);
     QVarLengthArray<QByteArrayView, 16> texts;
     QVarLengthArray<char, 32> prefix;
     qsizetype textBytes = 0;
@@ -114,32 +117,45 @@ void PackedCells::setCells(std::span<const QUtf8StringView> values, int columns)
         const QByteArrayView text =
             column < given
                 ? QByteArrayView(values[size_t(column)].data(), values[size_t(column)].size())
-                : QByteArrayView(m_bytes).sliced(old.starts[column],
-                                                 old.starts[column + 1] - old.starts[column]);
+                : bytes().sliced(old.starts[column], old.starts[column + 1] - old.starts[column]);
         texts.append(text);
         appendLength(prefix, text.size());
         textBytes += text.size();
     }
-    if (textBytes == 0) {
-        clear();
-        return;
-    }
-    QByteArray packed(prefix.size() + textBytes, Qt::Uninitialized);
-    char* out = std::copy(prefix.begin(), prefix.end(), packed.data());
+    if (textBytes == 0)
+        return PackedCells();
+    PackedCells packed;
+    packed.m_size = quint32(prefix.size() + textBytes);
+    char* out = blocks.allocate(packed.m_size);
+    packed.m_bytes = out;
+    out = std::copy(prefix.begin(), prefix.end(), out);
     for (const QByteArrayView text : texts)
         out = std::copy(text.begin(), text.end(), out);
-    m_bytes = std::move(packed);
+    return packed;
 }
 
-void PackedCells::setCell(int column, QStringView value, int columns)
+PackedCells PackedCells::copiedTo(CellBlocks& blocks) const
+{
+    PackedCells copy;
+    copy.m_size = m_size;
+    if (m_size > 0) {
+        char* out = blocks.allocate(m_size);
+        std::copy(m_bytes, m_bytes + m_size, out);
+        copy.m_bytes = out;
+    }
+    return copy;
+}
+
+PackedCells PackedCells::withCell(int column, QStringView value, int columns,
+                                  CellBlocks& blocks) const
 {
     if (column < 0 || column >= columns)
-        return;
+        return *this;
     QVarLengthArray<QString, 16> kept;
     QVarLengthArray<QStringView, 16> views;
     for (int c = 0; c <= column; ++c)
         kept.append(c == column ? QString() : cell(c, columns));
     for (int c = 0; c <= column; ++c)
         views.append(c == column ? value : QStringView(kept[c]));
-    setCells(views, columns);
+    return withCells(views, columns, blocks);
 }
