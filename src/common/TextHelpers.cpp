@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 #include <QTime>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -271,11 +272,18 @@ QString formatDateText(const QDate& date)
     return QString(reinterpret_cast<const QChar*>(text), end - text);
 }
 
+void appendBytes(QByteArray& out, QByteArrayView bytes)
+{
+    const qsizetype start = out.size();
+    out.resize(start + bytes.size());
+    std::copy(bytes.begin(), bytes.end(), out.data() + start);
+}
+
 void appendDateUtf8(QByteArray& out, const QDate& date)
 {
     char text[32];
     const char* end = writeShownDate(text, date);
-    out.append(text, end - text);
+    appendBytes(out, QByteArrayView(text, end - text));
 }
 
 QDate parseDateText(QStringView text)

@@ -46,6 +46,10 @@ QString formatFloatText(double value, int significantDigits);
 // printf "%.13g": the form numbers are shown and stored as text.
 QString formatNumberText(double value);
 
+// `bytes` appended to `out`: QByteArray::append takes the general path of insert, which costs a
+// reader of a million cells a few times the copy itself.
+void appendBytes(QByteArray& out, QByteArrayView bytes);
+
 // "2013年4月7日". The date is clamped to 100-01-01 .. 9999-12-31; an invalid
 // date shows as 100年1月1日.
 QString formatDateText(const QDate& date);

@@ -66,7 +66,7 @@ bool SqlCipherCursor::appendUtf8(int column, QByteArray& out) const
         // A date column's text may read as a date, which only value() can tell.
         if (m_isDate[column])
             return false;
-        out.append(storedText(column));
+        appendBytes(out, storedText(column));
         return true;
     default:
         return false;
