@@ -26,6 +26,7 @@ private Q_SLOTS:
     void renewalExtendsFromTheOldExpiry();
     void renewalLeavesAloneWhatChangedElsewhere();
     void renewalIsAllOrNothing();
+    void manyCustomersRenewTogether();
 
 private:
     Database& db() { return m_fixture->database(); }
@@ -239,6 +240,38 @@ void TestRenewals::renewalIsAllOrNothing()
     // The connection is usable afterwards: no transaction was left open.
     QVERIFY(db().execute(db().statements().deleteCustomer(first)));
     QCOMPARE(db().count(db().statements().countCustomers()), qint64(1));
+}
+
+// The stored expiries are read a few hundred customers at a time: every customer, on either
+// side of each part's edge, must be found, and one deleted meanwhile must still be told.
+void TestRenewals::manyCustomersRenewTogether()
+{
+    const QDate expiry(2026, 12, 20);
+    QVERIFY(db().inTransaction([&] {
+        for (int i = 0; i < 1001; ++i) {
+            if (add(QStringLiteral("h%1").arg(i), expiry) < 0)
+                return false;
+        }
+        return true;
+    }));
+    const auto chosen = DueList::read(db(), {QDate(2000, 1, 1), QDate(2030, 1, 1)});
+    QVERIFY(chosen);
+    QCOMPARE(chosen->size(), 1001);
+    const qint64 deleted = chosen->at(500).bh;
+    QVERIFY(db().execute(db().statements().deleteCustomer(deleted)));
+
+    const auto result = Renewal::renew(db(), *chosen, RenewalTerm());
+    QVERIFY(result);
+    QCOMPARE(result->size(), 1001);
+    for (const CustomerRenewal& renewal : *result) {
+        const auto wanted = renewal.bh == deleted ? CustomerRenewal::Outcome::Deleted
+                                                  : CustomerRenewal::Outcome::Renewed;
+        QCOMPARE(int(renewal.outcome), int(wanted));
+    }
+    const CustomerFilter renewed = CustomerFilter()
+                                       .expiringOnOrAfter(QDate(2027, 12, 20))
+                                       .expiringOnOrBefore(QDate(2027, 12, 20));
+    QCOMPARE(db().count(db().statements().countCustomers(renewed)), qint64(1000));
 }
 
 QTEST_MAIN(TestRenewals)

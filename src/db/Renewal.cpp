@@ -3,6 +3,11 @@
 #include "db/Database.h"
 #include "db/ExpiryStatus.h"
 
+#include <QHash>
+
+#include <algorithm>
+#include <span>
+
 QDate RenewalTerm::extend(const QDate& expiry) const
 {
     return unit == Unit::Years ? expiry.addYears(count) : expiry.addMonths(count);
@@ -16,35 +21,70 @@ QString RenewalTerm::text() const
 
 namespace {
 
+// Guard reads are this many customers at a time, well within every engine's limit on bound
+// values in one statement.
+constexpr qsizetype guardReadCustomers = 500;
+
+// A customer's expiry as it is stored now: the day, and the value exactly as stored, which the
+// guarded update compares with so that the engine finds the row whatever form the date was
+// written in.
+struct StoredExpiry {
+    QDate day;
+    Value stored;
+};
+
+// The chosen customers' expiries as stored now, a few hundred customers to a statement: on a
+// shared server each statement is a round trip, and one a customer doubled a renewal's time.
+// nullopt when a statement failed.
+std::optional<QHash<qint64, StoredExpiry>>
+readStoredExpiries(Database& database, const QList<CustomerRecord>& customers)
+{
+    QList<qint64> numbers;
+    for (const CustomerRecord& customer : customers)
+        numbers.append(customer.bh);
+    QHash<qint64, StoredExpiry> expiries;
+    for (qsizetype first = 0; first < numbers.size(); first += guardReadCustomers) {
+        const auto chunk = std::span<const qint64>(numbers).subspan(
+            size_t(first), size_t(std::min(guardReadCustomers, numbers.size() - first)));
+        Recordset stored = database.query(database.statements().selectExpiries(chunk));
+        if (!stored.isOpen())
+            return std::nullopt;
+        const int bh = stored.position(QStringLiteral("bh"));
+        const int expiry = stored.position(QStringLiteral("gmrq"));
+        for (; !stored.atEnd(); stored.next()) {
+            expiries.insert(stored.field(bh).toCount(),
+                            {stored.field(expiry).toDate().date(), stored.storedValue(expiry)});
+        }
+    }
+    return expiries;
+}
+
 // Renews one customer inside the transaction; false when the database failed.
-bool renewOne(Database& database, const RenewalTerm& term, CustomerRenewal& renewal)
+bool renewOne(Database& database, const RenewalTerm& term,
+              const QHash<qint64, StoredExpiry>& expiries, CustomerRenewal& renewal)
 {
     if (!ExpiryStatus::isReadable(renewal.oldExpiry)) {
         renewal.outcome = CustomerRenewal::Outcome::Unreadable;
         return true;
     }
-    const Statements& statements = database.statements();
-    Recordset stored = database.query(statements.selectCustomer(renewal.bh));
-    if (!stored.isOpen())
-        return false;
-    if (stored.atEnd()) {
+    const auto stored = expiries.constFind(renewal.bh);
+    if (stored == expiries.cend()) {
+        // Missing from the answer: deleted at another seat, unless the read broke off, which
+        // only a read of this customer alone tells apart.
+        const Recordset alone = database.query(database.statements().selectCustomer(renewal.bh));
+        if (!alone.isOpen() || !alone.atEnd())
+            return false;
         renewal.outcome = CustomerRenewal::Outcome::Deleted;
         return true;
     }
-    const int expiry = stored.position(QStringLiteral("gmrq"));
-    const QDate storedExpiry = stored.field(expiry).toDate().date();
-    // The update compares with the value exactly as stored, so the engine finds the row
-    // whatever form the date was written in.
-    const Value storedValue = stored.storedValue(expiry);
-    stored.close();
-    if (storedExpiry != renewal.oldExpiry) {
+    if (stored->day != renewal.oldExpiry) {
         renewal.outcome = CustomerRenewal::Outcome::ChangedElsewhere;
-        renewal.newExpiry = storedExpiry;
+        renewal.newExpiry = stored->day;
         return true;
     }
     renewal.newExpiry = term.extend(renewal.oldExpiry);
     const std::optional<qint64> changed = database.executeCounted(
-        statements.renewCustomer(renewal.bh, renewal.newExpiry, storedValue));
+        database.statements().renewCustomer(renewal.bh, renewal.newExpiry, stored->stored));
     if (!changed)
         return false;
     renewal.outcome = *changed == 0 ? CustomerRenewal::Outcome::ChangedElsewhere
@@ -60,12 +100,16 @@ Renewal::renew(Database& database, const QList<CustomerRecord>& customers, const
     QList<CustomerRenewal> renewals;
     const bool committed = database.inTransaction([&] {
         renewals.clear();
+        const std::optional<QHash<qint64, StoredExpiry>> expiries =
+            readStoredExpiries(database, customers);
+        if (!expiries)
+            return false;
         for (const CustomerRecord& customer : customers) {
             CustomerRenewal renewal;
             renewal.bh = customer.bh;
             renewal.hostName = customer.hostName;
             renewal.oldExpiry = customer.expiryDate;
-            if (!renewOne(database, term, renewal))
+            if (!renewOne(database, term, *expiries, renewal))
                 return false;
             renewals.append(renewal);
         }

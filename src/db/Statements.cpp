@@ -116,6 +116,18 @@ Statement Statements::selectStatisticsColumns(const CustomerFilter& filter) cons
     return statement;
 }
 
+Statement Statements::selectExpiries(std::span<const qint64> numbers) const
+{
+    Statement statement;
+    QString marks;
+    for (const qint64 bh : numbers) {
+        marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+        statement.binds.append(Value::integer(bh));
+    }
+    statement.sql = QStringLiteral("select bh, gmrq from khxx where bh in (%1)").arg(marks);
+    return statement;
+}
+
 Statement Statements::renewCustomer(qint64 bh, const QDate& newExpiry,
                                     const Value& storedExpiry) const
 {

@@ -5,6 +5,8 @@
 #include "db/Records.h"
 #include "db/Statement.h"
 
+#include <span>
+
 // Every statement the program issues, in one place. Each value is bound, never spliced in.
 class Statements {
 public:
@@ -35,6 +37,8 @@ public:
     // The columns the statistics add up (bh, xm, fl, bz, gmrq, dd, cb, lr), of the customers
     // the filter keeps.
     Statement selectStatisticsColumns(const CustomerFilter& filter = {}) const;
+    // The number and the expiry (bh, gmrq) of each customer numbered that is still there.
+    Statement selectExpiries(std::span<const qint64> numbers) const;
     // Moves a customer's expiry to newExpiry, only while it is still storedExpiry.
     Statement renewCustomer(qint64 bh, const QDate& newExpiry, const Value& storedExpiry) const;
 
