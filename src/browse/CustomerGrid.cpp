@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include <charconv>
+
 namespace {
 
 const QStringList headerTexts = [] {
@@ -41,6 +43,20 @@ QString cellText(const Value& value)
         return value.toDisplayText();
     default:
         return QString();
+    }
+}
+
+// cellText in UTF-8, appended to `out`. Every row's number is an integer: its digits are
+// written straight, without a string in between.
+void appendCellUtf8(QByteArray& out, const Value& value)
+{
+    if (value.type() == Value::Type::Integer) {
+        char digits[24];
+        const auto written =
+            std::to_chars(std::begin(digits), std::end(digits), value.integerValue());
+        appendBytes(out, QByteArrayView(digits, written.ptr - digits));
+    } else {
+        appendBytes(out, cellText(value).toUtf8());
     }
 }
 
@@ -147,7 +163,7 @@ void CustomerGrid::writeRow(int row, const Recordset& customer, const ColumnPosi
         if (column == purchaseColumn || column == expiryColumn)
             appendDateUtf8(m_rowUtf8, customer.day(positions[column]));
         else if (!customer.appendUtf8(positions[column], m_rowUtf8))
-            m_rowUtf8 += cellText(customer.field(positions[column])).toUtf8();
+            appendCellUtf8(m_rowUtf8, customer.field(positions[column]));
         bounds[column + 1] = m_rowUtf8.size();
     }
     std::array<QUtf8StringView, columnCount> cells;
