@@ -119,12 +119,11 @@ Statement Statements::selectStatisticsColumns(const CustomerFilter& filter) cons
 Statement Statements::selectExpiries(std::span<const qint64> numbers) const
 {
     Statement statement;
-    QString marks;
-    for (const qint64 bh : numbers) {
-        marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+    statement.sql = QStringLiteral("select bh, gmrq from khxx where bh in (%1)")
+                        .arg(QStringList(qsizetype(numbers.size()), QStringLiteral("?"))
+                                 .join(QStringLiteral(", ")));
+    for (const qint64 bh : numbers)
         statement.binds.append(Value::integer(bh));
-    }
-    statement.sql = QStringLiteral("select bh, gmrq from khxx where bh in (%1)").arg(marks);
     return statement;
 }
 

@@ -48,11 +48,8 @@ char* CellBlocks::allocate(qsizetype size)
         // whole huge pages of its own.
         const qsizetype doubled =
             m_blocks.empty() ? firstBlockBytes : std::min(m_blocks.back().size * 2, hugePageBytes);
-        const qsizetype wanted =
-            std::max(doubled, size <= hugePageBytes
-                                  ? size
-                                  : (size + hugePageBytes - 1) / hugePageBytes * hugePageBytes);
-        m_blocks.push_back(makeBlock(wanted));
+        const qsizetype wholePages = (size + hugePageBytes - 1) / hugePageBytes * hugePageBytes;
+        m_blocks.push_back(makeBlock(size <= doubled ? doubled : wholePages));
         m_offset = 0;
     }
     char* bytes = m_blocks[m_current].bytes.get() + m_offset;

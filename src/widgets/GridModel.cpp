@@ -8,7 +8,6 @@ namespace {
 constexpr int kCentredColumns = 32;
 // Below this the unused bytes are not worth a copy of the rows.
 constexpr qsizetype kCompactionBytes = 1024 * 1024;
-constexpr qsizetype kHeaderBytes = 16 * 1024;
 
 quint32 columnMask(int firstColumn, int lastColumn)
 {
@@ -44,10 +43,20 @@ void GridModel::setGridRowCount(int rows)
         for (auto row = m_rows.begin() + wanted; row != m_rows.end(); ++row)
             left += row->cells.byteCount();
         m_rows.resize(wanted);
-        leaveBytes(left);
+        leaveBytes(m_rowBytes, m_rows, left);
         if (!m_bulk)
             endRemoveRows();
     }
+}
+
+template <typename Pack> void GridModel::repack(int row, Pack pack)
+{
+    const bool header = row == 0;
+    Bytes& bytes = header ? m_headerBytes : m_rowBytes;
+    PackedCells& stored = gridRow(row).cells;
+    const qsizetype left = stored.byteCount();
+    stored = pack(stored, bytes.blocks);
+    leaveBytes(bytes, header ? std::span<Row>(&m_header, 1) : std::span<Row>(m_rows), left);
 }
 
 QString GridModel::cellText(int row, int column) const
@@ -66,8 +75,9 @@ void GridModel::setCellText(int row, int column, const QString& text)
 {
     if (!contains(row, column))
         return;
-    CellBlocks& blocks = row == 0 ? m_headerBytes : m_rowBytes;
-    replaceCells(row, gridRow(row).cells.withCell(column, text, m_columns, blocks));
+    repack(row, [&](const PackedCells& cells, CellBlocks& blocks) {
+        return cells.withCell(column, text, m_columns, blocks);
+    });
     announceData(row, row, column, column, Qt::DisplayRole);
 }
 
@@ -75,8 +85,9 @@ template <typename View> void GridModel::writeRowCells(int row, std::span<const 
 {
     if (!contains(row, 0) || cells.empty())
         return;
-    CellBlocks& blocks = row == 0 ? m_headerBytes : m_rowBytes;
-    replaceCells(row, gridRow(row).cells.withCells(cells, m_columns, blocks));
+    repack(row, [&](const PackedCells& stored, CellBlocks& blocks) {
+        return stored.withCells(cells, m_columns, blocks);
+    });
     announceData(row, row, 0, std::min(int(cells.size()), m_columns) - 1, Qt::DisplayRole);
 }
 
@@ -94,8 +105,8 @@ void GridModel::clearCells()
 {
     for (Row& row : m_rows)
         row.cells = PackedCells();
-    m_rowBytes.reset();
-    m_unusedRowBytes = 0;
+    m_rowBytes.blocks.reset();
+    m_rowBytes.unused = 0;
     announceData(1, gridRowCount() - 1, 0, m_columns - 1, Qt::DisplayRole);
 }
 
@@ -107,7 +118,7 @@ void GridModel::removeGridRow(int row)
         beginRemoveRows(QModelIndex(), row - 1, row - 1);
     const qsizetype left = m_rows[size_t(row - 1)].cells.byteCount();
     m_rows.erase(m_rows.begin() + (row - 1));
-    leaveBytes(left);
+    leaveBytes(m_rowBytes, m_rows, left);
     if (!m_bulk)
         endRemoveRows();
     // The rows that moved up changed parity, and with it their stripe.
@@ -115,31 +126,16 @@ void GridModel::removeGridRow(int row)
         announceData(row, gridRowCount() - 1, 0, m_columns - 1, Qt::BackgroundRole);
 }
 
-void GridModel::replaceCells(int row, PackedCells cells)
+void GridModel::leaveBytes(Bytes& bytes, std::span<Row> rows, qsizetype count)
 {
-    PackedCells& stored = gridRow(row).cells;
-    const qsizetype left = stored.byteCount();
-    stored = cells;
-    if (row > 0) {
-        leaveBytes(left);
-    } else if (m_headerBytes.usedBytes() > kHeaderBytes) {
-        // Headers written again and again (a report's, at each refresh) start afresh.
-        CellBlocks fresh;
-        m_header.cells = m_header.cells.copiedTo(fresh);
-        m_headerBytes = std::move(fresh);
-    }
-}
-
-void GridModel::leaveBytes(qsizetype count)
-{
-    m_unusedRowBytes += count;
-    if (m_unusedRowBytes < kCompactionBytes || m_unusedRowBytes < m_rowBytes.usedBytes() / 2)
+    bytes.unused += count;
+    if (bytes.unused < kCompactionBytes || bytes.unused < bytes.blocks.usedBytes() / 2)
         return;
     CellBlocks fresh;
-    for (Row& row : m_rows)
+    for (Row& row : rows)
         row.cells = row.cells.copiedTo(fresh);
-    m_rowBytes = std::move(fresh);
-    m_unusedRowBytes = 0;
+    bytes.blocks = std::move(fresh);
+    bytes.unused = 0;
 }
 
 void GridModel::setCentered(int firstRow, int lastRow, int firstColumn, int lastColumn)

@@ -66,11 +66,19 @@ private:
         quint32 centred = 0; // bit c: column c is centred
     };
 
+    // Where a set of rows keeps its packed cells, and how many of those bytes it no longer uses.
+    struct Bytes {
+        CellBlocks blocks;
+        qsizetype unused = 0;
+    };
+
     template <typename View> void writeRowCells(int row, std::span<const View> cells);
-    // A row's cells replaced; the bytes they leave behind are counted, and once they outweigh
-    // the rows' own, the rows are copied into fresh blocks.
-    void replaceCells(int row, PackedCells cells);
-    void leaveBytes(qsizetype count);
+    // A row's cells packed anew: `pack` makes them from the row's cells and the blocks to pack
+    // into.
+    template <typename Pack> void repack(int row, Pack pack);
+    // Counts bytes that `rows` left behind in `bytes`; once they outweigh those in use, the rows
+    // are copied into fresh blocks.
+    void leaveBytes(Bytes& bytes, std::span<Row> rows, qsizetype count);
     bool contains(int row, int column) const;
     Row& gridRow(int row);
     const Row& gridRow(int row) const;
@@ -82,9 +90,8 @@ private:
     Row m_header;
     std::vector<Row> m_rows;
     // The header's bytes apart, so that emptying the rows can hand all of theirs out again.
-    CellBlocks m_headerBytes;
-    CellBlocks m_rowBytes;
-    qsizetype m_unusedRowBytes = 0; // in m_rowBytes, left behind by rows written again or gone
+    Bytes m_headerBytes;
+    Bytes m_rowBytes;
     bool m_bulk = false;
     bool m_striped = false;
     bool m_firstColumnHeaderColoured = false;

@@ -109,7 +109,9 @@ PackedCells PackedCells::withCells(std::span<const QUtf8StringView> values, int 
                                    CellBlocks& blocks) const
 {
     const int given = std::min(int(values.size()), columns);
-    const Layout old = layoutOf(bytes(), columns);
+    // Only cells that are kept need finding; a whole row written anew, as a load writes each,
+    // keeps none.
+    const Layout old = given < columns ? layoutOf(bytes(), columns) : Layout();
     QVarLengthArray<QByteArrayView, 16> texts;
     QVarLengthArray<char, 32> prefix;
     qsizetype textBytes = 0;
