@@ -4,6 +4,7 @@
 // and the [备份] settings.
 #include "EncryptedFile.h"
 #include "FileSizeLimit.h"
+#include "PermissionsObeyed.h"
 #include "ReliabilityTally.h"
 #include "TestDatabase.h"
 
@@ -17,12 +18,6 @@
 #include <thread>
 
 #include <sqlcipher/sqlite3.h>
-
-#ifdef Q_OS_LINUX
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -60,37 +55,6 @@ EncryptedFile openFile(const QString& path, const QString& key)
 
 QString backupName(const char* time) { return QStringLiteral("okdata-%1.db").arg(time); }
 
-// While it lives, this thread obeys file permissions even when the tests run as the
-// administrator: the capabilities that let the administrator write and search anywhere leave
-// its effective set, and come back afterwards. Nothing to do for any other user.
-class PermissionsObeyed {
-public:
-    PermissionsObeyed()
-    {
-#ifdef Q_OS_LINUX
-        if (::syscall(SYS_capget, &m_header, m_before) != 0)
-            return;
-        __user_cap_data_struct without[2] = {m_before[0], m_before[1]};
-        without[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        m_dropped = ::syscall(SYS_capset, &m_header, without) == 0;
-#endif
-    }
-    ~PermissionsObeyed()
-    {
-#ifdef Q_OS_LINUX
-        if (m_dropped)
-            ::syscall(SYS_capset, &m_header, m_before);
-#endif
-    }
-
-private:
-#ifdef Q_OS_LINUX
-    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct m_before[2]{};
-    bool m_dropped = false;
-#endif
-};
-
 // Switches the database to write-ahead-log mode, as another tool may have left it.
 bool toWriteAheadLog(Database& db)
 {
@@ -110,6 +74,7 @@ private Q_SLOTS:
     void backupIsAnEncryptedCopyOfTheRows();
     void backupsInTheSameSecondGetNumbers();
     void copiesAbandonedByACrashAreRemoved();
+    void backupNeverWritesThroughALinkAtItsName();
     void backupWhileAnotherSeatSavesIsOneMoment();
     void backupOfAWriteAheadLogDatabaseHoldsTheLog();
     void failedBackupLeavesNothing_data();
@@ -200,6 +165,29 @@ void TestDatabaseBackup::copiesAbandonedByACrashAreRemoved()
     QStringList left = folder.entryList(QDir::Files | QDir::Hidden);
     left.sort();
     QCOMPARE(left, QStringList({running, unrelated, backupName("20240305-143009")}));
+}
+
+void TestDatabaseBackup::backupNeverWritesThroughALinkAtItsName()
+{
+    // Someone who may write in the backup folder plants a link at the name the next backup
+    // takes, pointing where the customer list should never go.
+    QTemporaryDir elsewhere;
+    const QString planted = QDir(elsewhere.path()).filePath("拿走.db");
+    QVERIFY(QDir().mkpath(backupFolder()));
+    const QString link = QDir(backupFolder()).filePath(backupName("20240305-143009"));
+    QVERIFY(QFile::link(planted, link));
+
+    const BackupOutcome outcome = DatabaseBackup::write(databaseFile(), kKey, backupFolder(), kNow);
+    QVERIFY2(outcome.ok, qPrintable(outcome.error));
+
+    // The name is taken, so the backup gets the next one, as within the same second.
+    QCOMPARE(outcome.file, QDir(backupFolder()).filePath(backupName("20240305-143009-2")));
+    QVERIFY(!QFileInfo(outcome.file).isSymbolicLink());
+    QCOMPARE(openFile(outcome.file, kKey).hostNames, QStringList({"张三", "李四", "王五"}));
+    QCOMPARE(QFileInfo(outcome.file).permissions() & 0x7077,
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QVERIFY(!QFileInfo::exists(planted));
+    QCOMPARE(QFileInfo(link).symLinkTarget(), planted);
 }
 
 void TestDatabaseBackup::backupWhileAnotherSeatSavesIsOneMoment()

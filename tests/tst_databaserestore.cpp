@@ -1,8 +1,12 @@
 // Putting a backup back: the list tells sound backups from damaged ones and from ones made with
 // another key; a restore brings back the backup's customers after keeping the file it replaces;
-// a backup that cannot be used, or a file that cannot be kept first, changes nothing.
+// a backup that cannot be used, or a file that cannot be kept first, changes nothing; a
+// database shared through a symbolic link or its group stays shared; what a killed restore
+// left is swept.
 #include "DatabaseDamage.h"
+#include "EncryptedFile.h"
 #include "FileBytes.h"
+#include "PermissionsObeyed.h"
 #include "TestDatabase.h"
 
 #include "db/Records.h"
@@ -10,6 +14,9 @@
 #include "db/sqlcipher/DatabaseRestore.h"
 
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -56,6 +63,11 @@ private Q_SLOTS:
     void restoreOverADamagedDatabaseKeepsItsBytes();
     void refusedRestoreChangesNothing_data();
     void refusedRestoreChangesNothing();
+    void restoredFileIsSharedAsTheOneReplaced_data();
+    void restoredFileIsSharedAsTheOneReplaced();
+    void linkIntoAFolderThatCannotBeWrittenChangesNothing();
+    void copiesAbandonedByAKilledRestoreAreSwept_data();
+    void copiesAbandonedByAKilledRestoreAreSwept();
 
 private:
     QString databaseFile() const { return QDir(m_db->programFolder()).filePath("okdata.db"); }
@@ -236,6 +248,133 @@ void TestDatabaseRestore::refusedRestoreChangesNothing()
     QCOMPARE(QDir(m_db->programFolder()).entryList(QDir::Files | QDir::Hidden),
              QStringList({"okdata.db"})
                  + (kind == "no backup folder" ? QStringList{"占位"} : QStringList{}));
+}
+
+void TestDatabaseRestore::restoredFileIsSharedAsTheOneReplaced_data()
+{
+    QTest::addColumn<bool>("throughLink");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("otherOwner");
+    QTest::newRow("file shared with its group") << false << 0660 << false;
+    QTest::newRow("link into a shared folder") << true << 0640 << false;
+    QTest::newRow("file of another user") << false << 0664 << true;
+}
+
+void TestDatabaseRestore::restoredFileIsSharedAsTheOneReplaced()
+{
+    QFETCH(bool, throughLink);
+    QFETCH(int, mode);
+    QFETCH(bool, otherOwner);
+    if (otherOwner && geteuid() != 0)
+        QSKIP("only the administrator gives a file to another user");
+    const QString tuesday = backUp(kTuesday);
+    QVERIFY(!tuesday.isEmpty());
+    QVERIFY(addCustomers({"王五"}));
+    m_db->database().close();
+
+    // The seats reach the file in a shared folder through a link beside the program.
+    QTemporaryDir shared;
+    QString file = databaseFile();
+    if (throughLink) {
+        file = QDir(shared.path()).filePath("okdata.db");
+        QVERIFY(QFile::rename(databaseFile(), file));
+        QVERIFY(QFile::link(file, databaseFile()));
+    }
+    const QByteArray name = QFile::encodeName(file);
+    QCOMPARE(::chmod(name.constData(), mode_t(mode)), 0);
+    if (otherOwner)
+        QCOMPARE(::chown(name.constData(), 4321, 4321), 0);
+
+    const RestoreOutcome outcome =
+        DatabaseRestore::restore(databaseFile(), kKey, tuesday, backupFolder(), kNow);
+    QVERIFY2(outcome.ok, qPrintable(outcome.error));
+
+    if (throughLink) {
+        QVERIFY(QFileInfo(databaseFile()).isSymbolicLink());
+        QCOMPARE(QFileInfo(databaseFile()).symLinkTarget(), file);
+    }
+    QCOMPARE(EncryptedFile::read(file, kKey).hostNames, QStringList({"张三", "李四"}));
+    QCOMPARE(EncryptedFile::read(outcome.safetyBackup, kKey).customers, 3);
+    struct stat restored;
+    QCOMPARE(::stat(name.constData(), &restored), 0);
+    QCOMPARE(int(restored.st_mode & 07777), mode);
+    if (otherOwner) {
+        QCOMPARE(int(restored.st_uid), 4321);
+        QCOMPARE(int(restored.st_gid), 4321);
+    }
+    // The copy went beside the file itself and took its place: nothing is left over.
+    QCOMPARE(QFileInfo(file).dir().entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QStringList{"okdata.db"});
+}
+
+void TestDatabaseRestore::linkIntoAFolderThatCannotBeWrittenChangesNothing()
+{
+    const QString monday = backUp(kMonday);
+    QVERIFY(!monday.isEmpty());
+    QVERIFY(addCustomers({"王五"}));
+    m_db->database().close();
+    QTemporaryDir shared;
+    const QString file = QDir(shared.path()).filePath("okdata.db");
+    QVERIFY(QFile::rename(databaseFile(), file));
+    QVERIFY(QFile::link(file, databaseFile()));
+    const QByteArray before = readFileBytes(file);
+    const QStringList backupsBefore = QDir(backupFolder()).entryList(QDir::Files | QDir::Hidden);
+
+    QVERIFY(QFile::setPermissions(shared.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    RestoreOutcome outcome;
+    {
+        PermissionsObeyed obeyed;
+        outcome = DatabaseRestore::restore(databaseFile(), kKey, monday, backupFolder(), kNow);
+    }
+    QFile::setPermissions(shared.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    // Not a private copy beside the program in the link's place: nothing at all.
+    QVERIFY(!outcome.ok);
+    QVERIFY2(outcome.error.contains("无法在那个文件夹写入")
+                 && outcome.error.contains(QDir::toNativeSeparators(file)),
+             qPrintable(outcome.error));
+    QVERIFY(QFileInfo(databaseFile()).isSymbolicLink());
+    QCOMPARE(readFileBytes(file), before);
+    QCOMPARE(QDir(backupFolder()).entryList(QDir::Files | QDir::Hidden), backupsBefore);
+    QCOMPARE(QDir(shared.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"okdata.db"});
+}
+
+void TestDatabaseRestore::copiesAbandonedByAKilledRestoreAreSwept_data()
+{
+    QTest::addColumn<bool>("byRestore");
+    QTest::newRow("by the next restore") << true;
+    QTest::newRow("by the next backup") << false;
+}
+
+void TestDatabaseRestore::copiesAbandonedByAKilledRestoreAreSwept()
+{
+    QFETCH(bool, byRestore);
+    const QString monday = backUp(kMonday);
+    QVERIFY(!monday.isEmpty());
+    m_db->database().close();
+    // What a restore killed half way leaves beside the database, and a fresh copy that a
+    // restore at another seat may be writing this very moment.
+    const QDir folder(m_db->programFolder());
+    const QStringList abandoned{".okdata-restore-aB3xYz.tmp", ".okdata-restore-aB3xYz.tmp-journal"};
+    const QString running = ".okdata-restore-Qw12Er.tmp";
+    for (const QString& name : abandoned + QStringList{running}) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("copy") == 4 && file.flush());
+        if (name != running)
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-7200),
+                                     QFileDevice::FileModificationTime));
+    }
+
+    if (byRestore) {
+        const RestoreOutcome outcome =
+            DatabaseRestore::restore(databaseFile(), kKey, monday, backupFolder(), kNow);
+        QVERIFY2(outcome.ok, qPrintable(outcome.error));
+    } else {
+        QVERIFY(!backUp(kTuesday).isEmpty());
+    }
+
+    QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), QStringList({running, "okdata.db"}));
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseRestore)

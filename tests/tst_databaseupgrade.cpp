@@ -17,6 +17,9 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QString kKey = QString::fromLatin1(TestDatabase::password);
@@ -73,6 +76,7 @@ class TestDatabaseUpgrade : public QObject {
 private Q_SLOTS:
     void init();
     void oldFileIsUpgradedOnceAndKept();
+    void fileReachedThroughALinkIsUpgradedWhereItIs();
     void wrongPasswordChangesNothing();
     void failedUpgradeChangesNothing();
     void oldBackupIsRestoredAndUpgraded();
@@ -148,6 +152,45 @@ void TestDatabaseUpgrade::oldFileIsUpgradedOnceAndKept()
     QVERIFY(db.open(configuration(kKey), m_folder->path()));
     QVERIFY(db.upgradeNotice().isEmpty());
     QCOMPARE(folderEntries().size(), 2);
+}
+
+void TestDatabaseUpgrade::fileReachedThroughALinkIsUpgradedWhereItIs()
+{
+    // The seats reach the file in a shared folder through a link beside the program.
+    QTemporaryDir shared;
+    const QString target = QDir(shared.path()).filePath(QStringLiteral("okdata.db"));
+    QVERIFY(QFile::rename(file(), target));
+    QVERIFY(QFile::link(target, file()));
+    const QByteArray name = QFile::encodeName(target);
+    const bool giveAway = geteuid() == 0; // only the administrator gives a file to another user
+    if (giveAway)
+        QCOMPARE(::chown(name.constData(), 4321, 4321), 0);
+
+    Database db;
+    QVERIFY2(db.open(configuration(kKey), m_folder->path()), qPrintable(db.openError()));
+
+    const QString kept = QDir(shared.path())
+                             .filePath(QStringLiteral("okdata-sqlcipher3-%1.db")
+                                           .arg(QDate::currentDate().toString("yyyyMMdd")));
+    QVERIFY2(db.upgradeNotice().contains(QDir::toNativeSeparators(kept)),
+             qPrintable(db.upgradeNotice()));
+    db.close();
+    QVERIFY(QFileInfo(file()).isSymbolicLink());
+    QCOMPARE(QFileInfo(file()).symLinkTarget(), target);
+    QCOMPARE(folderEntries(), QStringList{"okdata.db"});
+    QCOMPARE(dump(target, /*compatible=*/false), m_before);
+    // The original is kept as the file itself, not as a second name of the link.
+    QVERIFY(!QFileInfo(kept).isSymbolicLink());
+    QCOMPARE(readFileBytes(kept), m_bytes);
+    QCOMPARE(QDir(shared.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             (QStringList{QFileInfo(kept).fileName(), "okdata.db"}));
+    struct stat upgraded;
+    QCOMPARE(::stat(name.constData(), &upgraded), 0);
+    QCOMPARE(int(upgraded.st_mode & 07777), 0660);
+    if (giveAway) {
+        QCOMPARE(int(upgraded.st_uid), 4321);
+        QCOMPARE(int(upgraded.st_gid), 4321);
+    }
 }
 
 void TestDatabaseUpgrade::wrongPasswordChangesNothing()

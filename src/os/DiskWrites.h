@@ -36,4 +36,24 @@ bool copyToDisk(const QString& from, const QString& to);
 // still has the file open writes to both names), else a copy of its own, flushed to the disk.
 bool keepAs(const QString& from, const QString& to);
 
+// Puts `from` at the name `to` in one step, never replacing anything there and never following
+// a link there: a dangling symbolic link at `to` is a name taken like any other. Both must be
+// in the same folder. 0, EEXIST when the name is taken, or the system's error number.
+int renameWithoutReplacing(const QString& from, const QString& to);
+
+// Whether anything has this name, a symbolic link whose target is gone included.
+bool nameTaken(const QString& path);
+
+// The file a name finally stands for: the name itself, or where its chain of symbolic links
+// ends (a file that may not exist yet). Whoever replaces a file reached through a link works
+// there, so that the link stays a link and everyone who reaches the file through it sees the
+// new one. Empty when the links go round in a circle.
+QString finalTarget(const QString& path);
+
+// Gives `to` the permissions of `from`, and its owner and group as far as this process may
+// hand them out (only the administrator gives a file away; a member of the group may give it
+// to the group): a file put in the place of another is then used by the same people. False
+// only when the permissions could not be set.
+bool takeOwnerAndMode(const QString& from, const QString& to);
+
 } // namespace diskWrites

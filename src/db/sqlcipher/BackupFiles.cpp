@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 namespace backupFiles {
 
 const QString timeFormat = QStringLiteral("yyyyMMdd-HHmmss");
+const QString restoreCopyPrefix = QStringLiteral(".okdata-restore");
 
 QList<BackupFile> backupsIn(const QString& folder)
 {
@@ -29,6 +31,17 @@ QList<BackupFile> backupsIn(const QString& folder)
         return a.time != b.time ? a.time > b.time : a.sequence > b.sequence;
     });
     return backups;
+}
+
+void removeAbandonedCopies(const QString& folder, const QString& prefix)
+{
+    const QDateTime hourAgo = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    const QStringList patterns{prefix + QStringLiteral("-*.tmp"),
+                               prefix + QStringLiteral("-*.tmp-journal")};
+    for (const QFileInfo& file : QDir(folder).entryInfoList(patterns, QDir::Files | QDir::Hidden)) {
+        if (file.lastModified().toUTC() < hourAgo)
+            QFile::remove(file.filePath());
+    }
 }
 
 } // namespace backupFiles

@@ -26,22 +26,8 @@ const QString& kTimeFormat = backupFiles::timeFormat;
 
 // Starts with a dot and ends in .tmp, so that neither the backup list nor a person browsing
 // the folder takes a copy still being made for a backup.
-const QString kTemporaryTemplate = QStringLiteral(".okdata-backup-XXXXXX.tmp");
-
-// A backup killed half way (a crash, a power cut) leaves its copy, as large as the database, under
-// a temporary name. One untouched for an hour belongs to no backup still running (another copy
-// of the program may be making one right now) and is removed before the next copy is made, so
-// that crashes do not fill the disk. The copy's journal goes with it.
-void removeAbandonedCopies(const QDir& folder)
-{
-    const QDateTime hourAgo = QDateTime::currentDateTimeUtc().addSecs(-3600);
-    const QStringList patterns{QStringLiteral(".okdata-backup-*.tmp"),
-                               QStringLiteral(".okdata-backup-*.tmp-journal")};
-    for (const QFileInfo& file : folder.entryInfoList(patterns, QDir::Files | QDir::Hidden)) {
-        if (file.lastModified().toUTC() < hourAgo)
-            QFile::remove(file.filePath());
-    }
-}
+const QString kTemporaryPrefix = QStringLiteral(".okdata-backup");
+const QString kTemporaryTemplate = kTemporaryPrefix + QStringLiteral("-XXXXXX.tmp");
 
 std::optional<QByteArray> firstValue(sqlite3* db, const QByteArray& sql, int* code)
 {
@@ -260,11 +246,12 @@ QString renameToBackup(const QString& temporary, const QDir& folder, const QDate
         const QString name = sequence == 1 ? stem + QStringLiteral(".db")
                                            : QStringLiteral("%1-%2.db").arg(stem).arg(sequence);
         const QString target = folder.filePath(name);
-        // QFile::rename never replaces an existing file, so a backup taken meanwhile by another
-        // copy of the program is never overwritten.
-        if (QFile::rename(temporary, target))
+        // Never replaces anything at the name: a backup taken meanwhile by another copy of the
+        // program stays, and a link planted there is neither followed nor replaced.
+        const int error = diskWrites::renameWithoutReplacing(temporary, target);
+        if (error == 0)
             return target;
-        if (!QFileInfo::exists(target))
+        if (error != EEXIST)
             return QString();
     }
     return QString();
@@ -342,7 +329,12 @@ BackupOutcome DatabaseBackup::write(const QString& databaseFile, const QString& 
     const QDir dir(folder);
     if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
         return failed(QStringLiteral("备份文件夹无法创建：%1").arg(folder));
-    removeAbandonedCopies(dir);
+    backupFiles::removeAbandonedCopies(folder, kTemporaryPrefix);
+    // A restore killed half way leaves its copy beside the database, and restores are rare:
+    // the backups, which run every few hours, sweep those too.
+    if (const QString database = diskWrites::finalTarget(databaseFile); !database.isEmpty())
+        backupFiles::removeAbandonedCopies(QFileInfo(database).absolutePath(),
+                                           backupFiles::restoreCopyPrefix);
 
     // The copy is as large as the file; better refused now than half written.
     const QStorageInfo storage(folder);

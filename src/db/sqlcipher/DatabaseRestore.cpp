@@ -15,10 +15,6 @@
 
 namespace {
 
-// Beside the database, hidden and ending in .tmp like the backup's own temporary copies, so
-// that no one takes it for the database while it is being written.
-const QString kTemporaryTemplate = QStringLiteral(".okdata-restore-XXXXXX.tmp");
-
 RestoreOutcome failed(const QString& reason)
 {
     RestoreOutcome outcome;
@@ -146,13 +142,34 @@ RestoreOutcome DatabaseRestore::restore(const QString& databaseFile, const QStri
     if (chosen.state != BackupCheck::State::Intact)
         return failed(refusal(chosen.state, backupFile));
 
-    const QFileInfo database(databaseFile);
+    // A database reached through a symbolic link (from a folder that several seats share) is
+    // restored where the link points: the link stays a link, and every seat sees the backup's
+    // customers instead of going on with the old file while this one has a private copy.
+    const QString target = diskWrites::finalTarget(databaseFile);
+    if (target.isEmpty())
+        return failed(QStringLiteral("数据库文件的链接绕了一圈指回自己，找不到真正的数据库文件，"
+                                     "所以没有恢复：%1")
+                          .arg(QDir::toNativeSeparators(databaseFile)));
+    const QFileInfo database(target);
     const QString databaseFolder = database.absolutePath();
     const QString folderName = QDir::toNativeSeparators(databaseFolder);
     const QStorageInfo storage(databaseFolder);
     if (storage.isValid() && storage.bytesAvailable() >= 0
         && storage.bytesAvailable() < QFileInfo(backupFile).size())
         return failed(QStringLiteral("磁盘空间不足，无法恢复：%1").arg(folderName));
+
+    backupFiles::removeAbandonedCopies(databaseFolder, backupFiles::restoreCopyPrefix);
+    // Made first, so that a folder that cannot be written is found before anything is done.
+    QTemporaryFile temporary(
+        QDir(databaseFolder)
+            .filePath(backupFiles::restoreCopyPrefix + QStringLiteral("-XXXXXX.tmp")));
+    if (!temporary.open()) {
+        if (target != QFileInfo(databaseFile).absoluteFilePath())
+            return failed(QStringLiteral("数据库文件是指向 %1 的链接，但无法在那个文件夹写入，"
+                                         "所以没有恢复：%2")
+                              .arg(QDir::toNativeSeparators(target), folderName));
+        return failed(QStringLiteral("无法在数据库所在的文件夹写入：%1").arg(folderName));
+    }
 
     // The file about to be replaced is kept as a backup of its own, so a restore of the wrong
     // date can itself be undone. Without that copy, nothing is replaced.
@@ -177,9 +194,6 @@ RestoreOutcome DatabaseRestore::restore(const QString& databaseFile, const QStri
         }
     }
 
-    QTemporaryFile temporary(QDir(databaseFolder).filePath(kTemporaryTemplate));
-    if (!temporary.open())
-        return failed(QStringLiteral("无法在数据库所在的文件夹写入：%1").arg(folderName));
     const QString copyError = copyBytes(backupFile, temporary);
     temporary.close();
     if (!copyError.isEmpty())
@@ -191,16 +205,20 @@ RestoreOutcome DatabaseRestore::restore(const QString& databaseFile, const QStri
         || copied.categories != chosen.categories)
         return failed(QStringLiteral("备份复制到数据库所在的文件夹后没有通过检查，所以没有恢复：%1")
                           .arg(folderName));
+    // The restored file is used by the same people as the one it replaces: a file shared
+    // through its group (0660) stays shared, instead of becoming this user's alone.
+    if (database.exists() && !diskWrites::takeOwnerAndMode(target, temporary.fileName()))
+        return failed(QStringLiteral("无法在数据库所在的文件夹写入：%1").arg(folderName));
     if (!diskWrites::flushToDisk(temporary.fileName()))
         return failed(QStringLiteral("无法把恢复的文件写入磁盘：%1").arg(folderName));
 
     // A rollback journal left by a crash belongs to the file being replaced; beside the
     // restored file SQLite would play it back into pages it never belonged to.
-    const QString journal = databaseFile + QStringLiteral("-journal");
+    const QString journal = target + QStringLiteral("-journal");
     if (QFileInfo::exists(journal) && !QFile::remove(journal))
         return failed(QStringLiteral("无法删除旧数据库留下的日志文件：%1")
                           .arg(QDir::toNativeSeparators(journal)));
-    if (!diskWrites::replaceFile(temporary.fileName(), databaseFile))
+    if (!diskWrites::replaceFile(temporary.fileName(), target))
         return failed(QStringLiteral("无法替换数据库文件（可能正被其他程序使用）：%1")
                           .arg(QDir::toNativeSeparators(databaseFile)));
     temporary.setAutoRemove(false);

@@ -127,7 +127,8 @@ QString keepOriginal(const QString& databaseFile, const QDir& folder, const QDat
         const QString name = sequence == 1 ? stem + QStringLiteral(".db")
                                            : QStringLiteral("%1-%2.db").arg(stem).arg(sequence);
         const QString target = folder.filePath(name);
-        if (QFileInfo::exists(target))
+        // A dangling link at the name is taken too, and is never written through.
+        if (diskWrites::nameTaken(target))
             continue;
         return diskWrites::keepAs(databaseFile, target) ? target : QString();
     }
@@ -139,20 +140,37 @@ QString keepOriginal(const QString& databaseFile, const QDir& folder, const QDat
 UpgradeOutcome DatabaseUpgrade::run(const QString& databaseFile, const QString& key,
                                     const QDate& today)
 {
-    const QDir folder = QFileInfo(databaseFile).absoluteDir();
+    // A database reached through a symbolic link (from a folder that several seats share) is
+    // upgraded where the link points: the link stays a link, every seat finds the upgraded
+    // file, the lock is the one they all take, and the original is kept as a second name of
+    // the file itself rather than of the link.
+    const QString target = diskWrites::finalTarget(databaseFile);
+    if (target.isEmpty())
+        return failed(QStringLiteral("数据库文件的链接绕了一圈指回自己，找不到真正的数据库文件：%1")
+                          .arg(QDir::toNativeSeparators(databaseFile)));
+    const QDir folder = QFileInfo(target).absoluteDir();
+    const auto folderRefused = [&] {
+        if (target == QFileInfo(databaseFile).absoluteFilePath())
+            return cannotWrite(folder);
+        return QStringLiteral(
+                   "数据库文件是指向 %1 的链接，但无法在那个文件夹写入，所以没有升级：%2")
+            .arg(QDir::toNativeSeparators(target), folderName(folder));
+    };
     // A second copy of the program starting at the same moment waits here, then finds the file
     // in the current format below and leaves it alone.
     QLockFile lock(folder.filePath(kLockName));
     // Stale only when the copy that holds it is gone, however long a large file takes.
     lock.setStaleLockTime(0);
     if (!lock.tryLock(kLockWaitMs))
-        return failed(QStringLiteral("另一个墨鸢正在升级数据库文件，请等它完成后再试：%1")
-                          .arg(QDir::toNativeSeparators(databaseFile)));
+        return failed(lock.error() == QLockFile::LockFailedError
+                          ? QStringLiteral("另一个墨鸢正在升级数据库文件，请等它完成后再试：%1")
+                                .arg(QDir::toNativeSeparators(databaseFile))
+                          : folderRefused());
 
     // Expected in the old format; in the current one when another copy got here first.
     Handle original;
     Format format = Format::SqlCipher3;
-    int code = keyedFile::openExisting(original, databaseFile, key, SQLITE_OPEN_READWRITE, &format);
+    int code = keyedFile::openExisting(original, target, key, SQLITE_OPEN_READWRITE, &format);
     if (code == SQLITE_OK && format == Format::Current)
         return UpgradeOutcome{true, {}, {}};
     // From its next read until it is closed, this connection keeps its hold on the file: a seat
@@ -169,7 +187,7 @@ UpgradeOutcome DatabaseUpgrade::run(const QString& databaseFile, const QString& 
 
     QTemporaryFile upgraded(folder.filePath(kTemporaryTemplate));
     if (!upgraded.open())
-        return failed(cannotWrite(folder));
+        return failed(folderRefused());
     upgraded.close();
     code = exportInto(original.db, upgraded.fileName(), key);
     if (code != SQLITE_OK)
@@ -179,13 +197,13 @@ UpgradeOutcome DatabaseUpgrade::run(const QString& databaseFile, const QString& 
                 : cannotWrite(folder));
     if (!holdsTheSameRows(upgraded.fileName(), key, *rows))
         return failed(QStringLiteral("升级后的数据库文件没有通过检查（完整性或记录数不符）。"));
-    // The permissions the file had, not the temporary file's owner-only ones: the other users
-    // of a shared folder keep their access.
+    // The owner, group and permissions the file had, not the temporary file's owner-only
+    // ones: the other users of a shared folder keep their access.
     if (!diskWrites::flushToDisk(upgraded.fileName())
-        || !QFile::setPermissions(upgraded.fileName(), QFileInfo(databaseFile).permissions()))
+        || !diskWrites::takeOwnerAndMode(target, upgraded.fileName()))
         return failed(cannotWrite(folder));
 
-    const QString kept = keepOriginal(databaseFile, folder, today);
+    const QString kept = keepOriginal(target, folder, today);
     if (kept.isEmpty())
         return failed(QStringLiteral("无法在数据库所在的文件夹保留原来的数据库文件：%1")
                           .arg(folderName(folder)));
@@ -193,7 +211,7 @@ UpgradeOutcome DatabaseUpgrade::run(const QString& databaseFile, const QString& 
     // version that writes from here on writes into the kept original, which is the same file
     // where the file system allows it.
     sqlite3_close(original.release());
-    if (!diskWrites::replaceFile(upgraded.fileName(), databaseFile))
+    if (!diskWrites::replaceFile(upgraded.fileName(), target))
         return failed(QStringLiteral("无法替换数据库文件（可能正被其他程序使用）：%1")
                           .arg(QDir::toNativeSeparators(databaseFile)));
     upgraded.setAutoRemove(false);

@@ -14,7 +14,8 @@ struct UpgradeOutcome {
 
 // Rewrites a database file of SQLCipher 3's format in the current one, once, when it is first
 // opened by this version. The original stays as it is, under the name
-// okdata-sqlcipher3-YYYYMMDD.db beside the database (-2, -3… when that is taken). The new file
+// okdata-sqlcipher3-YYYYMMDD.db beside the database (-2, -3… when that is taken; beside the
+// file itself when the database's name is a symbolic link, which stays a link). The new file
 // is written under a temporary name with sqlcipher_export, must pass the integrity check and
 // hold as many rows in every table, and only then is renamed into the database's place: a crash
 // at any moment leaves the old file or the upgraded one there, never a half-written one.
