@@ -35,6 +35,10 @@ private Q_SLOTS:
     void longListShowsProgressAndMayBeCancelled();
     void failedWriteLeavesNoHalfFile_data();
     void failedWriteLeavesNoHalfFile();
+    void exportIsTheUsersAlone_data();
+    void exportIsTheUsersAlone();
+    void exportOntoALinkIsRefused_data();
+    void exportOntoALinkIsRefused();
 
 private:
     QByteArray fileBytes(const QString& path) const;
@@ -282,6 +286,69 @@ void TestCsvExport::failedWriteLeavesNoHalfFile()
     QVERIFY(failure.endsWith(QDir::toNativeSeparators(path)));
     QCOMPARE(fileBytes(path), QByteArray("the earlier export"));
     QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"list.csv"});
+}
+
+void TestCsvExport::exportIsTheUsersAlone_data()
+{
+    QTest::addColumn<bool>("replacing");
+    QTest::newRow("new file") << false;
+    QTest::newRow("file readable by everyone replaced") << true;
+}
+
+void TestCsvExport::exportIsTheUsersAlone()
+{
+    QFETCH(bool, replacing);
+    const QString path = m_folder->filePath("list.csv");
+    if (replacing) {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("the earlier export") > 0);
+        old.close();
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    }
+    QCOMPARE(GridExport(m_grid, m_dialogs).writeCsv(path), QString());
+    QVERIFY(fileBytes(path).contains("2026-03-05"));
+    // Owner, group and others, without the bits Qt adds for whoever asks.
+    QCOMPARE(QFileInfo(path).permissions() & 0x7077,
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void TestCsvExport::exportOntoALinkIsRefused_data()
+{
+    QTest::addColumn<bool>("dangling");
+    QTest::newRow("link to a file elsewhere") << false;
+    QTest::newRow("link to no file yet") << true;
+}
+
+void TestCsvExport::exportOntoALinkIsRefused()
+{
+    QFETCH(bool, dangling);
+    QVERIFY(QDir(m_folder->path()).mkdir("别处"));
+    const QString elsewhere = m_folder->filePath("别处/重要.txt");
+    if (!dangling) {
+        QFile other(elsewhere);
+        QVERIFY(other.open(QIODevice::WriteOnly) && other.write("someone's file") > 0);
+    }
+    const QString link = m_folder->filePath("list.csv");
+    QVERIFY(QFile::link(elsewhere, link));
+
+    // The question before replacing names only the link: nothing behind it may be replaced.
+    m_dialogs.expectSaveFile(link);
+    QVERIFY(!GridExport(m_grid, m_dialogs).exportToCsv("list.csv"));
+    QCOMPARE(m_dialogs.boxes().size(), 2);
+    QVERIFY2(m_dialogs.boxes()[1].text.contains("链接"), qPrintable(m_dialogs.boxes()[1].text));
+    QVERIFY(m_dialogs.boxes()[1].text.endsWith(QDir::toNativeSeparators(link)));
+
+    QVERIFY(QFileInfo(link).isSymbolicLink());
+    QCOMPARE(QFileInfo(link).symLinkTarget(), elsewhere);
+    if (dangling)
+        QVERIFY(!QFileInfo::exists(elsewhere));
+    else
+        QCOMPARE(fileBytes(elsewhere), QByteArray("someone's file"));
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QStringList{"list.csv"});
+    QCOMPARE(QDir(m_folder->filePath("别处")).entryList(QDir::Files | QDir::Hidden),
+             dangling ? QStringList{} : QStringList{"重要.txt"});
 }
 
 QTEST_MAIN(TestCsvExport)

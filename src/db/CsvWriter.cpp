@@ -3,6 +3,7 @@
 #include "common/TextHelpers.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 bool CsvWriter::looksLikeFormula(const QString& cell)
 {
@@ -33,7 +34,21 @@ CsvWriter::CsvWriter(const QString& path, TextEncoding encoding)
 
 bool CsvWriter::open()
 {
-    if (!m_file.open(QIODevice::WriteOnly)) {
+    // A symbolic link is refused, not written through: the question before replacing a file
+    // named the link, and the file it points to lies elsewhere, perhaps not the user's to
+    // replace at all; naming another file is simple and replaces nothing unasked.
+    if (QFileInfo(m_file.fileName()).isSymbolicLink()) {
+        m_error = QStringLiteral("这个名字是一个指向别处文件的链接，为了不覆盖它所指向的文件，"
+                                 "没有保存。请换一个文件名：%1")
+                      .arg(QDir::toNativeSeparators(m_file.fileName()));
+        return false;
+    }
+    // Owner-only like every other file of the program: the list holds every customer's
+    // details. A file being replaced does not pass its permissions on either: whatever it
+    // held before, others may have been allowed to read, and the list is not for them.
+    if (!m_file.open(QIODevice::WriteOnly)
+        || !m_file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        m_file.cancelWriting();
         m_error = QStringLiteral("无法在这个文件夹中保存文件，请检查是否有写入权限：%1")
                       .arg(QDir::toNativeSeparators(m_file.fileName()));
         return false;

@@ -12,12 +12,14 @@
 // keeps the rest, emoji included, instead of losing them), every line ended by CRLF, a
 // field quoted when it holds a comma, a quote or a line break. The file is written under a
 // temporary name beside the target and takes its place only once it is complete, so a full
-// disk or a crash never leaves half a file where the user expects the whole one.
+// disk or a crash never leaves half a file where the user expects the whole one. The file is
+// its owner's alone, and a symbolic link at the name is refused rather than written through.
 class CsvWriter {
 public:
     explicit CsvWriter(const QString& path, TextEncoding encoding = TextEncoding::Utf8);
 
-    // False, with the reason in error(), when no file can be made beside the target.
+    // False, with the reason in error(), when no file can be made beside the target or the
+    // target is a symbolic link.
     bool open();
     void writeRow(const QStringList& cells);
     // Puts the finished file in place; false, with the reason in error(), when it could not be
