@@ -5,6 +5,7 @@
 #include "FileBytes.h"
 #include "FileSizeLimit.h"
 #include "OldFormatFile.h"
+#include "PermissionsObeyed.h"
 #include "TestDatabase.h"
 
 #include "db/Database.h"
@@ -77,6 +78,7 @@ private Q_SLOTS:
     void init();
     void oldFileIsUpgradedOnceAndKept();
     void fileReachedThroughALinkIsUpgradedWhereItIs();
+    void linkIntoAFolderThatCannotBeWrittenChangesNothing();
     void wrongPasswordChangesNothing();
     void failedUpgradeChangesNothing();
     void oldBackupIsRestoredAndUpgraded();
@@ -191,6 +193,33 @@ void TestDatabaseUpgrade::fileReachedThroughALinkIsUpgradedWhereItIs()
         QCOMPARE(int(upgraded.st_uid), 4321);
         QCOMPARE(int(upgraded.st_gid), 4321);
     }
+}
+
+void TestDatabaseUpgrade::linkIntoAFolderThatCannotBeWrittenChangesNothing()
+{
+    QTemporaryDir shared;
+    const QString target = QDir(shared.path()).filePath(QStringLiteral("okdata.db"));
+    QVERIFY(QFile::rename(file(), target));
+    QVERIFY(QFile::link(target, file()));
+
+    QVERIFY(QFile::setPermissions(shared.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    Database db;
+    bool opened = false;
+    {
+        PermissionsObeyed obeyed;
+        opened = db.open(configuration(kKey), m_folder->path());
+    }
+    QFile::setPermissions(shared.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    // Not an upgraded private copy beside the program in the link's place: nothing at all.
+    QVERIFY(!opened);
+    QVERIFY2(db.openError().contains(QStringLiteral("无法在那个文件夹写入")),
+             qPrintable(db.openError()));
+    QVERIFY(QFileInfo(file()).isSymbolicLink());
+    QCOMPARE(readFileBytes(target), m_bytes);
+    QCOMPARE(folderEntries(), QStringList{"okdata.db"});
+    QCOMPARE(QDir(shared.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"okdata.db"});
 }
 
 void TestDatabaseUpgrade::wrongPasswordChangesNothing()
