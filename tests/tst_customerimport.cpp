@@ -403,6 +403,9 @@ void TestCustomerImport::anotherDatabaseWithTooLongAFieldIsRefused()
     CustomerRecord c;
     c.hostName = QStringLiteral("好");
     c.domain = QStringLiteral("a.cn");
+    c.category = QStringLiteral("虚拟主机");
+    c.purchaseDate = c.expiryDate = QDate(2026, 1, 2);
+    c.price = QStringLiteral("好");
     QVERIFY(db().execute(db().statements().insertCustomer(c)));
     const QString tooLong(ImportLimits::longestCell + 1, u'长');
     (field == 0 ? c.hostName : c.price) = tooLong;
