@@ -247,8 +247,8 @@ void TestImportProcesses::importHoldsLittleMemoryAtAnySize_data()
     QTest::addColumn<QByteArray>("row"); // repeated after the header
     QTest::addColumn<int>("rows");
     QTest::addColumn<QString>("outcome"); // what the importer says last
-    // 600,000 rows of which all but the first are skipped as duplicates: every one of them a
-    // line of the report.
+    // 600,000 rows, all but the first skipped as duplicates: each of them a row the report has a
+    // word for.
     QTest::newRow("600,000 rows") << QByteArray("客户,a.cn\r\n") << 600000 << "imported 1";
     // A cell of 120 MB without a line break.
     QTest::newRow("one cell of 120 MB")
@@ -285,7 +285,8 @@ void TestImportProcesses::importHoldsLittleMemoryAtAnySize()
 
     // What the importer takes with the database open and nothing read: about 16 MB here. The
     // limit leaves room for the rows in flight, a report of ImportReport::mostLines and the
-    // engine's cache, and none for anything that grows with the file.
+    // engine's cache, and none for anything that grows with the rows read. (What does grow is
+    // one duplicate key for each different customer of the file: some 130 bytes each.)
     constexpr int mostMiB = 48;
     QElapsedTimer timer;
     timer.start();
