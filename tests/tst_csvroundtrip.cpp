@@ -4,6 +4,7 @@
 #include "TestDatabase.h"
 #include "WindowFixture.h"
 
+#include "db/ImportLimits.h"
 #include "db/Records.h"
 #include "transfer/ImportWindow.h"
 
@@ -66,7 +67,9 @@ void TestCsvRoundTrip::init()
     Database& db = m_fixture->database();
     QVERIFY(db.execute(db.statements().insertCategory(QStringLiteral("虚拟主机"))));
 
-    const QString longText = QString(50'000, u'长') + QString(50'000, u'x');
+    // As long as a cell of an import may be: what the add page's boxes take.
+    const QString longText =
+        QString(20'000, u'长') + QString(ImportLimits::longestCell - 20'000, u'x');
     const QList<CustomerRecord> customers = {
         hostile(QStringLiteral("=HYPERLINK(\"http://x\")"),
                 {"+86 138-0000", "@qq", "a,b\"c\"@x.cn", "line1\r\nline2\nline3"}, "-12.5", "+300",

@@ -5,6 +5,7 @@
 #include "common/TextCodec.h"
 #include "db/CsvSource.h"
 #include "db/CsvWriter.h"
+#include "db/ImportLimits.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -49,6 +50,8 @@ private Q_SLOTS:
     void badFilesAreRefusedInWords();
     void errorsFarIntoAFileNameTheirLine_data();
     void errorsFarIntoAFileNameTheirLine();
+    void rowsBeyondTheLimitsAreRefusedWhereTheyAre_data();
+    void rowsBeyondTheLimitsAreRefusedWhereTheyAre();
     void largeFileAndHugeCellReadInChunks_data();
     void largeFileAndHugeCellReadInChunks();
     void exportedTextsComeBackUnchanged_data();
@@ -234,6 +237,57 @@ void TestCsvSource::errorsFarIntoAFileNameTheirLine()
     QVERIFY(read.rows.size() <= 20000);
 }
 
+void TestCsvSource::rowsBeyondTheLimitsAreRefusedWhereTheyAre_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("opens"); // the fault lies beyond the rows read on opening
+    QTest::addColumn<QString>("message");
+
+    const QByteArray header = "编号,主机名\n";
+    const qsizetype longest = ImportLimits::longestCell;
+    QByteArray columns = "a";
+    for (int i = 1; i < 32000; ++i)
+        columns += ",a";
+    QTest::newRow("a header of 32,000 columns") << columns + "\n1\n"
+                                                << false << "第 1 行超过 256 列";
+    QTest::newRow("a cell one character too long")
+        << header + "1,2\n2," + QByteArray(longest + 1, 'x') + "\n"
+        << false << "第 3 行第 2 列（“主机名”）的内容超过 32767 个字符";
+    QTest::newRow("a cell of Chinese one character too long")
+        << header + "1," + QString(longest + 1, u'续').toUtf8() + "\n"
+        << false << "第 2 行第 2 列（“主机名”）的内容超过 32767 个字符";
+    QTest::newRow("a header cell too long") << QByteArray(longest + 1, 'x') + ",b\n1,2\n"
+                                            << false << "第 1 行第 1 列的内容超过";
+    QTest::newRow("a quoted cell over many lines")
+        << header + "1,\"" + QByteArray(longest, 'x').replace(500, 1, "\n") + "x\"\n"
+        << false << "第 2 行第 2 列（“主机名”）的内容超过";
+    // 20 MB without a line break or a delimiter: refused long before the file's end.
+    QTest::newRow("a cell of 20 MB") << header + "1," + QByteArray(20 << 20, 'x') + "\n"
+                                     << false << "第 2 行第 2 列（“主机名”）的内容超过";
+    QByteArray far = header;
+    for (int i = 0; i < 20000; ++i)
+        far += QByteArray::number(i) + ",主机.cn\n";
+    QTest::newRow("a row of 300 cells far on") << far + QByteArray(299, ',') + "\n"
+                                               << true << "第 20002 行超过 256 列";
+    QTest::newRow("a long cell far on") << far + "1," + QByteArray(longest + 1, 'x') + "\n"
+                                        << true << "第 20002 行第 2 列（“主机名”）的内容超过";
+}
+
+void TestCsvSource::rowsBeyondTheLimitsAreRefusedWhereTheyAre()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, opens);
+    QFETCH(QString, message);
+    CsvSource source(file(bytes));
+    QCOMPARE(source.open(), opens);
+    const QString error = opens ? readAll(source).error : source.error();
+    QVERIFY2(error.contains(message), qPrintable(error));
+    // Reading stopped at the fault: a file is never read whole to find out.
+    if (bytes.size() > 10 << 20)
+        QVERIFY2(source.progressPermille() < 10,
+                 qPrintable(QString::number(source.progressPermille())));
+}
+
 void TestCsvSource::largeFileAndHugeCellReadInChunks_data()
 {
     QTest::addColumn<TextEncoding>("encoding");
@@ -246,11 +300,11 @@ void TestCsvSource::largeFileAndHugeCellReadInChunks()
 {
     QFETCH(TextEncoding, encoding);
     // Many chunks of two- to four-byte characters, so that some are cut at a chunk's end, and one
-    // cell of 100,000 characters with quotes and line breaks in it.
+    // cell as long as a cell may be, over several chunks, with quotes and line breaks in it.
     QString huge;
-    for (int i = 0; huge.size() < 100000; ++i)
+    for (int i = 0; huge.size() < ImportLimits::longestCell; ++i)
         huge += i % 1000 == 999 ? QStringLiteral("\"\r\n") : QStringLiteral("续");
-    huge.truncate(100000);
+    huge.truncate(ImportLimits::longestCell);
     const int rows = 40000;
     QString text = "编号,名称\r\n";
     for (int i = 1; i <= rows; ++i)

@@ -3,6 +3,7 @@
 
 #include "db/CustomerImport.h"
 #include "db/DatabaseSource.h"
+#include "db/ImportLimits.h"
 #include "db/ImportMapping.h"
 #include "db/ImportRowCheck.h"
 
@@ -76,7 +77,10 @@ private Q_SLOTS:
     void cancelOrFailureLeavesTheDatabaseAsItWas_data();
     void cancelOrFailureLeavesTheDatabaseAsItWas();
     void reportIsSavedAsCsv();
+    void reportOfAHugeImportStaysSmall();
 
+    void anotherDatabaseWithTooLongAFieldIsRefused_data();
+    void anotherDatabaseWithTooLongAFieldIsRefused();
     void anotherDatabaseFileIsCopied();
     void anotherDatabaseThatCannotBeOpened_data();
     void anotherDatabaseThatCannotBeOpened();
@@ -245,12 +249,14 @@ void TestCustomerImport::importKeepsWhatPassesAndReportsTheRest()
     const ImportReport& report = outcome.report;
     QCOMPARE(report.imported, 2);
     QCOMPARE(report.skipped, 4);
+    // Line 2 went in without a remark: it is counted, not listed.
+    QCOMPARE(report.importedWithoutNote, 1);
     QCOMPARE(report.createdCategories, QStringList{"云主机"});
     QStringList lines;
     for (const ImportReport::Line& line : report.lines)
         lines << QStringLiteral("%1 %2 %3").arg(line.position).arg(line.imported).arg(line.reason);
     QCOMPARE(lines,
-             QStringList({"2 1 ", "3 0 与列表中的客户重复（主机名和域名相同）",
+             QStringList({"3 0 与列表中的客户重复（主机名和域名相同）",
                           "4 1 新的空间类型“云主机”，导入时新建",
                           "5 0 与第 2 行重复（主机名和域名相同）", "6 0 到期时间“someday”不是日期",
                           "7 0 本行有 3 个字段，标题行有 12 个"}));
@@ -264,8 +270,8 @@ void TestCustomerImport::duplicatesCanBeImportedAnyway()
     const CustomerImport::Outcome outcome = runImport(db(), source, choices);
     QCOMPARE(outcome.report.imported, 3);
     QCOMPARE(storedCustomers(db()).size(), 4);
-    QVERIFY(outcome.report.lines[2].imported);
-    QCOMPARE(outcome.report.lines[2].reason, QStringLiteral("与第 3 行重复（主机名和域名相同）"));
+    QVERIFY(outcome.report.lines[1].imported);
+    QCOMPARE(outcome.report.lines[1].reason, QStringLiteral("与第 3 行重复（主机名和域名相同）"));
 }
 
 void TestCustomerImport::unknownTypesGoIntoAChosenCategory()
@@ -327,7 +333,7 @@ void TestCustomerImport::cancelOrFailureLeavesTheDatabaseAsItWas()
 
 void TestCustomerImport::reportIsSavedAsCsv()
 {
-    ListSource source(gridHeader, {row("h,1"), row("")});
+    ListSource source(gridHeader, {row("h,1"), row(""), row("h2"), row("h3", "a.cn", "新")});
     const CustomerImport::Outcome outcome = runImport(db(), source);
     QTemporaryDir folder;
     const QString path = folder.filePath("报告.csv");
@@ -336,10 +342,106 @@ void TestCustomerImport::reportIsSavedAsCsv()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
-    QCOMPARE(
-        QString::fromUtf8(bytes),
-        QStringLiteral("行号,主机名,结果,说明\r\n2,\"h,1\",已导入,\r\n3,,跳过,主机名为空\r\n"));
+    QCOMPARE(QString::fromUtf8(bytes),
+             QStringLiteral("行号,主机名,结果,说明\r\n3,,跳过,主机名为空\r\n"
+                            "5,h3,已导入,新的空间类型“新”，导入时新建\r\n"
+                            ",,,另有 2 行已导入，没有需要说明的，不逐行列出。\r\n"));
     QCOMPARE(outcome.report.saveCsv(folder.filePath("no/such/folder/r.csv")).isEmpty(), false);
+}
+
+void TestCustomerImport::reportOfAHugeImportStaysSmall()
+{
+    // Rows without a remark, then more rows to report than a report lists, with cells as long
+    // as a cell may be.
+    const QString longest(ImportLimits::longestCell, u'长');
+    QList<QStringList> rows;
+    for (int i = 0; i < 200; ++i)
+        rows << row(QStringLiteral("h%1").arg(i));
+    for (int i = 0; i < ImportReport::mostLines + 500; ++i)
+        rows << row(QString(), "a.cn", "虚拟主机", longest);
+    ListSource source(gridHeader, rows);
+    const CustomerImport::Outcome outcome = runImport(db(), source);
+    const ImportReport& report = outcome.report;
+    QCOMPARE(report.imported, 200);
+    QCOMPARE(report.skipped, ImportReport::mostLines + 500);
+    QCOMPARE(report.importedWithoutNote, 200);
+    QCOMPARE(report.unlisted, 500);
+    QCOMPARE(report.lines.size(), ImportReport::mostLines);
+    QCOMPARE(report.lines.first().position, 202);
+    qsizetype characters = 0;
+    for (const ImportReport::Line& line : report.lines)
+        characters += line.hostName.size() + line.reason.size();
+    QVERIFY2(characters < 4 * 1000 * 1000, qPrintable(QString::number(characters)));
+    QVERIFY(report.lines.first().reason.contains(QStringLiteral("主机名为空")));
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath("报告.csv");
+    QCOMPARE(report.saveCsv(path), QString());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(
+        QString::fromUtf8(file.readAll())
+            .endsWith(QStringLiteral(",,,另有 200 行已导入，没有需要说明的，不逐行列出。\r\n"
+                                     ",,,另有 500 行跳过或有提示，报告只列出前 10000 行。\r\n")));
+}
+
+void TestCustomerImport::anotherDatabaseWithTooLongAFieldIsRefused_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("host name") << 0 << "主机名";
+    QTest::newRow("price") << 8 << "价格";
+}
+
+void TestCustomerImport::anotherDatabaseWithTooLongAFieldIsRefused()
+{
+    QFETCH(int, field);
+    QFETCH(QString, title);
+    QFETCH_GLOBAL(QString, engine);
+    // The list itself, read as another database through a connection of its own: a customer
+    // fine, then one with a field the add page could not hold, then one fine again.
+    CustomerRecord c;
+    c.hostName = QStringLiteral("好");
+    c.domain = QStringLiteral("a.cn");
+    c.category = QStringLiteral("虚拟主机");
+    c.purchaseDate = c.expiryDate = QDate(2026, 1, 2);
+    c.price = QStringLiteral("好");
+    QVERIFY(db().execute(db().statements().insertCustomer(c)));
+    const QString tooLong(ImportLimits::longestCell + 1, u'长');
+    (field == 0 ? c.hostName : c.price) = tooLong;
+    QVERIFY(db().execute(db().statements().insertCustomer(c)));
+    c.hostName = c.price = QStringLiteral("好");
+    QVERIFY(db().execute(db().statements().insertCustomer(c)));
+    qint64 tooLongNumber = 0;
+    {
+        Recordset r = db().query({QStringLiteral("select max(bh) - 1 from khxx"), {}});
+        tooLongNumber = r.field(1).toCount();
+        r.close();
+    }
+
+    QString error;
+    std::unique_ptr<DatabaseSource> source =
+        engine == QLatin1String("postgresql")
+            ? DatabaseSource::openOdbc(TestDatabase::configuration(engine).connection, &error)
+            : DatabaseSource::openFile(db().embeddedFile(), TestDatabase::password, QString(),
+                                       &error);
+    QVERIFY2(source, qPrintable(error));
+    QVERIFY(source->rewind());
+    QVERIFY(source->next()); // the customer already in the list
+    const std::optional<SourceRow> fine = source->next();
+    QVERIFY(fine);
+    QCOMPARE(fine->cells.value(0), QStringLiteral("好"));
+    QVERIFY(!source->next());
+    QVERIFY2(
+        source->error().contains(QStringLiteral("第 3 位客户（编号 %1）的“%2”超过 32767 个字符")
+                                     .arg(tooLongNumber)
+                                     .arg(title)),
+        qPrintable(source->error()));
+
+    // An import of it brings in nothing.
+    const qint64 before = storedCustomers(db()).size();
+    QCOMPARE(runImport(db(), *source).result, CustomerImport::Result::Failed);
+    QCOMPARE(storedCustomers(db()).size(), before);
 }
 
 void TestCustomerImport::anotherDatabaseFileIsCopied()

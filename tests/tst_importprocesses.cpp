@@ -2,7 +2,8 @@
 // random moments: while it reads the file, writes the rows, creates the new space types or
 // commits. An import is one transaction, so whatever moment the kill hits, the database opens,
 // passes the engine's integrity check and holds the customers and categories it had before, or,
-// when the kill came after the commit, every one of the import besides.
+// when the kill came after the commit, every one of the import besides. And an import held to a
+// small memory limit, to show that what it holds does not grow with the file.
 #include "ReliabilityTally.h"
 
 #include "db/Database.h"
@@ -26,11 +27,15 @@ constexpr int kImported = 20000;
 // The importing process and what it said.
 class Importer {
 public:
-    Importer(const QString& folder, const QString& csv)
+    Importer(const QString& folder, const QString& csv, int mostMiB = 0)
     {
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(IMPORTER_PROGRAM), {folder, csv});
+        QStringList arguments = {folder, csv};
+        if (mostMiB > 0)
+            arguments << QString::number(mostMiB);
+        m_process.start(QStringLiteral(IMPORTER_PROGRAM), arguments);
     }
+    bool crashed() const { return m_process.exitStatus() == QProcess::CrashExit; }
     ~Importer()
     {
         if (m_process.state() != QProcess::NotRunning) {
@@ -65,6 +70,7 @@ public:
     bool started = false;
     bool imported = false;
     QStringList failures;
+    QStringList said;
 
 private:
     void readAvailable()
@@ -74,6 +80,7 @@ private:
         while ((end = m_buffer.indexOf('\n')) >= 0) {
             const QString line = QString::fromUtf8(m_buffer.left(end));
             m_buffer.remove(0, end + 1);
+            said << line;
             started = started || line == QLatin1String("start");
             imported = imported || line.startsWith(QLatin1String("imported "));
             if (line.startsWith(QLatin1String("failed ")))
@@ -128,6 +135,8 @@ class TestImportProcesses : public QObject {
 private Q_SLOTS:
     void cleanupTestCase() { m_tally.print(); }
     void killedWhileImportingLeavesTheListAsItWas();
+    void importHoldsLittleMemoryAtAnySize_data();
+    void importHoldsLittleMemoryAtAnySize();
 
 private:
     ReliabilityTally m_tally;
@@ -231,6 +240,64 @@ void TestImportProcesses::killedWhileImportingLeavesTheListAsItWas()
     }
     qInfo("%d kills before the commit, %d after it", killedMidImport, completed);
     QCOMPARE(killedMidImport, 12);
+}
+
+void TestImportProcesses::importHoldsLittleMemoryAtAnySize_data()
+{
+    QTest::addColumn<QByteArray>("row"); // repeated after the header
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("outcome"); // what the importer says last
+    // 600,000 rows, all but the first skipped as duplicates: each of them a row the report has a
+    // word for.
+    QTest::newRow("600,000 rows") << QByteArray("客户,a.cn\r\n") << 600000 << "imported 1";
+    // A cell of 120 MB without a line break.
+    QTest::newRow("one cell of 120 MB")
+        << QByteArray(1 << 20, 'x') << 120 << "failed 文件“%1”第 2 行第 1 列（“主机名”）的内容超过";
+}
+
+void TestImportProcesses::importHoldsLittleMemoryAtAnySize()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer maps terabytes of shadow memory: no data limit can hold it");
+#endif
+    QFETCH(QByteArray, row);
+    QFETCH(int, rows);
+    QFETCH(QString, outcome);
+    QTemporaryDir folder;
+    {
+        Database db;
+        QVERIFY(db.open(Configuration::load(folder.path()), folder.path()));
+    }
+    const QString csv = QDir(folder.path()).filePath(QStringLiteral("大.csv"));
+    {
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QByteArray block = "主机名,域名\r\n";
+        for (int i = 0; i < rows; ++i) {
+            block += row;
+            if (block.size() >= 1 << 20) {
+                QCOMPARE(file.write(block), block.size());
+                block.clear();
+            }
+        }
+        QCOMPARE(file.write(block), block.size());
+    }
+
+    // What the importer takes with the database open and nothing read: about 16 MB here. The
+    // limit leaves room for the rows in flight, a report of ImportReport::mostLines and the
+    // engine's cache, and none for anything that grows with the rows read. (What does grow is
+    // one duplicate key for each different customer of the file: some 130 bytes each.)
+    constexpr int mostMiB = 48;
+    QElapsedTimer timer;
+    timer.start();
+    Importer importer(folder.path(), csv, mostMiB);
+    QVERIFY(importer.waitForEnd(60000));
+    qInfo("%s in %lld ms under %d MiB", QTest::currentDataTag(), timer.elapsed(), mostMiB);
+    QVERIFY2(!importer.crashed(), "the importer ran out of memory");
+    const QString said = importer.said.value(importer.said.size() - 1);
+    if (outcome.contains(QLatin1String("%1")))
+        outcome = outcome.arg(QDir::toNativeSeparators(csv));
+    QVERIFY2(said.startsWith(outcome), qPrintable(said));
 }
 
 QTEST_MAIN(TestImportProcesses)

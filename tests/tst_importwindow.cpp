@@ -5,7 +5,9 @@
 #include "transfer/ImportWindow.h"
 #include "widgets/GridControl.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +17,11 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -84,6 +91,10 @@ private Q_SLOTS:
     void csvFileIsPreviewedMappedAndImported();
     void cancelLeavesTheListAsItWas();
     void badFileChangesNothing();
+    void fileBeyondTheLimitsIsRefusedAtOnce_data();
+    void fileBeyondTheLimitsIsRefusedAtOnce();
+    void readingTheFileCanBeCancelled_data();
+    void readingTheFileCanBeCancelled();
     void anotherDatabaseIsChosenReadAndImported();
     void wrongPasswordChangesNothing();
     void fileDialogStartsInAFolderThatExists_data();
@@ -212,6 +223,102 @@ void TestImportWindow::badFileChangesNothing()
     QCOMPARE(m_fixture->dialogs.boxes().last().form, FakeDialogs::Form::Error);
     QVERIFY(!m_fixture->window().importWindow().isVisible());
     QCOMPARE(customerCount(m_fixture->window().database()), 1);
+}
+
+void TestImportWindow::fileBeyondTheLimitsIsRefusedAtOnce_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    QByteArray columns = "a";
+    for (int i = 1; i < 3000; ++i)
+        columns += ",a";
+    QTest::newRow("a header of 3,000 columns") << columns + "\n1\n"
+                                               << "第 1 行超过 256 列";
+    QTest::newRow("a cell of 50 MB") << "主机名,域名\n" + QByteArray(50 << 20, 'x') + "\n"
+                                     << "第 2 行第 1 列（“主机名”）的内容超过 32767 个字符";
+}
+
+void TestImportWindow::fileBeyondTheLimitsIsRefusedAtOnce()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    const QString path = m_fixture->programFolder() + QStringLiteral("/大.csv");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+    openCsv(path);
+    const FakeDialogs::Box& box = m_fixture->dialogs.boxes().last();
+    QCOMPARE(box.form, FakeDialogs::Form::Error);
+    QVERIFY2(box.text.contains(message), qPrintable(box.text));
+    QVERIFY(!m_fixture->window().importWindow().isVisible());
+}
+
+void TestImportWindow::readingTheFileCanBeCancelled_data()
+{
+    QTest::addColumn<bool>("again"); // read again for another encoding, or opened
+    QTest::newRow("opening") << false;
+    QTest::newRow("reading again") << true;
+}
+
+void TestImportWindow::readingTheFileCanBeCancelled()
+{
+    QFETCH(bool, again);
+    const QString path = writeCsv(m_fixture->programFolder(), {"主机名,域名", "甲,a.cn"});
+    QWidget* importing = again ? openCsv(path) : nullptr;
+    // A file that holds its reader up: a pipe, written to from a thread of its own after a
+    // while, so that a reader that blocked the window ends too and the test fails, not hangs.
+    QVERIFY(QFile::remove(path));
+    const QByteArray pipe = QFile::encodeName(path);
+    QCOMPARE(mkfifo(pipe.constData(), 0600), 0);
+    std::thread writer([pipe] {
+        QThread::msleep(3000);
+        const int fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+            const QByteArray text = "主机名,域名\r\n乙,b.cn\r\n";
+            [[maybe_unused]] const ssize_t written = ::write(fd, text.constData(), text.size());
+            ::close(fd);
+        }
+    });
+    // 取消 as soon as the progress box shows.
+    int cancelled = 0;
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<QProgressDialog*>(top);
+                progress && progress->objectName() == QStringLiteral("读取进度框")
+                && progress->isVisible() && cancelled == 0) {
+                for (QPushButton* button : progress->findChildren<QPushButton*>())
+                    button->click();
+                ++cancelled;
+            }
+    });
+    poll.start();
+    if (again) {
+        auto* encoding = child<QComboBox>(importing, "导入编码组合框");
+        encoding->setCurrentIndex(encoding->findText(QStringLiteral("GBK（简体中文）")));
+        Q_EMIT encoding->activated(encoding->currentIndex());
+    } else {
+        importing = openCsv(path);
+    }
+    poll.stop();
+    writer.join();
+
+    QCOMPARE(cancelled, 1);
+    // The window is as it was: closed, or showing the file as it was read before.
+    QCOMPARE(importing->isVisible(), again);
+    if (again) {
+        QCOMPARE(child<QComboBox>(importing, "导入编码组合框")->currentText(),
+                 QStringLiteral("UTF-8"));
+        auto* preview = child<QTableWidget>(importing, "导入预览表格");
+        QCOMPARE(preview->rowCount(), 1);
+        QCOMPARE(preview->item(0, 0)->text(), QStringLiteral("甲"));
+        QVERIFY(child<QPushButton>(importing, "开始导入按钮")->isEnabled());
+    }
+    QCOMPARE(customerCount(m_fixture->window().database()), 1);
+    // The abandoned reading ends on its own.
+    QTest::qWait(200);
 }
 
 QWidget* TestImportWindow::readOtherDatabase(const QString& file, const QString& password)

@@ -1,6 +1,7 @@
 #include "db/CsvSource.h"
 
 #include "db/CsvWriter.h"
+#include "db/ImportLimits.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,6 +22,9 @@ constexpr int kSampleRows = 20;
 
 // libcsv's parser states (csv_parser::pstate), for telling whether a quoted field is open.
 constexpr int kFieldBegun = 2;
+// A UTF-8 text takes at most three bytes for each of its UTF-16 units: a cell libcsv holds more
+// bytes of than this is too long whatever it says.
+constexpr size_t kLongestCellBytes = 3 * size_t(ImportLimits::longestCell);
 
 int noSpace(unsigned char) { return 0; }
 
@@ -353,6 +357,14 @@ bool CsvSource::feedPiece()
                      .arg(m_line));
         return false;
     }
+    if (!m_error.isEmpty())
+        return false;
+    // libcsv gathers a cell in its own buffer until the cell ends, which in a file made to hurt
+    // may be never: a piece is at most a chunk, so the buffer is looked at after every one.
+    if (m_parser->entry_pos > kLongestCellBytes) {
+        failTooLong(int(m_cells.size()));
+        return false;
+    }
     const bool inQuotes = m_parser->pstate == kFieldBegun && m_parser->quoted;
     if (inQuotes && (!m_inQuotes || m_fieldsInPiece > 0))
         m_quoteLine = m_line;
@@ -429,14 +441,42 @@ void CsvSource::fail(const QString& message)
     m_ready.clear();
 }
 
+void CsvSource::failTooLong(int column)
+{
+    const QString name = m_header.value(column);
+    // In one pass: a header may hold a % sign and a digit.
+    fail(QStringLiteral("文件“%1”第 %2 行第 %3 列%4的内容超过 %5 个字符，比客户资料的任何一栏能放下"
+                        "的都长。请检查这个文件的分隔符和引号，或者把这一格改短后再导入。")
+             .arg(fileName(m_file), QString::number(m_rowLine), QString::number(column + 1),
+                  name.isEmpty() ? QString() : QStringLiteral("（“%1”）").arg(name.left(40)),
+                  QString::number(ImportLimits::longestCell)));
+}
+
 void CsvSource::onField(const char* data, size_t length)
 {
-    m_cells << QString::fromUtf8(data, qsizetype(length));
+    if (!m_error.isEmpty())
+        return;
+    if (m_cells.size() >= ImportLimits::mostColumns) {
+        fail(QStringLiteral("文件“%1”第 %2 行超过 %3 列，不像是客户资料。请检查这个文件的分隔符，"
+                            "或者删去多余的列后再导入。")
+                 .arg(fileName(m_file))
+                 .arg(m_rowLine)
+                 .arg(ImportLimits::mostColumns));
+        return;
+    }
+    QString cell = QString::fromUtf8(data, qsizetype(length));
+    if (cell.size() > ImportLimits::longestCell) {
+        failTooLong(int(m_cells.size()));
+        return;
+    }
+    m_cells << std::move(cell);
     ++m_fieldsInPiece;
 }
 
 void CsvSource::onRowEnd()
 {
+    if (!m_error.isEmpty())
+        return;
     m_ready.append(SourceRow{m_rowLine, std::move(m_cells)});
     m_cells = QStringList();
     m_rowOpen = false;

@@ -15,7 +15,8 @@ struct csv_parser;
 // reads in little memory. Its encoding and delimiter are found from the head of the file and
 // can be changed by the user; the first row is the header. Cells come as they stand in the
 // file: no spaces trimmed, the apostrophe a spreadsheet guard added left on (see unguarded()).
-// Rows with more or fewer cells than the header are passed on as they are.
+// Rows with more or fewer cells than the header are passed on as they are; a row or a cell
+// beyond ImportLimits ends reading there, error() naming its line and column.
 class CsvSource : public ImportSource {
 public:
     struct EncodingName {
@@ -38,6 +39,7 @@ public:
     // first rows; a fault further on ends reading there, error() telling it.
     bool open();
 
+    QString path() const { return m_file.fileName(); }
     TextEncoding encoding() const { return m_encoding; }
     // Read with this encoding from the next open() or rewind() on.
     void setEncoding(TextEncoding encoding);
@@ -73,6 +75,8 @@ private:
     bool readChunk();
     void finish();
     void fail(const QString& message);
+    // Refuses the cell at this 0-based column of the row being read as too long.
+    void failTooLong(int column);
     void onField(const char* data, size_t length);
     void onRowEnd();
     static void fieldCallback(void* data, size_t length, void* self);

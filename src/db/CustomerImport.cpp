@@ -131,11 +131,8 @@ bool CustomerImport::writeRows(const QSet<QString>& known, const Progress& progr
                 || !m_database.execute(statements.insertCustomer(checked.customer)))
                 return false;
             line.imported = true;
-            ++report.imported;
-        } else {
-            ++report.skipped;
         }
-        report.lines.append(std::move(line));
+        report.add(std::move(line));
         const int permille = m_source.progressPermille();
         if (permille != reported || ++sinceReport >= rowsBetweenReports) {
             reported = permille;

@@ -1,5 +1,6 @@
 #include "db/DatabaseSource.h"
 
+#include "db/ImportLimits.h"
 #include "db/ImportMapping.h"
 #include "db/Records.h"
 #include "db/Statements.h"
@@ -11,14 +12,6 @@
 namespace {
 
 const QString unreadable = QStringLiteral("无法读取要导入的数据库中的客户（数据表 khxx 和 lb）。");
-
-QString customerColumns()
-{
-    QStringList columns;
-    for (int field = 0; field < StoredCustomer::fieldCount; ++field)
-        columns << QLatin1String(StoredCustomer::columnName(field));
-    return columns.join(QStringLiteral(", "));
-}
 
 } // namespace
 
@@ -112,7 +105,7 @@ bool DatabaseSource::rewind()
     m_read = 0;
     // In the order they were added, so the new numbers keep it.
     m_rows = m_connection->query(
-        {QStringLiteral("select %1 from khxx order by bh").arg(customerColumns()), {}});
+        Statements(m_connection->dialect()).selectCustomersToImport(ImportLimits::longestCell));
     if (!m_rows)
         m_error = unreadable;
     return m_rows != nullptr;
@@ -132,8 +125,24 @@ std::optional<SourceRow> DatabaseSource::next()
     SourceRow row;
     row.position = ++m_read;
     row.cells.reserve(StoredCustomer::fieldCount);
-    for (int column = 0; column < StoredCustomer::fieldCount; ++column)
-        row.cells << m_rows->value(column).toDisplayText();
+    for (int column = 0; column < StoredCustomer::fieldCount; ++column) {
+        const qint64 length = m_rows->value(StoredCustomer::fieldCount + column).toCount();
+        QString cell = m_rows->value(column).toDisplayText();
+        if (length > ImportLimits::longestCell || cell.size() > ImportLimits::longestCell) {
+            // A field nobody could open on the add page, nor read back at every start without
+            // a long wait: the whole import is refused, like a file with such a cell.
+            m_error = QStringLiteral("要导入的数据库中第 %1 位客户（编号 %2）的“%3”超过 %4 个"
+                                     "字符，比客户资料的这一栏能放下的长，无法导入。请先在那个"
+                                     "数据库中把它改短。")
+                          .arg(m_read)
+                          .arg(m_rows->value(2 * StoredCustomer::fieldCount).toDisplayText())
+                          .arg(ImportMapping::fieldTitle(column))
+                          .arg(ImportLimits::longestCell);
+            m_rows.reset();
+            return std::nullopt;
+        }
+        row.cells << std::move(cell);
+    }
     return row;
 }
 

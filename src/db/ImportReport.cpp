@@ -2,6 +2,42 @@
 
 #include "db/CsvWriter.h"
 
+namespace {
+
+// A line quotes the row's host name and, in its reason, the cells at fault: a cell can hold tens
+// of thousands of characters, which no one reads in a report.
+constexpr qsizetype longestHostName = 100;
+constexpr qsizetype longestReason = 300;
+
+QString shortened(QString text, qsizetype longest)
+{
+    if (text.size() <= longest)
+        return text;
+    text.truncate(longest);
+    return text + QStringLiteral("…");
+}
+
+} // namespace
+
+void ImportReport::add(Line line)
+{
+    if (line.imported)
+        ++imported;
+    else
+        ++skipped;
+    if (line.imported && line.reason.isEmpty()) {
+        ++importedWithoutNote;
+        return;
+    }
+    if (lines.size() >= mostLines) {
+        ++unlisted;
+        return;
+    }
+    line.hostName = shortened(std::move(line.hostName), longestHostName);
+    line.reason = shortened(std::move(line.reason), longestReason);
+    lines.append(std::move(line));
+}
+
 QString ImportReport::saveCsv(const QString& path) const
 {
     CsvWriter writer(path);
@@ -13,6 +49,8 @@ QString ImportReport::saveCsv(const QString& path) const
         writer.writeRow({QString::number(line.position), line.hostName,
                          line.imported ? QStringLiteral("已导入") : QStringLiteral("跳过"),
                          line.reason});
+    for (const QString& sentence : unlistedRows())
+        writer.writeRow({QString(), QString(), QString(), sentence});
     return writer.commit() ? QString() : writer.error();
 }
 
@@ -23,4 +61,17 @@ QString ImportReport::summary() const
         text +=
             QStringLiteral("新建空间类型：%1。").arg(createdCategories.join(QStringLiteral("、")));
     return text;
+}
+
+QStringList ImportReport::unlistedRows() const
+{
+    QStringList sentences;
+    if (importedWithoutNote > 0)
+        sentences << QStringLiteral("另有 %1 行已导入，没有需要说明的，不逐行列出。")
+                         .arg(importedWithoutNote);
+    if (unlisted > 0)
+        sentences << QStringLiteral("另有 %1 行跳过或有提示，报告只列出前 %2 行。")
+                         .arg(unlisted)
+                         .arg(mostLines);
+    return sentences;
 }

@@ -3,7 +3,9 @@
 #include <QList>
 #include <QString>
 
-// What an import did with each row of its source, for the user to read and keep.
+// What an import did with its source's rows, for the user to read and keep. Only the rows that
+// need a word have a line of their own, and only so many of them, their texts cut short: the
+// rest are counted, so an import of millions of rows keeps a report of a few megabytes.
 struct ImportReport {
     struct Line {
         qint64 position = 0; // the source's line or row number
@@ -12,14 +14,25 @@ struct ImportReport {
         QString reason; // why it was skipped, or what was noted about an imported row
     };
 
-    QList<Line> lines;
+    // The most lines a report keeps; more than anyone reads, few enough to hold at any size.
+    static constexpr int mostLines = 10000;
+
+    QList<Line> lines; // the skipped rows and the imported ones with a note, in source order
     qint64 imported = 0;
     qint64 skipped = 0;
+    qint64 importedWithoutNote = 0; // imported rows without a line of their own
+    qint64 unlisted = 0;            // rows that needed a line after the report had its mostLines
     QStringList createdCategories;
 
-    // Writes the report as a CSV file (行号, 主机名, 结果, 说明); the reason in the program's
-    // words when it could not be written, empty when it was.
+    // Counts the row as imported or skipped and keeps its line when it needs one.
+    void add(Line line);
+    // Writes the report as a CSV file (行号, 主机名, 结果, 说明), with a closing line for each
+    // count of rows without a line of their own; the reason in the program's words when it
+    // could not be written, empty when it was.
     QString saveCsv(const QString& path) const;
     // "已导入 12 位客户，跳过 3 行。"
     QString summary() const;
+    // What the lines leave out, one sentence each: the rows imported without a note and the
+    // rows beyond mostLines. Empty when the lines tell everything.
+    QStringList unlistedRows() const;
 };

@@ -11,6 +11,22 @@ QList<Value> customerFields(const CustomerRecord& c)
             Value::text(c.cost),        Value::text(c.profit)};
 }
 
+// The length in characters of a column's value as text, in the engine's own words.
+QString textLength(Dialect dialect, const QString& column)
+{
+    switch (dialect) {
+    case Dialect::Sqlite:
+        return QStringLiteral("length(%1)").arg(column);
+    case Dialect::PostgreSql:
+        return QStringLiteral("length(cast(%1 as text))").arg(column);
+    case Dialect::Access:
+        return QStringLiteral("len(%1)").arg(column);
+    case Dialect::Standard:
+        break;
+    }
+    return QString();
+}
+
 } // namespace
 
 Statement Statements::countCategories() const
@@ -101,6 +117,29 @@ Statement Statements::updateCustomerAsOpened(const CustomerRecord& customer,
 Statement Statements::deleteCustomer(qint64 bh) const
 {
     return {QStringLiteral("delete from khxx where bh = ?"), {Value::integer(bh)}};
+}
+
+Statement Statements::selectCustomersToImport(qsizetype longest) const
+{
+    QStringList values;
+    QStringList lengths;
+    for (int field = 0; field < StoredCustomer::fieldCount; ++field) {
+        const QString column = QLatin1String(StoredCustomer::columnName(field));
+        const QString length = textLength(m_dialect, column);
+        if (length.isEmpty()) {
+            values << column;
+            lengths << QStringLiteral("0");
+        } else {
+            values << QStringLiteral("case when %1 > %2 then null else %3 end")
+                          .arg(length)
+                          .arg(longest)
+                          .arg(column);
+            lengths << length;
+        }
+    }
+    return {QStringLiteral("select %1, %2, bh from khxx order by bh")
+                .arg(values.join(QStringLiteral(", ")), lengths.join(QStringLiteral(", "))),
+            {}};
 }
 
 Statement Statements::selectCustomerKeys() const

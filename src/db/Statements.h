@@ -32,6 +32,11 @@ public:
     Statement updateCustomerAsOpened(const CustomerRecord& customer,
                                      const StoredCustomer& opened) const;
     Statement deleteCustomer(qint64 bh) const;
+    // Every customer of another database in the order they were added, for an import: the
+    // eleven fields (a field longer than `longest` characters comes as NULL, so that it never
+    // crosses over whole), then the length of each of them, then bh. An engine whose length
+    // function is not known gives 0 for the lengths: the reader measures what it gets.
+    Statement selectCustomersToImport(qsizetype longest) const;
     // The host name and domain of every customer: what an import compares its rows with.
     Statement selectCustomerKeys() const;
     // The columns the statistics add up (bh, xm, fl, bz, gmrq, dd, cb, lr), of the customers

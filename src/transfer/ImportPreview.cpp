@@ -34,38 +34,56 @@ void mark(QTableWidgetItem* item, const RowProblem& problem)
 
 } // namespace
 
-QString ImportPreview::show(ImportSource& source, const ImportRowCheck& check,
-                            const QSet<QString>& existingKeys, bool importDuplicates)
+ImportPreview::Rows ImportPreview::read(ImportSource& source, const ImportRowCheck& check,
+                                        const QSet<QString>& existingKeys, bool importDuplicates)
 {
-    const QStringList header = source.header();
-    m_table->clear();
-    m_table->setRowCount(0);
-    m_table->setColumnCount(int(header.size()));
-    m_table->setHorizontalHeaderLabels(header);
-    if (!source.rewind())
-        return source.error();
+    Rows read;
+    read.header = source.header();
+    if (!source.rewind()) {
+        read.error = source.error();
+        return read;
+    }
     DuplicateRule duplicates(existingKeys, importDuplicates);
-    int refused = 0;
-    int notes = 0;
-    QStringList rowNumbers;
-    while (m_table->rowCount() < previewRows) {
+    while (read.rows.size() < previewRows) {
         const std::optional<SourceRow> row = source.next();
         if (!row)
             break;
         CheckedRow checked = check.check(*row);
         duplicates.apply(checked, row->position);
+        const bool refused = checked.refused();
+        Rows::Row shown{row->position, {}, std::move(checked.problems), refused};
+        for (const QString& cell : row->cells)
+            shown.cells << cell.left(longestShown);
+        read.rows.append(std::move(shown));
+    }
+    read.error = source.error();
+    return read;
+}
+
+QString ImportPreview::show(const Rows& read)
+{
+    m_table->clear();
+    m_table->setRowCount(0);
+    m_table->setColumnCount(int(read.header.size()));
+    m_table->setHorizontalHeaderLabels(read.header);
+    if (read.rows.isEmpty() && !read.error.isEmpty())
+        return read.error;
+    int refused = 0;
+    int notes = 0;
+    QStringList rowNumbers;
+    for (const Rows::Row& row : read.rows) {
         const int r = m_table->rowCount();
         m_table->insertRow(r);
-        rowNumbers << QString::number(row->position);
-        const int columns = qMax(int(row->cells.size()), m_table->columnCount());
+        rowNumbers << QString::number(row.position);
+        const int columns = qMax(int(row.cells.size()), m_table->columnCount());
         if (columns > m_table->columnCount())
             m_table->setColumnCount(columns);
         for (int c = 0; c < columns; ++c) {
-            auto* item = new QTableWidgetItem(row->cells.value(c).left(longestShown));
+            auto* item = new QTableWidgetItem(row.cells.value(c));
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             m_table->setItem(r, c, item);
         }
-        for (const RowProblem& problem : checked.problems) {
+        for (const RowProblem& problem : row.problems) {
             if (problem.column >= 0) {
                 mark(m_table->item(r, problem.column), problem);
             } else {
@@ -73,14 +91,14 @@ QString ImportPreview::show(ImportSource& source, const ImportRowCheck& check,
                     mark(m_table->item(r, c), problem);
             }
         }
-        if (checked.refused())
+        if (row.refused)
             ++refused;
-        else if (!checked.problems.isEmpty())
+        else if (!row.problems.isEmpty())
             ++notes;
     }
     m_table->setVerticalHeaderLabels(rowNumbers);
-    if (!source.error().isEmpty())
-        return source.error();
+    if (!read.error.isEmpty())
+        return read.error;
     const int shown = m_table->rowCount();
     if (shown == 0)
         return QStringLiteral("文件中没有客户行。");

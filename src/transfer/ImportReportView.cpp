@@ -36,19 +36,15 @@ ImportReportView::ImportReportView(Dialogs& dialogs, QWidget* parent)
 void ImportReportView::showReport(const ImportReport& report)
 {
     m_report = report;
-    // Rows that went in without a remark need no line of their own on screen.
-    QList<const ImportReport::Line*> worthShowing;
-    for (const ImportReport::Line& line : report.lines)
-        if (!line.imported || !line.reason.isEmpty())
-            worthShowing << &line;
+    // Rows that went in without a remark have no line; the summary counts them.
     QString summary = report.summary();
-    if (worthShowing.size() > shownLines)
+    if (report.lines.size() > shownLines || report.unlisted > 0)
         summary += QStringLiteral("下表列出前 %1 行，完整报告请保存。").arg(shownLines);
     m_summary->setText(summary);
-    const int rows = int(qMin<qsizetype>(worthShowing.size(), shownLines));
+    const int rows = int(qMin<qsizetype>(report.lines.size(), shownLines));
     m_lines->setRowCount(rows);
     for (int r = 0; r < rows; ++r) {
-        const ImportReport::Line& line = *worthShowing[r];
+        const ImportReport::Line& line = report.lines[r];
         const QStringList cells = {
             QString::number(line.position), line.hostName,
             line.imported ? QStringLiteral("已导入") : QStringLiteral("跳过"), line.reason};

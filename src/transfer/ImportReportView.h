@@ -14,7 +14,7 @@ class ImportReportView : public QWidget {
     Q_OBJECT
 
 public:
-    // The table lists at most this many rows; the saved report holds them all.
+    // The table lists at most this many rows; the saved report holds every line the report kept.
     static constexpr int shownLines = 1000;
 
     ImportReportView(Dialogs& dialogs, QWidget* parent);

@@ -12,6 +12,7 @@
 #include "transfer/ImportPreview.h"
 #include "transfer/ImportReportView.h"
 #include "widgets/PlainText.h"
+#include "widgets/WorkWithCancel.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -148,12 +149,51 @@ void ImportWindow::openCsvImport()
     if (!path)
         return;
     auto csv = std::make_unique<CsvSource>(*path);
-    if (!csv->open()) {
-        m_dialogs.error(csv->error());
+    CustomerImport reader(m_database, *csv, {}, {}, QDate());
+    const std::optional<QSet<QString>> categories = reader.readCategories();
+    const std::optional<QSet<QString>> keys = reader.readExistingKeys();
+    if (!categories || !keys) {
+        m_dialogs.readError();
         return;
     }
-    CsvSource* file = csv.get();
-    showSource(std::move(csv), file, QDir::toNativeSeparators(*path));
+    // As showSource() leaves the choices: new space types are made.
+    ImportChoices chosen = choices();
+    chosen.unknownTypeTarget.clear();
+    chosen.cleanCell = &CsvSource::unguarded;
+    const std::shared_ptr<CsvReading> reading = readCsv(std::move(csv), *categories, *keys, chosen);
+    if (!reading)
+        return;
+    if (!reading->opened) {
+        m_dialogs.error(reading->csv->error());
+        return;
+    }
+    CsvSource* file = reading->csv.get();
+    showSource(std::move(reading->csv), file, QDir::toNativeSeparators(*path), *categories, *keys,
+               reading.get());
+}
+
+std::shared_ptr<ImportWindow::CsvReading> ImportWindow::readCsv(std::unique_ptr<CsvSource> csv,
+                                                                const QSet<QString>& categories,
+                                                                const QSet<QString>& existingKeys,
+                                                                const ImportChoices& chosen)
+{
+    auto reading = std::make_shared<CsvReading>();
+    reading->csv = std::move(csv);
+    const QDate today = m_clock.now().date();
+    // The work shares nothing with the window: after a cancel it ends on its own, unseen.
+    const bool ended = WorkWithCancel::run(
+        isVisible() ? this : parentWidget(), title, QStringLiteral("正在读取文件，请稍候……"),
+        [reading, categories, existingKeys, chosen, today] {
+            reading->opened = reading->csv->open();
+            if (!reading->opened)
+                return;
+            reading->mapping = ImportMapping::fromHeader(reading->csv->header());
+            const ImportRowCheck check(reading->mapping, int(reading->csv->header().size()),
+                                       categories, chosen, today);
+            reading->preview =
+                ImportPreview::read(*reading->csv, check, existingKeys, chosen.importDuplicates);
+        });
+    return ended ? reading : nullptr;
 }
 
 void ImportWindow::openDatabaseImport()
@@ -171,13 +211,8 @@ void ImportWindow::openDatabaseImport()
 void ImportWindow::openChosenDatabase()
 {
     std::unique_ptr<ImportSource> source = m_databasePage->openSource();
-    if (source)
-        showSource(std::move(source), nullptr, m_databasePage->sourceName());
-}
-
-void ImportWindow::showSource(std::unique_ptr<ImportSource> source, CsvSource* csv,
-                              const QString& name)
-{
+    if (!source)
+        return;
     CustomerImport reader(m_database, *source, {}, {}, QDate());
     const std::optional<QSet<QString>> categories = reader.readCategories();
     const std::optional<QSet<QString>> keys = reader.readExistingKeys();
@@ -185,8 +220,15 @@ void ImportWindow::showSource(std::unique_ptr<ImportSource> source, CsvSource* c
         m_dialogs.readError();
         return;
     }
-    m_categories = *categories;
-    m_existingKeys = *keys;
+    showSource(std::move(source), nullptr, m_databasePage->sourceName(), *categories, *keys);
+}
+
+void ImportWindow::showSource(std::unique_ptr<ImportSource> source, CsvSource* csv,
+                              const QString& name, const QSet<QString>& categories,
+                              const QSet<QString>& existingKeys, const CsvReading* reading)
+{
+    m_categories = categories;
+    m_existingKeys = existingKeys;
     m_source = std::move(source);
     m_csv = csv;
     m_csvLine->setVisible(csv != nullptr);
@@ -196,10 +238,13 @@ void ImportWindow::showSource(std::unique_ptr<ImportSource> source, CsvSource* c
         m_encoding->setCurrentIndex(m_encoding->findData(int(csv->encoding())));
         m_delimiter->setCurrentIndex(m_delimiter->findData(QString(csv->delimiter())));
     }
-    m_mapping = ImportMapping::fromHeader(m_source->header());
+    m_mapping = reading ? reading->mapping : ImportMapping::fromHeader(m_source->header());
     fillMappingTable();
     fillTypeChoices();
-    refreshPreview();
+    if (reading)
+        showPreview(reading->preview);
+    else
+        refreshPreview();
     m_pages->setCurrentWidget(m_setupPage);
     show();
     raise();
@@ -210,9 +255,20 @@ void ImportWindow::readCsvAgain()
 {
     if (!m_csv)
         return;
-    m_csv->setEncoding(TextEncoding(m_encoding->currentData().toInt()));
-    m_csv->setDelimiter(m_delimiter->currentData().toString().at(0));
-    if (!m_csv->open()) {
+    auto csv = std::make_unique<CsvSource>(m_csv->path());
+    csv->setEncoding(TextEncoding(m_encoding->currentData().toInt()));
+    csv->setDelimiter(m_delimiter->currentData().toString().at(0));
+    const std::shared_ptr<CsvReading> reading =
+        readCsv(std::move(csv), m_categories, m_existingKeys, choices());
+    if (!reading) {
+        // Cancelled: the boxes go back to what the window shows.
+        m_encoding->setCurrentIndex(m_encoding->findData(int(m_csv->encoding())));
+        m_delimiter->setCurrentIndex(m_delimiter->findData(QString(m_csv->delimiter())));
+        return;
+    }
+    m_csv = reading->csv.get();
+    m_source = std::move(reading->csv);
+    if (!reading->opened) {
         m_mapping = ImportMapping();
         fillMappingTable();
         m_preview->clear();
@@ -221,9 +277,9 @@ void ImportWindow::readCsvAgain()
         m_import->setEnabled(false);
         return;
     }
-    m_mapping = ImportMapping::fromHeader(m_csv->header());
+    m_mapping = reading->mapping;
     fillMappingTable();
-    refreshPreview();
+    showPreview(reading->preview);
 }
 
 void ImportWindow::fillMappingTable()
@@ -282,8 +338,12 @@ void ImportWindow::refreshPreview()
     const ImportChoices chosen = choices();
     const ImportRowCheck check(m_mapping, int(m_source->header().size()), m_categories, chosen,
                                m_clock.now().date());
-    QString summary =
-        ImportPreview(m_preview).show(*m_source, check, m_existingKeys, chosen.importDuplicates);
+    showPreview(ImportPreview::read(*m_source, check, m_existingKeys, chosen.importDuplicates));
+}
+
+void ImportWindow::showPreview(const ImportPreview::Rows& rows)
+{
+    QString summary = ImportPreview(m_preview).show(rows);
     const bool hostMapped = m_mapping.columnOf(ImportMapping::hostNameField) >= 0;
     if (!hostMapped)
         summary = QStringLiteral("没有一列导入为“主机名”：请在上面的表中选出主机名所在的列。");

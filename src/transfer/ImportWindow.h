@@ -2,6 +2,7 @@
 
 #include "db/ImportMapping.h"
 #include "db/ImportRowCheck.h"
+#include "transfer/ImportPreview.h"
 
 #include <QDialog>
 #include <QSet>
@@ -47,13 +48,31 @@ public:
     void importCustomers();
 
 private:
+    // A CSV file opened, mapped and previewed on a thread of its own.
+    struct CsvReading {
+        std::unique_ptr<CsvSource> csv;
+        bool opened = false;
+        ImportMapping mapping;
+        ImportPreview::Rows preview;
+    };
+
     void buildControls();
-    void showSource(std::unique_ptr<ImportSource> source, CsvSource* csv, const QString& name);
+    // Opens the file and reads its preview off the window's thread, checked against these
+    // space types and customers; nullptr when the user cancelled, the window unchanged.
+    std::shared_ptr<CsvReading> readCsv(std::unique_ptr<CsvSource> csv,
+                                        const QSet<QString>& categories,
+                                        const QSet<QString>& existingKeys,
+                                        const ImportChoices& chosen);
+    // The preview when it was read already (a CSV file), or read now.
+    void showSource(std::unique_ptr<ImportSource> source, CsvSource* csv, const QString& name,
+                    const QSet<QString>& categories, const QSet<QString>& existingKeys,
+                    const CsvReading* reading = nullptr);
     void readCsvAgain();
     void fillMappingTable();
     void changeMapping(int column, int field);
     void fillTypeChoices();
     void refreshPreview();
+    void showPreview(const ImportPreview::Rows& rows);
     ImportChoices choices() const;
 
     Database& m_database;

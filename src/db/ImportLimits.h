@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QtGlobal>
+
+// How much one row of an import may bring in. A source is refused where it goes beyond these
+// while it is read, before anything of it is held whole or shown: a file or a partner database
+// can hold anything, and every customer the list keeps is read again at every start.
+struct ImportLimits {
+    // The longest text a cell may hold, in UTF-16 units: what the add page's boxes accept (they
+    // set no maximum length of their own, so it is QLineEdit's), so that every imported
+    // customer can be opened, changed and saved there like one typed in.
+    static constexpr qsizetype longestCell = 32767;
+    // The most columns a source may have. A customer has eleven fields and the files people
+    // bring have a few more beside them; hundreds of columns is no customer list, and every
+    // column costs the window a choice box and a preview column.
+    static constexpr int mostColumns = 256;
+};
