@@ -1,3 +1,4 @@
+#include "HostileFile.h"
 #include "ListSource.h"
 #include "TestDatabase.h"
 
@@ -490,7 +491,7 @@ void TestCustomerImport::anotherDatabaseFileIsCopied()
 
 void TestCustomerImport::anotherDatabaseThatCannotBeOpened_data()
 {
-    QTest::addColumn<QString>("which"); // "missing", "wrong key", "itself"
+    QTest::addColumn<QString>("which"); // "missing", "wrong key", "itself", or a hostile kind
     QTest::addColumn<QString>("message");
     QTest::newRow("missing file") << "missing"
                                   << "找不到数据库文件";
@@ -498,6 +499,10 @@ void TestCustomerImport::anotherDatabaseThatCannotBeOpened_data()
                                     << "密码不对";
     QTest::newRow("the open database") << "itself"
                                        << "不能导入到它自己";
+    // Reading the file would run what it defines, or read columns that it computes.
+    for (const char* kind : {"trigger", "extra table", "other columns"})
+        QTest::newRow(kind) << QString::fromLatin1(kind)
+                            << hostileFile::reasonFor(QString::fromLatin1(kind));
 }
 
 void TestCustomerImport::anotherDatabaseThatCannotBeOpened()
@@ -508,6 +513,8 @@ void TestCustomerImport::anotherDatabaseThatCannotBeOpened()
     QVERIFY2(other.open(QStringLiteral("sqlcipher")), qPrintable(other.error()));
     const QString file = other.database().embeddedFile();
     other.database().close();
+    if (hostileFile::statementsFor(which)[0] != '\0')
+        QVERIFY(hostileFile::make(which, file, TestDatabase::password));
     const QString path = which == "missing" ? file + QStringLiteral(".gone") : file;
     QString error;
     const auto source =

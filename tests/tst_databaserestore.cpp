@@ -2,10 +2,14 @@
 // another key; a restore brings back the backup's customers after keeping the file it replaces;
 // a backup that cannot be used, or a file that cannot be kept first, changes nothing; a
 // database shared through a symbolic link or its group stays shared; what a killed restore
-// left is swept.
+// left is swept. A backup that holds anything beyond the program's own tables, or more bytes
+// than its pages, is damaged whatever its pages say, and its check never runs what the file
+// defines.
 #include "DatabaseDamage.h"
 #include "EncryptedFile.h"
 #include "FileBytes.h"
+#include "HostileFile.h"
+#include "OldFormatFile.h"
 #include "PermissionsObeyed.h"
 #include "TestDatabase.h"
 
@@ -68,6 +72,9 @@ private Q_SLOTS:
     void linkIntoAFolderThatCannotBeWrittenChangesNothing();
     void copiesAbandonedByAKilledRestoreAreSwept_data();
     void copiesAbandonedByAKilledRestoreAreSwept();
+    void hostileBackupIsRefusedUnrun_data();
+    void hostileBackupIsRefusedUnrun();
+    void stoppedCheckEndsInTheMiddle();
 
 private:
     QString databaseFile() const { return QDir(m_db->programFolder()).filePath("okdata.db"); }
@@ -375,7 +382,58 @@ void TestDatabaseRestore::copiesAbandonedByAKilledRestoreAreSwept()
     }
 
     QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), QStringList({running, "okdata.db"}));
-}
+    void TestDatabaseRestore::hostileBackupIsRefusedUnrun_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("oldFormat");
+        for (const char* kind : {"trigger", "endless view", "view", "extra table", "other columns",
+                                 "extra index", "padded"})
+            QTest::newRow(kind) << QString::fromLatin1(kind) << false;
+        QTest::newRow("trigger in a backup of the old format") << QStringLiteral("trigger") << true;
+    }
 
-QTEST_GUILESS_MAIN(TestDatabaseRestore)
+    void TestDatabaseRestore::hostileBackupIsRefusedUnrun()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, oldFormat);
+        const QString backup = backUp(kMonday);
+        QVERIFY(!backup.isEmpty());
+        if (oldFormat)
+            QVERIFY(oldFormatFile::rewrite(backup, kKey));
+        QVERIFY(hostileFile::make(kind, backup, kKey, oldFormat));
+        const QByteArray hostile = readFileBytes(backup);
+        QVERIFY(addCustomers({"王五"}));
+        m_db->database().close();
+        const QByteArray before = readFileBytes(databaseFile());
+
+        const BackupCheck found = DatabaseRestore::check(backup, kKey);
+        QCOMPARE(found.state, State::Damaged);
+        QVERIFY2(found.reason.contains(hostileFile::reasonFor(kind)), qPrintable(found.reason));
+
+        const RestoreOutcome outcome =
+            DatabaseRestore::restore(databaseFile(), kKey, backup, backupFolder(), kNow);
+        QVERIFY(!outcome.ok);
+        QVERIFY2(outcome.error.contains("已经损坏") && outcome.error.contains(found.reason),
+                 qPrintable(outcome.error));
+        QCOMPARE(readFileBytes(databaseFile()), before);
+        QCOMPARE(readFileBytes(backup), hostile);
+        QCOMPARE(DatabaseRestore::list(backupFolder()).size(), 1);
+        QCOMPARE(hostNames(m_db->programFolder()), QStringList({"张三", "李四", "王五"}));
+    }
+
+    // The window that checks a large backup is closed in the middle of it: the statement running
+    // ends, not only the list of backups.
+    void TestDatabaseRestore::stoppedCheckEndsInTheMiddle()
+    {
+        QVERIFY(databaseDamage::makeFilledDatabase(TestDatabase::configuration("sqlcipher"),
+                                                   m_db->programFolder(), 3000));
+        const QString backup = backUp(kMonday);
+        QVERIFY(!backup.isEmpty());
+        std::atomic<bool> stop = true;
+        QVERIFY(DatabaseRestore::check(backup, kKey, &stop).state != State::Intact);
+        stop = false;
+        QCOMPARE(DatabaseRestore::check(backup, kKey, &stop).state, State::Intact);
+    }
+
+    QTEST_GUILESS_MAIN(TestDatabaseRestore)
 #include "tst_databaserestore.moc"

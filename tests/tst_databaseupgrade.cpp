@@ -4,6 +4,7 @@
 // upgrade cannot finish.
 #include "FileBytes.h"
 #include "FileSizeLimit.h"
+#include "HostileFile.h"
 #include "OldFormatFile.h"
 #include "PermissionsObeyed.h"
 #include "TestDatabase.h"
@@ -81,6 +82,8 @@ private Q_SLOTS:
     void linkIntoAFolderThatCannotBeWrittenChangesNothing();
     void wrongPasswordChangesNothing();
     void failedUpgradeChangesNothing();
+    void foreignOldFileIsLeftAsItIs_data();
+    void foreignOldFileIsLeftAsItIs();
     void oldBackupIsRestoredAndUpgraded();
 
 private:
@@ -252,6 +255,32 @@ void TestDatabaseUpgrade::failedUpgradeChangesNothing()
     QVERIFY2(db.open(configuration(kKey), m_folder->path()), qPrintable(db.openError()));
     QVERIFY(!db.upgradeNotice().isEmpty());
     QCOMPARE(dump(file(), /*compatible=*/false), m_before);
+}
+
+void TestDatabaseUpgrade::foreignOldFileIsLeftAsItIs_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char* kind : {"trigger", "extra table", "other columns"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+// The upgrade would copy a trigger or a table of another program into the new file, where the
+// program would run it or keep it; such a file is not upgraded, and not touched. (A view in the
+// place of a table is refused before, as a table missing.)
+void TestDatabaseUpgrade::foreignOldFileIsLeftAsItIs()
+{
+    QFETCH(QString, kind);
+    QVERIFY(hostileFile::make(kind, file(), kKey, /*compatible=*/true));
+    const QByteArray hostile = readFileBytes(file());
+
+    Database db;
+    QVERIFY(!db.open(configuration(kKey), m_folder->path()));
+    QVERIFY(!db.keyRejected());
+    QVERIFY2(db.openError().contains(hostileFile::reasonFor(kind))
+                 && db.openError().contains(QStringLiteral("原来的文件没有任何改动")),
+             qPrintable(db.openError()));
+    QCOMPARE(readFileBytes(file()), hostile);
+    QCOMPARE(folderEntries(), QStringList{"okdata.db"});
 }
 
 void TestDatabaseUpgrade::oldBackupIsRestoredAndUpgraded()

@@ -1,7 +1,10 @@
 // Restoring a backup in the real window: the list shows each backup's state, 恢复 asks with the
 // backup's date, the file is swapped under a closed connection and every view shows the
-// backup's customers; an unusable backup is refused and the file keeps every byte.
+// backup's customers; an unusable backup is refused and the file keeps every byte. A backup
+// that holds a trigger, a view or a table of its own, or more bytes than its pages, is listed
+// as damaged with what was found, and closing the window never waits on a check.
 #include "DatabaseDamage.h"
+#include "HostileFile.h"
 #include "WindowFixture.h"
 
 #include "db/sqlcipher/DatabaseBackup.h"
@@ -13,6 +16,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -70,6 +74,7 @@ private Q_SLOTS:
     void restoreBringsBackTheBackupInEveryView();
     void unusableBackupChangesNothing_data();
     void unusableBackupChangesNothing();
+    void closingWhileCheckingEndsAtOnce();
 
 private:
     QString databaseFile() const { return QDir(m_fixture->programFolder()).filePath("okdata.db"); }
@@ -94,6 +99,9 @@ void TestRestore::init()
 
 void TestRestore::cleanup()
 {
+    // Gone already when the test closed the program itself.
+    if (!m_fixture)
+        return;
     QVERIFY2(m_fixture->dialogs.allAnswered(), qPrintable(m_fixture->dialogs.failureReport()));
     m_fixture.reset();
 }
@@ -190,18 +198,24 @@ void TestRestore::unusableBackupChangesNothing_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("reason"); // shown on the state and in the refusal
     QTest::newRow("damaged") << "damaged"
-                             << "损坏";
+                             << "损坏"
+                             << "完整性检查";
     QTest::newRow("another key") << "another key"
-                                 << "密码不同";
+                                 << "密码不同" << QString();
     QTest::newRow("confirmation cancelled") << "cancelled"
-                                            << "完好";
+                                            << "完好" << QString();
+    for (const char* kind : {"trigger", "endless view", "extra table", "padded"})
+        QTest::newRow(kind) << QString::fromLatin1(kind) << "损坏"
+                            << hostileFile::reasonFor(QString::fromLatin1(kind));
 }
 
 void TestRestore::unusableBackupChangesNothing()
 {
     QFETCH(QString, kind);
     QFETCH(QString, state);
+    QFETCH(QString, reason);
     const QString backup = QDir(backupFolder()).filePath("okdata-20080304-093000.db");
     QTemporaryDir other;
     if (kind == "another key") {
@@ -217,6 +231,8 @@ void TestRestore::unusableBackupChangesNothing()
         if (kind == "damaged")
             QVERIFY(writeFileBytes(backup,
                                    readFileBytes(backup).replace(4608, 512, QByteArray(512, 'x'))));
+        else if (kind != "cancelled")
+            QVERIFY(hostileFile::make(kind, backup, key()));
     }
     QVERIFY(m_fixture->addCustomer(WindowFixture::customer(QStringLiteral("王五"))) > 0);
     m_fixture->database().close();
@@ -226,6 +242,7 @@ void TestRestore::unusableBackupChangesNothing()
     QTableWidget* list = openRestoreWindow(window);
     QVERIFY(list);
     QCOMPARE(columnTexts(list, 4), QStringList{state});
+    QVERIFY2(list->item(0, 4)->toolTip().contains(reason), qPrintable(list->item(0, 4)->toolTip()));
     selectRow(list, 0);
     if (kind == "cancelled")
         m_fixture->dialogs.expectConfirm(false);
@@ -237,12 +254,35 @@ void TestRestore::unusableBackupChangesNothing()
         QCOMPARE(boxes[0].form, FakeDialogs::Form::Error);
         QVERIFY2(boxes[0].text.contains("不能用来恢复"), qPrintable(boxes[0].text));
         QVERIFY2(boxes[0].text.contains("数据库没有任何改变"), qPrintable(boxes[0].text));
+        QVERIFY2(boxes[0].text.contains(reason), qPrintable(boxes[0].text));
     }
     QCOMPARE(readFileBytes(databaseFile()), before);
     QCOMPARE(DatabaseRestore::list(backupFolder()).size(), 1);
     QCOMPARE(gridNames(window.form().主窗口高级表格), QStringList({"张三", "李四", "王五"}));
     QVERIFY(window.database().isOpen());
     QVERIFY(!window.restoreWindow().isRestoring());
+}
+
+// The program is quit while the newest backup, whose khxx is a view that never ends, is being
+// checked: the window, and with it the program, goes at once.
+void TestRestore::closingWhileCheckingEndsAtOnce()
+{
+    for (int minute = 0; minute < 3; ++minute)
+        QVERIFY(DatabaseBackup::write(databaseFile(), key(), backupFolder(),
+                                      kBackupTime.addSecs(60 * minute))
+                    .ok);
+    const QList<BackupEntry> backups = DatabaseRestore::list(backupFolder());
+    QVERIFY(hostileFile::make("endless view", backups.first().file, key()));
+    m_fixture->database().close();
+    MainWindow& window = m_fixture->openShown();
+    window.form().数据安全菜单恢复备份->trigger();
+    QVERIFY(window.restoreWindow().isChecking());
+
+    QElapsedTimer closing;
+    closing.start();
+    m_fixture.reset();
+    // Generous: a check stops within milliseconds; before, this never ended.
+    QVERIFY2(closing.elapsed() < 5000, qPrintable(QString::number(closing.elapsed())));
 }
 
 QTEST_MAIN(TestRestore)

@@ -35,11 +35,18 @@ std::unique_ptr<DatabaseSource> DatabaseSource::openFile(const QString& path,
         return nullptr;
     }
     bool keyRejected = false;
-    std::unique_ptr<Connection> connection =
+    std::unique_ptr<SqlCipherConnection> connection =
         SqlCipherConnection::open(path, password, error, &keyRejected);
     if (!connection) {
         if (keyRejected)
             *error = QStringLiteral("密码不对，或者这不是墨鸢的数据库文件：%1").arg(path);
+        return nullptr;
+    }
+    // Before any statement reads its tables: a view or a trigger of the other file's own would
+    // run in this program.
+    const QString foreign = connection->foreignSchema();
+    if (!foreign.isEmpty()) {
+        *error = QStringLiteral("不能从这个数据库文件导入：%1\n原因：%2").arg(path, foreign);
         return nullptr;
     }
     std::unique_ptr<DatabaseSource> source(new DatabaseSource(std::move(connection)));

@@ -199,7 +199,10 @@ void RestoreWindow::startChecks()
     m_stopChecks = stop;
     m_checker = QThread::create([this, files, key, generation, stop] {
         for (int row = 0; row < files.size() && !*stop; ++row) {
-            const BackupCheck check = DatabaseRestore::check(files[row], key);
+            const BackupCheck check = DatabaseRestore::check(files[row], key, stop.get());
+            // A check cut short by the stop tells nothing about the backup.
+            if (*stop)
+                break;
             QMetaObject::invokeMethod(
                 this, [this, generation, row, check] { showCheck(generation, row, check); },
                 Qt::QueuedConnection);
@@ -218,8 +221,8 @@ void RestoreWindow::startChecks()
 
 void RestoreWindow::stopChecks()
 {
-    // The check in progress ends by itself at the next backup and is deleted when it has;
-    // nothing here waits for it.
+    // The check in progress ends within moments, in the middle of its statement, and is
+    // deleted when it has; nothing here waits for it.
     if (m_stopChecks)
         *m_stopChecks = true;
     m_checker = nullptr;
@@ -237,6 +240,9 @@ void RestoreWindow::showCheck(int generation, int row, const BackupCheck& check)
     QTableWidgetItem* state = m_list->item(row, StateColumn);
     state->setText(stateText(check.state));
     state->setData(stateRole, int(check.state));
+    // What is wrong with a damaged backup, on the state it explains and in the refusal of a
+    // restore from it.
+    state->setToolTip(check.reason);
     if (!intact)
         state->setForeground(QColor(0xc0, 0x00, 0x00));
     ++m_checked;
@@ -287,7 +293,10 @@ void RestoreWindow::restoreSelectedBackup()
     // checked is checked by the restore itself.
     if (const std::optional<BackupCheck::State> state = rowState(row);
         state && *state != BackupCheck::State::Intact) {
-        m_dialogs.error(DatabaseRestore::refusal(*state, entry.file)
+        BackupCheck known;
+        known.state = *state;
+        known.reason = m_list->item(row, StateColumn)->toolTip();
+        m_dialogs.error(DatabaseRestore::refusal(known, entry.file)
                         + QStringLiteral("\n\n数据库没有任何改变。"));
         return;
     }

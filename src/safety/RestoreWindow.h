@@ -36,7 +36,8 @@ public:
                   DataChanges& changes, const QString& programFolder,
                   const Configuration& configuration);
     // Waits for the threads: a restore must not be left half done, and a check in progress
-    // ends at the next backup.
+    // is stopped in the middle of its statement, so that closing the program never waits on
+    // a backup however large or strange.
     ~RestoreWindow() override;
 
     // The menu command that opens the window, disabled for a shared database; the window

@@ -2,6 +2,7 @@
 
 #include "db/sqlcipher/BackupFiles.h"
 #include "db/sqlcipher/DatabaseBackup.h"
+#include "db/sqlcipher/FileSchema.h"
 #include "db/sqlcipher/KeyedFile.h"
 #include "os/DiskWrites.h"
 
@@ -63,6 +64,25 @@ QString keepDamagedFile(const QString& databaseFile, const QString& backupFolder
     return target;
 }
 
+// A file longer than its pages passes every check of its pages, and a restore would copy
+// the rest too, however large: its size must be the pages' to the byte. The reason when it is
+// not, in the user's words.
+QString sizeFault(sqlite3* db, const QString& file, int* code)
+{
+    const std::optional<qint64> pages = keyedFile::countRows(db, "PRAGMA page_count", code);
+    const std::optional<qint64> pageSize =
+        pages ? keyedFile::countRows(db, "PRAGMA page_size", code) : std::nullopt;
+    if (!pages || !pageSize)
+        return QString();
+    *code = SQLITE_OK;
+    const qint64 size = QFileInfo(file).size();
+    if (size == *pages * *pageSize)
+        return QString();
+    return QStringLiteral("文件大小与其中的页数不符：文件有 %1 字节，按页数应为 %2 字节。")
+        .arg(size)
+        .arg(*pages * *pageSize);
+}
+
 } // namespace
 
 QList<BackupEntry> DatabaseRestore::list(const QString& folder)
@@ -76,7 +96,8 @@ QList<BackupEntry> DatabaseRestore::list(const QString& folder)
     return entries;
 }
 
-BackupCheck DatabaseRestore::check(const QString& file, const QString& key)
+BackupCheck DatabaseRestore::check(const QString& file, const QString& key,
+                                   const std::atomic<bool>* stop)
 {
     BackupCheck result;
     if (!QFileInfo(file).isFile())
@@ -86,7 +107,23 @@ BackupCheck DatabaseRestore::check(const QString& file, const QString& key)
     keyedFile::Handle handle;
     keyedFile::Format format = keyedFile::Format::Current;
     int code = keyedFile::openExisting(handle, file, key, SQLITE_OPEN_READONLY, &format);
-    if (code != SQLITE_OK || !keyedFile::passesIntegrityCheck(handle.db, &code)) {
+    if (code == SQLITE_OK && stop)
+        keyedFile::stopWhen(handle.db, stop);
+    if (code == SQLITE_OK)
+        result.reason = FileSchema::foreignPart(handle.db, &code);
+    if (code == SQLITE_OK && result.reason.isEmpty())
+        result.reason = sizeFault(handle.db, file, &code);
+    if (code == SQLITE_OK && result.reason.isEmpty()) {
+        if (keyedFile::passesIntegrityCheck(handle.db, &code))
+            code = SQLITE_OK;
+        else if (code == SQLITE_ROW)
+            result.reason = QStringLiteral("文件内容没有通过完整性检查。");
+    }
+    if (!result.reason.isEmpty()) {
+        result.state = BackupCheck::State::Damaged;
+        return result;
+    }
+    if (code != SQLITE_OK) {
         // SQLCipher cannot tell a wrong key from a ruined first page: both fail to decrypt it.
         switch (code & 0xff) {
         case SQLITE_NOTADB:
@@ -98,6 +135,7 @@ BackupCheck DatabaseRestore::check(const QString& file, const QString& key)
             break;
         default:
             result.state = BackupCheck::State::Damaged;
+            result.reason = QStringLiteral("文件内容无法读取。");
         }
         return result;
     }
@@ -105,9 +143,10 @@ BackupCheck DatabaseRestore::check(const QString& file, const QString& key)
         keyedFile::countRows(handle.db, "select count(*) from khxx", &code);
     const std::optional<qint64> categories =
         keyedFile::countRows(handle.db, "select count(*) from lb", &code);
-    // Sound, but not a file of ours: nothing the program could show.
+    // Our own tables, which a sound file lets count.
     if (!customers || !categories) {
         result.state = BackupCheck::State::Damaged;
+        result.reason = QStringLiteral("无法读取其中的客户和空间类型。");
         return result;
     }
     result.state = BackupCheck::State::Intact;
@@ -116,11 +155,14 @@ BackupCheck DatabaseRestore::check(const QString& file, const QString& key)
     return result;
 }
 
-QString DatabaseRestore::refusal(BackupCheck::State state, const QString& file)
+QString DatabaseRestore::refusal(const BackupCheck& check, const QString& file)
 {
     const QString name = QDir::toNativeSeparators(file);
-    switch (state) {
+    switch (check.state) {
     case BackupCheck::State::Damaged:
+        if (!check.reason.isEmpty())
+            return QStringLiteral("这份备份已经损坏，不能用来恢复：%1\n原因：%2")
+                .arg(name, check.reason);
         return QStringLiteral("这份备份已经损坏，不能用来恢复：%1").arg(name);
     case BackupCheck::State::OtherKey:
         return QStringLiteral("这份备份无法用当前的数据库密码打开（密码不同，或者文件已损坏），"
@@ -140,7 +182,7 @@ RestoreOutcome DatabaseRestore::restore(const QString& databaseFile, const QStri
 {
     const BackupCheck chosen = check(backupFile, key);
     if (chosen.state != BackupCheck::State::Intact)
-        return failed(refusal(chosen.state, backupFile));
+        return failed(refusal(chosen, backupFile));
 
     // A database reached through a symbolic link (from a folder that several seats share) is
     // restored where the link points: the link stays a link, and every seat sees the backup's

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <atomic>
+
 // One backup in the folder, as its name and the file system tell it: cheap to list.
 struct BackupEntry {
     QString file; // absolute path
@@ -16,13 +18,15 @@ struct BackupEntry {
 struct BackupCheck {
     enum class State {
         Intact,   // opens with the key and passes the integrity check
-        Damaged,  // opens, but the check fails or the customer tables are missing
+        Damaged,  // opens, but holds more or less than the program's own tables, is longer or
+                  // shorter than its pages, or fails the integrity check
         OtherKey, // does not open with the key: another key, or a ruined first page
         Missing,  // gone from the folder since it was listed, or unreadable
     };
     State state = State::Missing;
     qint64 customers = -1; // when intact
     qint64 categories = -1;
+    QString reason; // when damaged: what is wrong, in the user's words
 };
 
 // What a restore did.
@@ -43,12 +47,15 @@ public:
     static QList<BackupEntry> list(const QString& folder);
 
     // Opens the file read-only with the key and checks it; for a backup of 100,000 customers
-    // this reads the whole file, so a window runs it off its own thread.
-    static BackupCheck check(const QString& file, const QString& key);
+    // this reads the whole file, so a window runs it off its own thread. Nothing the file
+    // defines is run: its schema must be the program's own before any statement reads a table.
+    // Once *stop (when given) turns true, the check ends within moments and what it returns
+    // means nothing.
+    static BackupCheck check(const QString& file, const QString& key,
+                             const std::atomic<bool>* stop = nullptr);
 
-    // Why a backup found in that state cannot be restored, in the user's words; empty when
-    // intact.
-    static QString refusal(BackupCheck::State state, const QString& file);
+    // Why a backup found so cannot be restored, in the user's words; empty when intact.
+    static QString refusal(const BackupCheck& check, const QString& file);
 
     // Replaces the database file with the backup. First the backup is checked (a damaged one
     // or one with another key is refused and nothing changes), then the current file is itself

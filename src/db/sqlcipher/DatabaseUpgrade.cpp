@@ -1,5 +1,6 @@
 #include "db/sqlcipher/DatabaseUpgrade.h"
 
+#include "db/sqlcipher/FileSchema.h"
 #include "db/sqlcipher/KeyedFile.h"
 #include "db/sqlcipher/SqliteBinding.h"
 #include "os/DiskWrites.h"
@@ -173,6 +174,14 @@ UpgradeOutcome DatabaseUpgrade::run(const QString& databaseFile, const QString& 
     int code = keyedFile::openExisting(original, target, key, SQLITE_OPEN_READWRITE, &format);
     if (code == SQLITE_OK && format == Format::Current)
         return UpgradeOutcome{true, {}, {}};
+    // The export copies views and triggers too, and counting the rows would run a view: a
+    // file that holds more than the program's own tables is left as it is.
+    if (code == SQLITE_OK) {
+        const QString foreign = FileSchema::foreignPart(original.db, &code);
+        if (!foreign.isEmpty())
+            return failed(QStringLiteral("%1这不是墨鸢的数据库文件：%2")
+                              .arg(foreign, QDir::toNativeSeparators(databaseFile)));
+    }
     // From its next read until it is closed, this connection keeps its hold on the file: a seat
     // still running an older version of the program may read but cannot write what the copy
     // would miss.

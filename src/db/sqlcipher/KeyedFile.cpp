@@ -90,6 +90,16 @@ bool passesIntegrityCheck(sqlite3* db, int* code)
     return intact;
 }
 
+void stopWhen(sqlite3* db, const std::atomic<bool>* stop)
+{
+    // Some thousands of the engine's steps: a fraction of a millisecond between looks.
+    constexpr int stepsBetweenLooks = 10000;
+    sqlite3_progress_handler(
+        db, stepsBetweenLooks,
+        [](void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0; },
+        const_cast<std::atomic<bool>*>(stop));
+}
+
 QString reasonFor(int code, const QString& path)
 {
     switch (code & 0xff) {

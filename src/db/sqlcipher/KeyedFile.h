@@ -4,6 +4,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <atomic>
 #include <optional>
 
 struct sqlite3;
@@ -53,6 +54,10 @@ std::optional<qint64> countRows(sqlite3* db, const QByteArray& sql, int* code);
 // Whether PRAGMA integrity_check finds the whole file sound. When it cannot even run, *code
 // (if given) holds the result code of the failed read, e.g. SQLITE_NOTADB for a wrong key.
 bool passesIntegrityCheck(sqlite3* db, int* code = nullptr);
+
+// Makes every statement on the connection end with SQLITE_INTERRUPT soon after *stop turns
+// true, whatever the statement is doing: a check of a large file then ends when its window does.
+void stopWhen(sqlite3* db, const std::atomic<bool>* stop);
 
 // Why an existing file cannot be used, from the result code of the first read.
 QString reasonFor(int code, const QString& path);

@@ -1,5 +1,6 @@
 #include "db/sqlcipher/SqlCipherConnection.h"
 
+#include "db/sqlcipher/FileSchema.h"
 #include "db/sqlcipher/KeyedFile.h"
 #include "db/sqlcipher/SqlCipherCursor.h"
 #include "db/sqlcipher/SqliteBinding.h"
@@ -14,21 +15,6 @@ namespace {
 
 using keyedFile::Handle;
 using keyedFile::reasonFor;
-
-// Column order matters: the detail balloon reads a customer row by position. Dates are
-// declared as dates so that they read back as dates.
-constexpr const char* schema = R"(
-CREATE TABLE khxx (
-    bh INTEGER PRIMARY KEY AUTOINCREMENT,
-    xm TEXT, dh TEXT, qq TEXT, yx TEXT, ym TEXT, fl TEXT,
-    bz DATE, gmrq DATE,
-    dd TEXT, cb TEXT, lr TEXT);
-CREATE INDEX khxx_fl ON khxx (fl);
-CREATE INDEX khxx_gmrq ON khxx (gmrq);
-CREATE TABLE lb (
-    bh INTEGER PRIMARY KEY AUTOINCREMENT,
-    fl TEXT);
-)";
 
 // Checks that both tables are there; the reason when they are not or the file is unreadable,
 // with the result code of the read that failed in *failure.
@@ -67,7 +53,8 @@ bool createDatabase(const QString& path, const QString& password)
     Handle handle;
     if (!keyedFile::open(handle, temporary.fileName(), password, SQLITE_OPEN_READWRITE)
         || sqlite3_exec(handle.db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK
-        || sqlite3_exec(handle.db, schema, nullptr, nullptr, nullptr) != SQLITE_OK
+        || sqlite3_exec(handle.db, FileSchema::createStatements(), nullptr, nullptr, nullptr)
+               != SQLITE_OK
         || sqlite3_exec(handle.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         return false;
     if (sqlite3_close(handle.release()) != SQLITE_OK)
@@ -107,6 +94,14 @@ std::unique_ptr<SqlCipherConnection> SqlCipherConnection::open(const QString& pa
         return nullptr;
     }
     return std::unique_ptr<SqlCipherConnection>(new SqlCipherConnection(handle.release(), format));
+}
+
+QString SqlCipherConnection::foreignSchema() const
+{
+    int code = SQLITE_OK;
+    const QString foreign = FileSchema::foreignPart(m_db, &code);
+    // The open read the schema already; a second read that fails tells the same.
+    return code == SQLITE_OK ? foreign : QStringLiteral("无法读取数据库文件的结构。");
 }
 
 SqlCipherConnection::~SqlCipherConnection()

@@ -21,6 +21,9 @@ public:
     ~SqlCipherConnection() override;
 
     keyedFile::Format format() const { return m_format; }
+    // What the file holds beyond the program's own tables and indexes (FileSchema), in the
+    // user's words; empty when nothing. A file from elsewhere is asked before it is read.
+    QString foreignSchema() const;
 
     Dialect dialect() const override { return Dialect::Sqlite; }
     std::unique_ptr<Cursor> query(const Statement& statement) override;
