@@ -382,58 +382,60 @@ void TestDatabaseRestore::copiesAbandonedByAKilledRestoreAreSwept()
     }
 
     QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), QStringList({running, "okdata.db"}));
-    void TestDatabaseRestore::hostileBackupIsRefusedUnrun_data()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<bool>("oldFormat");
-        for (const char* kind : {"trigger", "endless view", "view", "extra table", "other columns",
-                                 "extra index", "padded"})
-            QTest::newRow(kind) << QString::fromLatin1(kind) << false;
-        QTest::newRow("trigger in a backup of the old format") << QStringLiteral("trigger") << true;
-    }
+}
 
-    void TestDatabaseRestore::hostileBackupIsRefusedUnrun()
-    {
-        QFETCH(QString, kind);
-        QFETCH(bool, oldFormat);
-        const QString backup = backUp(kMonday);
-        QVERIFY(!backup.isEmpty());
-        if (oldFormat)
-            QVERIFY(oldFormatFile::rewrite(backup, kKey));
-        QVERIFY(hostileFile::make(kind, backup, kKey, oldFormat));
-        const QByteArray hostile = readFileBytes(backup);
-        QVERIFY(addCustomers({"王五"}));
-        m_db->database().close();
-        const QByteArray before = readFileBytes(databaseFile());
+void TestDatabaseRestore::hostileBackupIsRefusedUnrun_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("oldFormat");
+    for (const char* kind : {"trigger", "endless view", "view", "extra table", "other columns",
+                             "extra index", "padded"})
+        QTest::newRow(kind) << QString::fromLatin1(kind) << false;
+    QTest::newRow("trigger in a backup of the old format") << QStringLiteral("trigger") << true;
+}
 
-        const BackupCheck found = DatabaseRestore::check(backup, kKey);
-        QCOMPARE(found.state, State::Damaged);
-        QVERIFY2(found.reason.contains(hostileFile::reasonFor(kind)), qPrintable(found.reason));
+void TestDatabaseRestore::hostileBackupIsRefusedUnrun()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, oldFormat);
+    const QString backup = backUp(kMonday);
+    QVERIFY(!backup.isEmpty());
+    if (oldFormat)
+        QVERIFY(oldFormatFile::rewrite(backup, kKey));
+    QVERIFY(hostileFile::make(kind, backup, kKey, oldFormat));
+    const QByteArray hostile = readFileBytes(backup);
+    QVERIFY(addCustomers({"王五"}));
+    m_db->database().close();
+    const QByteArray before = readFileBytes(databaseFile());
 
-        const RestoreOutcome outcome =
-            DatabaseRestore::restore(databaseFile(), kKey, backup, backupFolder(), kNow);
-        QVERIFY(!outcome.ok);
-        QVERIFY2(outcome.error.contains("已经损坏") && outcome.error.contains(found.reason),
-                 qPrintable(outcome.error));
-        QCOMPARE(readFileBytes(databaseFile()), before);
-        QCOMPARE(readFileBytes(backup), hostile);
-        QCOMPARE(DatabaseRestore::list(backupFolder()).size(), 1);
-        QCOMPARE(hostNames(m_db->programFolder()), QStringList({"张三", "李四", "王五"}));
-    }
+    const BackupCheck found = DatabaseRestore::check(backup, kKey);
+    QCOMPARE(found.state, State::Damaged);
+    QVERIFY2(found.reason.contains(hostileFile::reasonFor(kind)), qPrintable(found.reason));
 
-    // The window that checks a large backup is closed in the middle of it: the statement running
-    // ends, not only the list of backups.
-    void TestDatabaseRestore::stoppedCheckEndsInTheMiddle()
-    {
-        QVERIFY(databaseDamage::makeFilledDatabase(TestDatabase::configuration("sqlcipher"),
-                                                   m_db->programFolder(), 3000));
-        const QString backup = backUp(kMonday);
-        QVERIFY(!backup.isEmpty());
-        std::atomic<bool> stop = true;
-        QVERIFY(DatabaseRestore::check(backup, kKey, &stop).state != State::Intact);
-        stop = false;
-        QCOMPARE(DatabaseRestore::check(backup, kKey, &stop).state, State::Intact);
-    }
+    const RestoreOutcome outcome =
+        DatabaseRestore::restore(databaseFile(), kKey, backup, backupFolder(), kNow);
+    QVERIFY(!outcome.ok);
+    QVERIFY2(outcome.error.contains("已经损坏") && outcome.error.contains(found.reason),
+             qPrintable(outcome.error));
+    QCOMPARE(readFileBytes(databaseFile()), before);
+    QCOMPARE(readFileBytes(backup), hostile);
+    QCOMPARE(DatabaseRestore::list(backupFolder()).size(), 1);
+    QCOMPARE(hostNames(m_db->programFolder()), QStringList({"张三", "李四", "王五"}));
+}
 
-    QTEST_GUILESS_MAIN(TestDatabaseRestore)
+// The window that checks a large backup is closed in the middle of it: the statement running
+// ends, not only the list of backups.
+void TestDatabaseRestore::stoppedCheckEndsInTheMiddle()
+{
+    QVERIFY(databaseDamage::makeFilledDatabase(TestDatabase::configuration("sqlcipher"),
+                                               m_db->programFolder(), 3000));
+    const QString backup = backUp(kMonday);
+    QVERIFY(!backup.isEmpty());
+    std::atomic<bool> stop = true;
+    QVERIFY(DatabaseRestore::check(backup, kKey, &stop).state != State::Intact);
+    stop = false;
+    QCOMPARE(DatabaseRestore::check(backup, kKey, &stop).state, State::Intact);
+}
+
+QTEST_GUILESS_MAIN(TestDatabaseRestore)
 #include "tst_databaserestore.moc"
