@@ -45,8 +45,8 @@ bool CsvWriter::looksLikeFormula(const QString& cell)
         text = text.mid(1);
     if (text.isEmpty())
         return false;
-    // A line break or a tab first moves what follows into another cell or line of the sheet,
-    // where it may start a formula of its own.
+    // A tab or a line break at the start is guarded whatever follows it, as spreadsheet guards
+    // commonly do: a spreadsheet may drop it while it reads the cell.
     const QChar first = text.front();
     if (first == u'\t' || first == u'\r' || first == u'\n')
         return true;
