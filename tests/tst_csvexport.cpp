@@ -112,6 +112,30 @@ void TestCsvExport::fieldsAreQuotedAndDefused_data()
                                          << "+300";
     QTest::newRow("emoji and right-to-left") << "😀 שלום"
                                              << "😀 שלום";
+    QTest::newRow("line feed first") << "\nx"
+                                     << "\"'\nx\"";
+    QTest::newRow("formula after a space") << " =1+1"
+                                           << "' =1+1";
+    QTest::newRow("formula after an ideographic space") << "\u3000=1+1"
+                                                        << "'\u3000=1+1";
+    QTest::newRow("formula after spaces of other kinds") << "\u00A0\u2003 @cmd"
+                                                         << "'\u00A0\u2003 @cmd";
+    QTest::newRow("formula after a byte-order mark")
+        << QStringLiteral("\uFEFF=1+1") << QStringLiteral("'\uFEFF=1+1");
+    QTest::newRow("full-width equals") << "＝1+1"
+                                       << "'＝1+1";
+    QTest::newRow("full-width plus, minus and at") << "＋1,－1,＠x"
+                                                   << "\"'＋1,－1,＠x\"";
+    QTest::newRow("full-width minus") << "－x"
+                                      << "'－x";
+    QTest::newRow("full-width at after a space") << "　＠x"
+                                                 << "'　＠x";
+    QTest::newRow("number after a space stays a number") << " -12.5"
+                                                         << " -12.5";
+    QTest::newRow("sign after text") << "a =1"
+                                     << "a =1";
+    QTest::newRow("only spaces") << " \u3000"
+                                 << " \u3000";
 }
 
 void TestCsvExport::fieldsAreQuotedAndDefused()

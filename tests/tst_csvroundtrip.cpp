@@ -78,6 +78,13 @@ void TestCsvRoundTrip::init()
                 "1200", "", "1200"),
         hostile(QStringLiteral("'quoted"), {"'=1+1", "''", "\"", longText}, "12.50", "3", "9.50"),
         hostile(QStringLiteral("普通客户"), {"", "", "", ""}, "0", "0", "0"),
+        // Formula signs a spreadsheet finds after trimming or folding the text, and a text that
+        // starts with what looks like a byte-order mark.
+        hostile(QStringLiteral("＝1+1"),
+                {" =1+1", "\u3000=1+1", "\nline feed first", QStringLiteral("\uFEFF标记在前")}, "0",
+                "0", "0"),
+        hostile(QStringLiteral("＠host"), {"－1", "\u00A0+1", QStringLiteral("\uFEFF=1"), "' =1"},
+                "0", "0", "0"),
     };
     for (const CustomerRecord& customer : customers)
         m_fixture->addCustomer(customer);
@@ -103,7 +110,7 @@ void TestCsvRoundTrip::exportedListImportsAsItWas()
     MainWindow& window = m_fixture->open();
     Database& db = window.database();
     const QList<StoredCustomer> before = storedCustomers(db);
-    QCOMPARE(before.size(), 4);
+    QCOMPARE(before.size(), 6);
 
     const QString file = m_fixture->programFolder() + QStringLiteral("/客户列表.csv");
     m_fixture->dialogs.expectSaveFile(file, filter);

@@ -58,6 +58,8 @@ private Q_SLOTS:
     void exportedTextsComeBackUnchanged();
     void guardIsTakenOffOnlyWhereItWasPut_data();
     void guardIsTakenOffOnlyWhereItWasPut();
+    void quoteInsideAnUnquotedCellIsText_data();
+    void quoteInsideAnUnquotedCellIsText();
 
 private:
     QString file(const QByteArray& bytes, const QString& name = QStringLiteral("客户.csv"))
@@ -192,6 +194,9 @@ void TestCsvSource::badFilesAreRefusedInWords_data()
         << QByteArray("a,b\n1,2\n3,\"open\n4,5\n") << "第 3 行开始的引号直到文件末尾都没有结束";
     QTest::newRow("text after a closing quote")
         << QByteArray("a,b\n\"x\"y,2\n") << "第 2 行的引号用法不对";
+    QTest::newRow("quote never closed after quotes inside cells")
+        << QByteArray("a,b\n1,37.8\"N\n2,\"open\n3,4\n")
+        << "第 3 行开始的引号直到文件末尾都没有结束";
     QTest::newRow("bytes that are no UTF-8 after a UTF-8 mark")
         << QByteArray("\xEF\xBB\xBF"
                       "a,b\n1,\xB1\xE0\n")
@@ -363,6 +368,10 @@ void TestCsvSource::exportedTextsComeBackUnchanged()
         {"7", "100%", "a_b"},
         {"8", "", "\ttabbed"},
         {"9", "  padded  ", "'"},
+        {"10", "＝1+1", " =1+1"},
+        {"11", "\u3000=1+1", "\nline feed first"},
+        {"12", QStringLiteral("\uFEFF marked first"), QStringLiteral("\uFEFF")},
+        {"13", "' =1", "＠x"},
     };
     const QString path = m_folder->filePath("out.csv");
     CsvWriter writer(path, encoding);
@@ -402,12 +411,57 @@ void TestCsvSource::guardIsTakenOffOnlyWhereItWasPut_data()
                                    << "'=1";
     QTest::newRow("lone apostrophe") << "'"
                                      << "'";
+    QTest::newRow("guarded formula after a space") << "' =1"
+                                                   << " =1";
+    QTest::newRow("guarded full-width sign") << "'＝1"
+                                             << "＝1";
+    QTest::newRow("guarded line feed") << "'\nx"
+                                       << "\nx";
+    QTest::newRow("apostrophe before a spaced number is the user's") << "' -12"
+                                                                     << "' -12";
 }
 
 void TestCsvSource::guardIsTakenOffOnlyWhereItWasPut()
 {
     QFETCH(QString, cell);
     QTEST(CsvSource::unguarded(cell), "unguarded");
+}
+
+void TestCsvSource::quoteInsideAnUnquotedCellIsText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<QStringList>>("rows");
+    const QStringList header{"编号", "坐标", "备注"};
+    QTest::newRow("in the middle of a row")
+        << QByteArray("编号,坐标,备注\r\n1,37°36'37.8\"N,机房\r\n2,b,c\r\n")
+        << QList<QStringList>{header, {"1", "37°36'37.8\"N", "机房"}, {"2", "b", "c"}};
+    QTest::newRow("as the last cell")
+        << QByteArray("编号,备注,坐标\n1,机房,37°36'37.8\"N\n2,b,55°45'N\n")
+        << QList<QStringList>{
+               {"编号", "备注", "坐标"}, {"1", "机房", "37°36'37.8\"N"}, {"2", "b", "55°45'N"}};
+    QTest::newRow("as the last cell of the file")
+        << QByteArray("编号,坐标\n1,37°36'37.8\"N")
+        << QList<QStringList>{{"编号", "坐标"}, {"1", "37°36'37.8\"N"}};
+    QTest::newRow("several, and beside quoted cells")
+        << QByteArray("编号,坐标,备注\n\"1\",12\"x\"\"34\",\"a,\"\"b\"\"\"\n")
+        << QList<QStringList>{header, {"1", "12\"x\"\"34\"", "a,\"b\""}};
+    QTest::newRow("in the header")
+        << QByteArray("编号,尺寸\"\n1,2\n") << QList<QStringList>{{"编号", "尺寸\""}, {"1", "2"}};
+}
+
+void TestCsvSource::quoteInsideAnUnquotedCellIsText()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<QStringList>, rows);
+    CsvSource source(file(bytes));
+    QVERIFY2(source.open(), qPrintable(source.error()));
+    QCOMPARE(source.delimiter(), QChar(u','));
+    QCOMPARE(source.header(), rows.first());
+    const ReadAll read = readAll(source);
+    QCOMPARE(read.error, QString());
+    QCOMPARE(read.rows.size(), rows.size() - 1);
+    for (int i = 0; i < read.rows.size(); ++i)
+        QCOMPARE(read.rows[i].cells, rows[i + 1]);
 }
 
 QTEST_MAIN(TestCsvSource)

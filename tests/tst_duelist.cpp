@@ -5,7 +5,9 @@
 #include "ModalAnswers.h"
 #include "WindowFixture.h"
 
+#include "os/RenewalSettings.h"
 #include "renewals/DueListWindow.h"
+#include "renewals/ReminderMail.h"
 #include "renewals/RenewDialog.h"
 #include "widgets/GridControl.h"
 
@@ -32,6 +34,8 @@ private Q_SLOTS:
     void customerDeletedElsewhereIsNamedAndNotWritten();
     void reminderMailKeepsEveryValueInItsPlace();
     void customerOpensOnTheModifyPage();
+    void reminderSubjectIsOneLine_data();
+    void reminderSubjectIsOneLine();
 
 private:
     DueListWindow& openDueList();
@@ -224,6 +228,52 @@ void TestDueList::customerOpensOnTheModifyPage()
     QCOMPARE(form.选择夹1->currentWidget(), form.增修界面);
     QCOMPARE(form.姓名编辑框->text(), QString("wanted"));
     QVERIFY(form.id->text().contains(QString::number(wanted)));
+}
+
+void TestDueList::reminderSubjectIsOneLine_data()
+{
+    QTest::addColumn<QString>("hostName");
+    QTest::addColumn<QString>("domain");
+    QTest::addColumn<QString>("subject");
+    QTest::newRow("CRLF in the host name") << "host\r\nBcc: x@evil.cn"
+                                           << "www.a.cn"
+                                           << "host Bcc: x@evil.cn www.a.cn 到期";
+    QTest::newRow("LF in the domain") << "host"
+                                      << "www.a.cn\nCc: x@evil.cn"
+                                      << "host www.a.cn Cc: x@evil.cn 到期";
+    QTest::newRow("lone CR") << "host\rX-Evil: 1"
+                             << "www.a.cn"
+                             << "host X-Evil: 1 www.a.cn 到期";
+    QTest::newRow("Unicode line and paragraph separators") << "a\u2028b\u2029c\u0085d"
+                                                           << "www.a.cn"
+                                                           << "a b c d www.a.cn 到期";
+    QTest::newRow("other control characters") << QString("a\tb\x01"
+                                                         "c\x7F\x1B")
+                                              << "www.a.cn"
+                                              << "a b c  www.a.cn 到期";
+    QTest::newRow("plain") << "host"
+                           << "www.a.cn"
+                           << "host www.a.cn 到期";
+}
+
+void TestDueList::reminderSubjectIsOneLine()
+{
+    QFETCH(QString, hostName);
+    QFETCH(QString, domain);
+    CustomerRecord customer = due(hostName, 3);
+    customer.email = "owner@example.cn";
+    customer.domain = domain;
+    RenewalSettings settings;
+    settings.mailSubject = "{主机名} {域名} 到期";
+    settings.mailBody = "{主机名} 您好：\n{域名}";
+    const std::optional<QUrl> mail = ReminderMail::address(customer, settings);
+    QVERIFY(mail);
+    const QUrlQuery query(*mail);
+    QTEST(query.queryItemValue("subject", QUrl::FullyDecoded), "subject");
+    // The body keeps every line break, as mail carries them.
+    QString body = hostName + " 您好：\n" + domain;
+    body.replace("\r\n", "\n").replace('\n', "\r\n");
+    QCOMPARE(query.queryItemValue("body", QUrl::FullyDecoded), body);
 }
 
 QTEST_MAIN(TestDueList)

@@ -30,12 +30,37 @@ int noSpace(unsigned char) { return 0; }
 
 bool isLineBreak(char c) { return c == '\n' || c == '\r'; }
 
+constexpr unsigned char kParserOptions = CSV_STRICT | CSV_STRICT_FINI | CSV_APPEND_NULL;
+
 void initParser(csv_parser* parser, QChar delimiter)
 {
-    csv_init(parser, CSV_STRICT | CSV_STRICT_FINI | CSV_APPEND_NULL);
+    csv_init(parser, kParserOptions);
     csv_set_delim(parser, static_cast<unsigned char>(delimiter.toLatin1()));
     // Spaces around a cell are the user's text: the import decides what to trim.
     csv_set_space_func(parser, noSpace);
+}
+
+using FieldCallback = void (*)(void*, size_t, void*);
+using RowCallback = void (*)(int, void*);
+
+// csv_parse() in strict mode, except that a quote inside a cell that does not start with one
+// (37°36'37.8"N) is an ordinary character, as spreadsheet programs read it: the strict mode
+// refuses it, so that quote alone is handed over without the strict mode, which keeps it as
+// text, and the rest goes on strictly, still refusing text after a closing quote ("x"y).
+size_t parseText(csv_parser* parser, const char* text, size_t length, FieldCallback onField,
+                 RowCallback onRow, void* data)
+{
+    size_t done = 0;
+    for (;;) {
+        done += csv_parse(parser, text + done, length - done, onField, onRow, data);
+        if (done == length || csv_error(parser) != CSV_EPARSE || parser->pstate != kFieldBegun
+            || parser->quoted || text[done] != '"')
+            return done;
+        parser->status = CSV_SUCCESS;
+        csv_set_opts(parser, static_cast<unsigned char>(kParserOptions & ~CSV_STRICT));
+        done += csv_parse(parser, text + done, 1, onField, onRow, data);
+        csv_set_opts(parser, kParserOptions);
+    }
 }
 
 QString fileName(const QFile& file) { return QDir::toNativeSeparators(file.fileName()); }
@@ -344,7 +369,7 @@ bool CsvSource::feedPiece()
         m_rowLine = m_line;
     }
     m_fieldsInPiece = 0;
-    if (csv_parse(m_parser.get(), start, size_t(length), fieldCallback, rowCallback, this)
+    if (parseText(m_parser.get(), start, size_t(length), fieldCallback, rowCallback, this)
         != size_t(length)) {
         if (csv_error(m_parser.get()) == CSV_EPARSE)
             fail(QStringLiteral("文件“%1”第 %2 行的引号用法不对：用引号括起的内容后面应当紧跟"
@@ -464,7 +489,16 @@ void CsvSource::onField(const char* data, size_t length)
                  .arg(ImportLimits::mostColumns));
         return;
     }
-    QString cell = QString::fromUtf8(data, qsizetype(length));
+    const QByteArrayView utf8(data, qsizetype(length));
+    // QString::fromUtf8 skips a byte-order mark at the start of what it decodes, as if each cell
+    // were a file of its own. The file's mark was passed over before the first row; a cell that
+    // starts with U+FEFF keeps it.
+    QString cell =
+        utf8.startsWith("\xEF\xBB\xBF")
+            ? QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless
+                                                       | QStringDecoder::Flag::ConvertInitialBom)
+                  .decode(utf8)
+            : QString::fromUtf8(utf8);
     if (cell.size() > ImportLimits::longestCell) {
         failTooLong(int(m_cells.size()));
         return;

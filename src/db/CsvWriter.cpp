@@ -5,6 +5,38 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace {
+
+// What a spreadsheet passes over before it looks for a formula sign: white space of any kind
+// (the ideographic space of a Chinese input method among it) and the invisible marks a pasted
+// text may start with.
+bool isSkippedBeforeSign(QChar c) { return c.isSpace() || c == u'\u200B' || c == u'\uFEFF'; }
+
+// The signs that start a formula, also in the full-width forms a Chinese input method types and
+// the small forms: spreadsheets in East Asian locales read them as the plain ones.
+bool isFormulaSign(QChar c)
+{
+    switch (c.unicode()) {
+    case u'=':
+    case u'+':
+    case u'-':
+    case u'@':
+    case u'\uFF1D': // ＝
+    case u'\uFF0B': // ＋
+    case u'\uFF0D': // －
+    case u'\uFF20': // ＠
+    case u'\uFE66': // ﹦
+    case u'\uFE62': // ﹢
+    case u'\uFE63': // ﹣
+    case u'\uFE6B': // ﹫
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 bool CsvWriter::looksLikeFormula(const QString& cell)
 {
     // Apostrophes before a formula get one more, so that a reader can always take exactly one
@@ -14,17 +46,16 @@ bool CsvWriter::looksLikeFormula(const QString& cell)
         text = text.mid(1);
     if (text.isEmpty())
         return false;
-    switch (text.front().unicode()) {
-    case u'=':
-    case u'+':
-    case u'-':
-    case u'@':
-    case u'\t':
-    case u'\r':
-        return !isPlainDecimal(text.toString());
-    default:
-        return false;
-    }
+    // A tab or a line break at the start is guarded whatever follows it, as spreadsheet guards
+    // commonly do: a spreadsheet may drop it while it reads the cell.
+    const QChar first = text.front();
+    if (first == u'\t' || first == u'\r' || first == u'\n')
+        return true;
+    // Spreadsheets trim the cell before they look at its first character: " =1+1" is a formula
+    // too.
+    while (!text.isEmpty() && isSkippedBeforeSign(text.front()))
+        text = text.mid(1);
+    return !text.isEmpty() && isFormulaSign(text.front()) && !isPlainDecimal(text.toString());
 }
 
 CsvWriter::CsvWriter(const QString& path, TextEncoding encoding)

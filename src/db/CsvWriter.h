@@ -29,8 +29,9 @@ public:
     QString error() const { return m_error; }
 
     // A cell as it is written. A text that a spreadsheet would take for a formula (it starts
-    // with =, +, -, @, a tab or a carriage return) gets a leading apostrophe, which the
-    // spreadsheet shows as text; a plain number such as -12.5 stays a number.
+    // with a tab or a line break, or with =, +, -, @ or their full-width forms, also after
+    // leading white space) gets a leading apostrophe, which the spreadsheet shows as text; a
+    // plain number such as -12.5 stays a number.
     static QString field(const QString& cell);
     // Whether field() puts the apostrophe before the text.
     static bool looksLikeFormula(const QString& cell);

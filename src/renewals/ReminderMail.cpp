@@ -17,6 +17,26 @@ QByteArray encoded(const QString& text)
     return QUrl::toPercentEncoding(lines);
 }
 
+// A header field is one line: a line break in the subject would let a mail program read what
+// follows as a header of its own. Every control character, and the Unicode line and paragraph
+// separators, become one space each; a run of them one space.
+QString oneLine(const QString& text)
+{
+    QString line;
+    line.reserve(text.size());
+    bool broken = false;
+    for (const QChar c : text) {
+        const bool breaks =
+            c.category() == QChar::Other_Control || c == u'\u2028' || c == u'\u2029';
+        if (breaks && !broken)
+            line += QLatin1Char(' ');
+        else if (!breaks)
+            line += c;
+        broken = breaks;
+    }
+    return line;
+}
+
 } // namespace
 
 bool ReminderMail::isPlainAddress(const QString& email)
@@ -42,8 +62,8 @@ std::optional<QUrl> ReminderMail::address(const CustomerRecord& customer,
     const QString email = customer.email.trimmed();
     if (!isPlainAddress(email))
         return std::nullopt;
-    const QByteArray url = "mailto:" + QUrl::toPercentEncoding(email, "@")
-                           + "?subject=" + encoded(filledIn(settings.mailSubject, customer))
+    const QByteArray url = "mailto:" + QUrl::toPercentEncoding(email, "@") + "?subject="
+                           + encoded(oneLine(filledIn(settings.mailSubject, customer)))
                            + "&body=" + encoded(filledIn(settings.mailBody, customer));
     return QUrl::fromEncoded(url, QUrl::StrictMode);
 }

@@ -14,7 +14,9 @@ class ReminderMail {
 public:
     // nullopt when the customer's e-mail is not one plain address. Every value is
     // percent-encoded, so a host name or a domain holding &, ?, % or a line break stays text
-    // inside the subject or the body and can never add a header or a recipient.
+    // inside the subject or the body and can never add a header or a recipient. The subject is
+    // one line: its line breaks and other control characters become spaces; only the body keeps
+    // them.
     static std::optional<QUrl> address(const CustomerRecord& customer,
                                        const RenewalSettings& settings);
     // The template with the customer's values in place of {主机名}, {域名}, {到期时间}, {价格}.
