@@ -11,6 +11,23 @@ QList<Value> customerFields(const CustomerRecord& c)
             Value::text(c.cost),        Value::text(c.profit)};
 }
 
+// Narrows a statement that ends in "where bh = ?" to the row while it still holds every value
+// of `stored`.
+void appendUnchangedGuard(Statement& statement, const StoredCustomer& stored)
+{
+    for (int field = 0; field < StoredCustomer::fieldCount; ++field) {
+        const QString column = QLatin1String(StoredCustomer::columnName(field));
+        const Value value = stored.fields.value(field);
+        // "= NULL" is never true: a column that was NULL must still be NULL.
+        if (value.isNull()) {
+            statement.sql += QStringLiteral(" and %1 is null").arg(column);
+        } else {
+            statement.sql += QStringLiteral(" and %1 = ?").arg(column);
+            statement.binds.append(value);
+        }
+    }
+}
+
 } // namespace
 
 Statement Statements::countCategories() const
@@ -84,23 +101,20 @@ Statement Statements::updateCustomerAsOpened(const CustomerRecord& customer,
 {
     Statement statement = updateCustomer(customer);
     statement.binds.last() = Value::integer(opened.bh);
-    for (int field = 0; field < StoredCustomer::fieldCount; ++field) {
-        const QString column = QLatin1String(StoredCustomer::columnName(field));
-        const Value value = opened.fields.value(field);
-        // "= NULL" is never true: a column that was NULL must still be NULL.
-        if (value.isNull()) {
-            statement.sql += QStringLiteral(" and %1 is null").arg(column);
-        } else {
-            statement.sql += QStringLiteral(" and %1 = ?").arg(column);
-            statement.binds.append(value);
-        }
-    }
+    appendUnchangedGuard(statement, opened);
     return statement;
 }
 
 Statement Statements::deleteCustomer(qint64 bh) const
 {
     return {QStringLiteral("delete from khxx where bh = ?"), {Value::integer(bh)}};
+}
+
+Statement Statements::deleteCustomerAsShown(const StoredCustomer& shown) const
+{
+    Statement statement = deleteCustomer(shown.bh);
+    appendUnchangedGuard(statement, shown);
+    return statement;
 }
 
 Statement Statements::selectCustomerKeys() const
