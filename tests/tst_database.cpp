@@ -25,8 +25,8 @@ private Q_SLOTS:
     void filters_data();
     void filters();
     void updateAndDeleteCustomer();
-    void updateAsOpenedNeedsTheRowAsRead_data();
-    void updateAsOpenedNeedsTheRowAsRead();
+    void guardedWritesNeedTheRowAsRead_data();
+    void guardedWritesNeedTheRowAsRead();
     void categories();
     void failedStatementsGiveEmptyResults();
     void countedReadStopsAtTheEnd();
@@ -299,7 +299,7 @@ void TestDatabaseCases::updateAndDeleteCustomer()
     QVERIFY(kept > 0);
 }
 
-void TestDatabaseCases::updateAsOpenedNeedsTheRowAsRead_data()
+void TestDatabaseCases::guardedWritesNeedTheRowAsRead_data()
 {
     QTest::addColumn<QString>("insert");
     QTest::addColumn<bool>("fileOnly");
@@ -330,7 +330,7 @@ void TestDatabaseCases::updateAsOpenedNeedsTheRowAsRead_data()
     QTest::newRow("deleted") << QString() << false << "delete from khxx";
 }
 
-void TestDatabaseCases::updateAsOpenedNeedsTheRowAsRead()
+void TestDatabaseCases::guardedWritesNeedTheRowAsRead()
 {
     QFETCH_GLOBAL(QString, engine);
     QFETCH(QString, insert);
@@ -359,6 +359,7 @@ void TestDatabaseCases::updateAsOpenedNeedsTheRowAsRead()
         const QString theirName = theirs.field("xm").toDisplayText();
         theirs.close();
         QCOMPARE(db().executeCounted(db().statements().updateCustomerAsOpened(mine, opened)), 0);
+        QCOMPARE(db().executeCounted(db().statements().deleteCustomerAsShown(opened)), 0);
         QCOMPARE(db().query(db().statements().selectCustomer(bh)).field("xm").toDisplayText(),
                  theirName);
         return;
@@ -369,6 +370,13 @@ void TestDatabaseCases::updateAsOpenedNeedsTheRowAsRead()
     // Once written, the row as first read is gone.
     QCOMPARE(db().executeCounted(db().statements().updateCustomerAsOpened(customer("b"), opened)),
              0);
+    QCOMPARE(db().executeCounted(db().statements().deleteCustomerAsShown(opened)), 0);
+    // The row as it reads now is the one a guarded delete takes.
+    row = db().query(db().statements().selectCustomer(bh));
+    const StoredCustomer written = StoredCustomer::fromRow(row);
+    row.close();
+    QCOMPARE(db().executeCounted(db().statements().deleteCustomerAsShown(written)), 1);
+    QVERIFY(db().query(db().statements().selectCustomer(bh)).atEnd());
 }
 
 void TestDatabaseCases::categories()

@@ -124,7 +124,12 @@ void TestDataChanges::deletedCustomerIsAnnouncedOnce()
     const qint64 bh = db.query({QStringLiteral("select max(bh) from khxx"), {}}).field(1).toCount();
     GridControl* grid = m_form.主窗口高级表格;
     grid->setCellText(1, 0, QString::number(bh));
-    grid->setCellText(1, 1, QStringLiteral("example.cn"));
+    // The whole row as the grid shows it: a customer is deleted only as it was shown.
+    Recordset stored = db.query(db.statements().selectCustomer(bh));
+    const StoredCustomer shown = StoredCustomer::fromRow(stored);
+    stored.close();
+    for (int field = 0; field < StoredCustomer::fieldCount; ++field)
+        grid->setCellText(1, field + 1, shown.gridText(field));
     const CustomerForm page(m_form, db, m_dialogs, m_clock, *m_changes);
     CustomerDeletion deletion(m_form, db, m_dialogs, *m_changes, page);
 

@@ -30,24 +30,8 @@ constexpr int purchaseColumn = 7;
 constexpr int expiryColumn = CustomerGrid::expiryColumn;
 constexpr int minimumRows = 20; // header included
 
-// What a cell outside the date columns shows of a stored value: texts and numbers as the
-// database display rules say; anything else (a truth value, a date where none belongs) stays
-// empty.
-QString cellText(const Value& value)
-{
-    switch (value.type()) {
-    case Value::Type::Text:
-    case Value::Type::Integer:
-    case Value::Type::Single:
-    case Value::Type::Double:
-        return value.toDisplayText();
-    default:
-        return QString();
-    }
-}
-
-// cellText in UTF-8, appended to `out`. Every row's number is an integer: its digits are
-// written straight, without a string in between.
+// StoredCustomer::gridText in UTF-8, appended to `out`. Every row's number is an integer: its
+// digits are written straight, without a string in between.
 void appendCellUtf8(QByteArray& out, const Value& value)
 {
     if (value.type() == Value::Type::Integer) {
@@ -56,7 +40,7 @@ void appendCellUtf8(QByteArray& out, const Value& value)
             std::to_chars(std::begin(digits), std::end(digits), value.integerValue());
         appendBytes(out, QByteArrayView(digits, written.ptr - digits));
     } else {
-        appendBytes(out, cellText(value).toUtf8());
+        appendBytes(out, StoredCustomer::gridText(value).toUtf8());
     }
 }
 
@@ -236,6 +220,16 @@ void CustomerGrid::showModifiedCustomer(const CustomerRecord& customer)
     GridControl* grid = m_form.主窗口高级表格;
     for (int column = 1; column <= int(std::size(cells)); ++column)
         grid->setCellText(row, column, cells[column - 1]);
+}
+
+void CustomerGrid::showStoredCustomer(const StoredCustomer& customer)
+{
+    const int row = rowOfCustomer(customer.bh);
+    if (row < 0)
+        return;
+    GridControl* grid = m_form.主窗口高级表格;
+    for (int field = 0; field < StoredCustomer::fieldCount; ++field)
+        grid->setCellText(row, field + 1, customer.gridText(field));
 }
 
 void CustomerGrid::showRenewedCustomers(const QList<CustomerRenewal>& renewed)

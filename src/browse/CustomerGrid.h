@@ -12,6 +12,7 @@ class Dialogs;
 class Recordset;
 struct CustomerRecord;
 struct CustomerRenewal;
+struct StoredCustomer;
 class SearchProgress;
 struct MainForm;
 
@@ -40,6 +41,9 @@ public:
     // A saved change shows in the customer's row, which keeps its place even where it no
     // longer matches what the grid was filtered by.
     void showModifiedCustomer(const CustomerRecord& customer);
+    // A customer as another seat left it, found while working on it here: its row shows it, in
+    // place like a saved change.
+    void showStoredCustomer(const StoredCustomer& customer);
     // The deleted customer's row goes; the grid is not read again.
     void removeDeletedCustomer(qint64 bh);
     // Renewed customers show their new expiry in their rows, which keep their places.

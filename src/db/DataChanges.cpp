@@ -18,6 +18,18 @@ void DataChanges::announceCustomerDeleted(qint64 bh, const QString& hostName)
     Q_EMIT customersChanged();
 }
 
+void DataChanges::announceCustomerChangedElsewhere(const StoredCustomer& now)
+{
+    Q_EMIT customerChangedElsewhere(now);
+    Q_EMIT customersChanged();
+}
+
+void DataChanges::announceCustomerDeletedElsewhere(qint64 bh)
+{
+    Q_EMIT customerDeletedElsewhere(bh);
+    Q_EMIT customersChanged();
+}
+
 void DataChanges::announceCustomersRenewed(const QList<CustomerRenewal>& renewed)
 {
     Q_EMIT customersRenewed(renewed);

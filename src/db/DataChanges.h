@@ -18,6 +18,11 @@ public:
     void announceCustomerAdded(const CustomerRecord& customer);
     void announceCustomerModified(const CustomerRecord& customer);
     void announceCustomerDeleted(qint64 bh, const QString& hostName);
+    // Another seat's change to a customer, found here when a guarded write took nothing: the
+    // views show the customer as it is stored now. Nothing was written here, so nothing is
+    // logged.
+    void announceCustomerChangedElsewhere(const StoredCustomer& now);
+    void announceCustomerDeletedElsewhere(qint64 bh);
     // Customers renewed together; only the renewed ones are told.
     void announceCustomersRenewed(const QList<CustomerRenewal>& renewed);
     // Customers (and perhaps categories) brought in together by an import: every view reads
@@ -34,6 +39,8 @@ Q_SIGNALS:
     void customerAdded(const CustomerRecord& customer);
     void customerModified(const CustomerRecord& customer);
     void customerDeleted(qint64 bh, const QString& hostName);
+    void customerChangedElsewhere(const StoredCustomer& now);
+    void customerDeletedElsewhere(qint64 bh);
     void customersRenewed(const QList<CustomerRenewal>& renewed);
     void customersImported(qint64 count);
     void categoryAdded(qint64 bh, const QString& name);

@@ -5,12 +5,25 @@
 #include "db/sqlcipher/DatabaseUpgrade.h"
 #include "db/sqlcipher/SqlCipherConnection.h"
 #include "os/Configuration.h"
+#include "os/SecretMemory.h"
 
 #include <QDir>
 
+namespace {
+
+// Wipes the key where the database alone holds it, and drops it. A key still shared with whoever
+// handed it over stays theirs to wipe.
+void forgetKey(QString& key)
+{
+    secretMemory::wipe(key);
+    key.clear();
+}
+
+} // namespace
+
 Database::Database() : m_statements(Dialect::Sqlite) {}
 
-Database::~Database() = default;
+Database::~Database() { forgetKey(m_key); }
 
 bool Database::open(const Configuration& configuration, const QString& programFolder)
 {
@@ -18,7 +31,7 @@ bool Database::open(const Configuration& configuration, const QString& programFo
     m_keyRejected = false;
     m_upgradeNotice.clear();
     m_embeddedFile.clear();
-    m_key.clear();
+    forgetKey(m_key);
     const QString engine = configuration.engine;
     if (engine == QLatin1String("sqlcipher")) {
         const QString path = QDir(programFolder).filePath(QStringLiteral("okdata.db"));
@@ -78,7 +91,7 @@ void Database::attach(std::unique_ptr<Connection> connection)
 {
     close();
     m_embeddedFile.clear();
-    m_key.clear();
+    forgetKey(m_key);
     m_openError.clear();
     m_connection = std::move(connection);
     if (m_connection) {

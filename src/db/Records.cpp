@@ -1,5 +1,6 @@
 #include "db/Records.h"
 
+#include "common/TextHelpers.h"
 #include "db/Recordset.h"
 
 namespace {
@@ -34,4 +35,25 @@ QList<int> StoredCustomer::differingFields(const StoredCustomer& other) const
             differing.append(field);
     }
     return differing;
+}
+
+QString StoredCustomer::gridText(const Value& value)
+{
+    switch (value.type()) {
+    case Value::Type::Text:
+    case Value::Type::Integer:
+    case Value::Type::Single:
+    case Value::Type::Double:
+        return value.toDisplayText();
+    default:
+        return QString();
+    }
+}
+
+QString StoredCustomer::gridText(int field) const
+{
+    const Value value = fields.value(field);
+    if (field == purchaseDateField || field == expiryDateField)
+        return formatDateText(value.toDate().date());
+    return gridText(value);
 }

@@ -27,6 +27,23 @@ QString textLength(Dialect dialect, const QString& column)
     return QString();
 }
 
+// Narrows a statement that ends in "where bh = ?" to the row while it still holds every value
+// of `stored`.
+void appendUnchangedGuard(Statement& statement, const StoredCustomer& stored)
+{
+    for (int field = 0; field < StoredCustomer::fieldCount; ++field) {
+        const QString column = QLatin1String(StoredCustomer::columnName(field));
+        const Value value = stored.fields.value(field);
+        // "= NULL" is never true: a column that was NULL must still be NULL.
+        if (value.isNull()) {
+            statement.sql += QStringLiteral(" and %1 is null").arg(column);
+        } else {
+            statement.sql += QStringLiteral(" and %1 = ?").arg(column);
+            statement.binds.append(value);
+        }
+    }
+}
+
 } // namespace
 
 Statement Statements::countCategories() const
@@ -100,17 +117,7 @@ Statement Statements::updateCustomerAsOpened(const CustomerRecord& customer,
 {
     Statement statement = updateCustomer(customer);
     statement.binds.last() = Value::integer(opened.bh);
-    for (int field = 0; field < StoredCustomer::fieldCount; ++field) {
-        const QString column = QLatin1String(StoredCustomer::columnName(field));
-        const Value value = opened.fields.value(field);
-        // "= NULL" is never true: a column that was NULL must still be NULL.
-        if (value.isNull()) {
-            statement.sql += QStringLiteral(" and %1 is null").arg(column);
-        } else {
-            statement.sql += QStringLiteral(" and %1 = ?").arg(column);
-            statement.binds.append(value);
-        }
-    }
+    appendUnchangedGuard(statement, opened);
     return statement;
 }
 
@@ -140,6 +147,13 @@ Statement Statements::selectCustomersToImport(qsizetype longest) const
     return {QStringLiteral("select %1, %2, bh from khxx order by bh")
                 .arg(values.join(QStringLiteral(", ")), lengths.join(QStringLiteral(", "))),
             {}};
+}
+
+Statement Statements::deleteCustomerAsShown(const StoredCustomer& shown) const
+{
+    Statement statement = deleteCustomer(shown.bh);
+    appendUnchangedGuard(statement, shown);
+    return statement;
 }
 
 Statement Statements::selectCustomerKeys() const

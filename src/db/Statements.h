@@ -37,6 +37,10 @@ public:
     // crosses over whole), then the length of each of them, then bh. An engine whose length
     // function is not known gives 0 for the lengths: the reader measures what it gets.
     Statement selectCustomersToImport(qsizetype longest) const;
+    // Deletes the customer only while the stored row still holds every value as it was shown,
+    // guarded the way updateCustomerAsOpened is: it deletes nothing when another seat changed
+    // or deleted the customer since.
+    Statement deleteCustomerAsShown(const StoredCustomer& shown) const;
     // The host name and domain of every customer: what an import compares its rows with.
     Statement selectCustomerKeys() const;
     // The columns the statistics add up (bh, xm, fl, bz, gmrq, dd, cb, lr), of the customers

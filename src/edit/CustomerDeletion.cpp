@@ -4,12 +4,19 @@
 #include "common/TextHelpers.h"
 #include "db/DataChanges.h"
 #include "db/Database.h"
+#include "edit/ChangedFields.h"
 #include "edit/CustomerForm.h"
 #include "form/MainForm.h"
 #include "form/Tags.h"
 #include "widgets/GridControl.h"
 
 #include <QPushButton>
+
+namespace {
+
+const QString deleteFailed = QStringLiteral("删除错误，请重新操作！");
+
+} // namespace
 
 CustomerDeletion::CustomerDeletion(MainForm& form, Database& database, Dialogs& dialogs,
                                    DataChanges& changes, const CustomerForm& customerForm)
@@ -27,16 +34,17 @@ void CustomerDeletion::deleteViewedCustomer()
     const bool gridShowsIt =
         !opened || truncateToInt64(parseNumberText(grid->cellText(row, 0))) == opened->bh;
     // A customer opened from another window (the due list, the statistics) may not be in the
-    // grid at all: it is then named and deleted by its own number.
+    // grid at all: it is then named by the page's own reading.
     const QString hostName =
         gridShowsIt ? grid->cellText(row, 1) : opened->fields.value(0).toDisplayText();
     if (!m_dialogs.confirm(QStringLiteral("真要删除您查看的这条记录吗？-[") + hostName
                            + QStringLiteral("]")))
         return;
-    if (gridShowsIt)
-        deleteCustomerRow(row);
+    // The page shows the customer as it was read when opened: that is the row that goes.
+    if (opened)
+        deleteAsShown(*opened, hostName);
     else
-        deleteCustomerNumbered(opened->bh, hostName);
+        deleteCustomerRow(row);
 }
 
 void CustomerDeletion::deleteCustomerAt(int row)
@@ -49,15 +57,99 @@ void CustomerDeletion::deleteCustomerAt(int row)
 void CustomerDeletion::deleteCustomerRow(int row)
 {
     const GridControl* grid = m_form.主窗口高级表格;
-    deleteCustomerNumbered(truncateToInt64(parseNumberText(grid->cellText(row, 0))),
-                           grid->cellText(row, 1));
-}
-
-void CustomerDeletion::deleteCustomerNumbered(qint64 bh, const QString& hostName)
-{
-    if (!m_database.execute(m_database.statements().deleteCustomer(bh))) {
-        m_dialogs.information(QStringLiteral("删除错误，请重新操作！"));
+    const qint64 bh = truncateToInt64(parseNumberText(grid->cellText(row, 0)));
+    // The grid keeps only the texts it shows, not the stored values a guarded delete binds:
+    // the stored row is read and held against the texts, and then deleted as read.
+    Recordset stored = m_database.query(m_database.statements().selectCustomer(bh));
+    if (!stored.isOpen()) {
+        m_dialogs.information(deleteFailed);
         return;
     }
-    m_changes.announceCustomerDeleted(bh, hostName);
+    if (stored.atEnd()) {
+        stored.close();
+        tellDeletedElsewhere(bh);
+        return;
+    }
+    const StoredCustomer now = StoredCustomer::fromRow(stored);
+    stored.close();
+    QStringList shown;
+    for (int field = 0; field < StoredCustomer::fieldCount; ++field)
+        shown << grid->cellText(row, field + 1);
+    QString hostName = grid->cellText(row, 1);
+    const QStringList changes = ChangedFields(m_form).between(shown, now);
+    if (!changes.isEmpty()) {
+        if (!deleteAsItIsNow(now, changes))
+            return;
+        hostName = now.gridText(0);
+    }
+    deleteAsShown(now, hostName);
+}
+
+void CustomerDeletion::deleteAsShown(StoredCustomer shown, QString hostName)
+{
+    for (;;) {
+        const std::optional<qint64> deleted =
+            m_database.executeCounted(m_database.statements().deleteCustomerAsShown(shown));
+        if (!deleted) {
+            m_dialogs.information(deleteFailed);
+            return;
+        }
+        // A driver that cannot count rows (-1) leaves the guarded delete to stand on its own.
+        if (*deleted != 0)
+            break;
+        Recordset stored = m_database.query(m_database.statements().selectCustomer(shown.bh));
+        if (!stored.isOpen()) {
+            m_dialogs.information(deleteFailed);
+            return;
+        }
+        if (stored.atEnd()) {
+            stored.close();
+            tellDeletedElsewhere(shown.bh);
+            return;
+        }
+        const StoredCustomer now = StoredCustomer::fromRow(stored);
+        stored.close();
+        if (shown.differingFields(now).isEmpty()) {
+            // Read back exactly as shown, yet the engine did not find it equal (a value that
+            // does not survive the way back into a comparison): nobody changed it, and it goes
+            // by its number, as the save writes such a row.
+            if (!m_database.execute(m_database.statements().deleteCustomer(shown.bh))) {
+                m_dialogs.information(deleteFailed);
+                return;
+            }
+            break;
+        }
+        if (!deleteAsItIsNow(now, ChangedFields(m_form).between(shown, now)))
+            return;
+        // The version the user was just shown goes, and nothing newer.
+        shown = now;
+        hostName = now.gridText(0);
+    }
+    m_changes.announceCustomerDeleted(shown.bh, hostName);
+}
+
+bool CustomerDeletion::deleteAsItIsNow(const StoredCustomer& now, const QStringList& changes)
+{
+    const QString text =
+        QStringLiteral("您看到这位客户（编号 %1）之后，别处修改并保存了它：\n\n%2\n\n"
+                       "删除现在的客户：连同别处的修改一起删除。\n"
+                       "不删除：保留这位客户，改为显示现在保存的内容。")
+            .arg(now.bh)
+            .arg(changes.join(QLatin1Char('\n')));
+    const std::optional<int> choice =
+        m_dialogs.choose(QStringLiteral("客户已在别处修改"), text,
+                         {QStringLiteral("删除现在的客户"), QStringLiteral("不删除")});
+    if (choice == 0)
+        return true;
+    // Kept, whichever way the box closed: what the user looked at was out of date, so the views
+    // show what is stored now.
+    m_changes.announceCustomerChangedElsewhere(now);
+    return false;
+}
+
+void CustomerDeletion::tellDeletedElsewhere(qint64 bh)
+{
+    m_dialogs.information(
+        QStringLiteral("这位客户（编号 %1）已在别处删除，不用再删除了！").arg(bh));
+    m_changes.announceCustomerDeletedElsewhere(bh);
 }

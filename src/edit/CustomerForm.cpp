@@ -4,6 +4,7 @@
 #include "common/TextHelpers.h"
 #include "db/DataChanges.h"
 #include "db/Database.h"
+#include "edit/ChangedFields.h"
 #include "edit/PriceCharFilter.h"
 #include "form/MainForm.h"
 #include "form/Tags.h"
@@ -31,24 +32,6 @@ const QString addHint = QStringLiteral("欢迎使用本软件！如果要连续�
 const QString modifyHint =
     QStringLiteral("欢迎使用本软件！修改完毕后记得保存噢！\r\n查看相关信息请点击左侧按钮！");
 const QString modifyFailed = QStringLiteral("修改失败！请重新修改！");
-
-// The stored fields of khxx (in StoredCustomer order) that hold dates.
-constexpr int purchaseDateField = 6;
-constexpr int expiryDateField = 7;
-
-// A stored value as the user knows it from the page and the grid.
-QString shownValue(const Value& value, int field)
-{
-    QString text = value.toDisplayText();
-    if (text.isEmpty())
-        return QStringLiteral("（空）");
-    if (field == purchaseDateField || field == expiryDateField)
-        return formatDateTimeText(value.toDate());
-    constexpr int longest = 40;
-    if (text.size() > longest)
-        text = text.left(longest) + QStringLiteral("…");
-    return text;
-}
 
 } // namespace
 
@@ -148,8 +131,9 @@ void CustomerForm::showStoredCustomer(const StoredCustomer& customer)
         m_form.分类组合框->findText(text(5), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (type >= 0)
         m_form.分类组合框->setCurrentIndex(type);
-    m_form.日期框1->setDate(customer.fields.value(expiryDateField).toDate().date());
-    m_form.日期框2->setDate(customer.fields.value(purchaseDateField).toDate().date());
+    m_form.日期框1->setDate(customer.fields.value(StoredCustomer::expiryDateField).toDate().date());
+    m_form.日期框2->setDate(
+        customer.fields.value(StoredCustomer::purchaseDateField).toDate().date());
     const QString number = QString::number(customer.bh);
     m_form.id->setText(QStringLiteral("本记录编号为：【") + number + QStringLiteral("】"));
     setTag(m_form.id, number);
@@ -264,19 +248,7 @@ void CustomerForm::modifyCustomer(const CustomerRecord& customer)
 
 bool CustomerForm::keepMineOver(const StoredCustomer& theirs)
 {
-    const QLabel* const labels[StoredCustomer::fieldCount] = {
-        m_form.标签7,  m_form.标签8,  m_form.标签21, m_form.标签22, m_form.标签19, m_form.标签10,
-        m_form.标签11, m_form.标签18, m_form.标签9,  m_form.标签17, m_form.标签20};
-    QStringList lines;
-    for (const int field : m_opened->differingFields(theirs)) {
-        // Named as the page labels the box: "主机名：" without its colon.
-        QString name = labels[field]->text();
-        if (name.endsWith(QStringLiteral("：")))
-            name.chop(1);
-        lines << QStringLiteral("%1：%2 → %3")
-                     .arg(name, shownValue(m_opened->fields.value(field), field),
-                          shownValue(theirs.fields.value(field), field));
-    }
+    const QStringList lines = ChangedFields(m_form).between(*m_opened, theirs);
     const QString text =
         QStringLiteral("您打开这位客户（编号 %1）之后，别处修改并保存了它：\n\n%2\n\n"
                        "保留我的修改：用本页的内容覆盖别处的修改。\n"
@@ -333,6 +305,12 @@ void CustomerForm::returnToMainPage()
     m_form.id->clear();
     setTag(m_form.id, QString());
     m_opened.reset();
+}
+
+void CustomerForm::showChangedElsewhere(const StoredCustomer& now)
+{
+    if (inModifyMode() && truncateToInt64(parseNumberText(tag(m_form.id).toString())) == now.bh)
+        showStoredCustomer(now);
 }
 
 void CustomerForm::leaveDeletedCustomer(qint64 bh)

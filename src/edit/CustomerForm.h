@@ -47,6 +47,9 @@ public:
     void reloadSpaceTypeCombo();
     // A category added meanwhile joins the end of the space-type list.
     void addSpaceType(const QString& name);
+    // Another seat's version of a customer, found while working on it: when it is the one on
+    // view, the page shows it and takes it as the version opened.
+    void showChangedElsewhere(const StoredCustomer& now);
     // A customer was deleted: when it is the one on view, the page goes back to the main page.
     void leaveDeletedCustomer(qint64 bh);
 

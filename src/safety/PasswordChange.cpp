@@ -7,6 +7,7 @@
 #include "os/BackupSettings.h"
 #include "os/Clock.h"
 #include "os/KeyStore.h"
+#include "os/SecretMemory.h"
 #include "safety/BackupScheduler.h"
 #include "safety/PasswordChangeDialog.h"
 
@@ -15,6 +16,7 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QProgressDialog>
+#include <QScopeGuard>
 #include <QThread>
 
 PasswordChange::PasswordChange(MainForm& form, Database& database, KeyStore& keys, Dialogs& dialogs,
@@ -46,7 +48,10 @@ void PasswordChange::changePassword()
         m_dialogs.information(QStringLiteral("备份正在进行中，请等它完成后再修改密码。"));
         return;
     }
-    const QString oldKey = m_database.key();
+    QString oldKey = m_database.key();
+    // Once the file is under the new key, nothing needs the old one: it is wiped after the
+    // dialog that was shown it, unless the file still opens with it.
+    const auto wipeOldKey = qScopeGuard([&oldKey] { secretMemory::wipe(oldKey); });
     PasswordChangeDialog dialog(oldKey, m_keys.isAvailable(), m_dialogs, m_form.window);
     if (dialog.exec() != QDialog::Accepted)
         return;

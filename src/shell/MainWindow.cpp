@@ -174,6 +174,21 @@ void MainWindow::wireBehaviours()
     connect(changes, &DataChanges::customerDeleted, log, &OperationLog::logCustomerDeleted);
     connect(changes, &DataChanges::customerDeleted, m_customerForm.get(),
             &CustomerForm::leaveDeletedCustomer);
+    // Another seat's change or deletion, found here when a guarded write took nothing: the
+    // views follow it as they follow our own, but there is no sound and no log row, since
+    // nothing was done here.
+    connect(changes, &DataChanges::customerChangedElsewhere, grid,
+            &CustomerGrid::showStoredCustomer);
+    connect(changes, &DataChanges::customerChangedElsewhere, tree,
+            &CategoryTree::rebuildCategoryTree);
+    connect(changes, &DataChanges::customerChangedElsewhere, m_customerForm.get(),
+            &CustomerForm::showChangedElsewhere);
+    connect(changes, &DataChanges::customerDeletedElsewhere, grid,
+            &CustomerGrid::removeDeletedCustomer);
+    connect(changes, &DataChanges::customerDeletedElsewhere, tree,
+            &CategoryTree::rebuildCategoryTree);
+    connect(changes, &DataChanges::customerDeletedElsewhere, m_customerForm.get(),
+            &CustomerForm::leaveDeletedCustomer);
     // Renewed: the customers' expiry cells and the log rows. The tree shows no expiry, so it
     // keeps its nodes (and a rebuild would cost a large list a noticeable pause for nothing).
     connect(changes, &DataChanges::customersRenewed, grid, &CustomerGrid::showRenewedCustomers);

@@ -1,4 +1,5 @@
 #include "os/ProgramFolder.h"
+#include "os/SecretMemory.h"
 #include "os/SystemKeyStore.h"
 #include "shell/MainWindow.h"
 
@@ -9,6 +10,8 @@
 
 int main(int argc, char* argv[])
 {
+    // Before anything holds a key: a crash must not leave the file's key in a core file.
+    secretMemory::keepOutOfCoreDumps();
     QApplication app(argc, argv);
     // The per-user data folder (~/.local/share/moyuan) is named after the program, whatever
     // name its file was given; the desktop entry lets the desktop show the program's icon.

@@ -2,6 +2,7 @@
 
 #include "db/sqlcipher/DatabaseBackup.h"
 #include "db/sqlcipher/KeyedFile.h"
+#include "os/SecretMemory.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -64,8 +65,10 @@ RekeyOutcome DatabaseRekey::reencrypt(const QString& databaseFile, const QString
         if (!keyedFile::open(handle, databaseFile, oldKey, SQLITE_OPEN_READWRITE))
             return failed(keyedFile::reasonFor(keyedFile::failureCode(handle), databaseFile)
                           + unchanged);
-        const QByteArray key = newKey.toUtf8();
-        code = sqlite3_rekey(handle.db, key.constData(), key.size());
+        {
+            const secretMemory::Utf8 key(newKey);
+            code = sqlite3_rekey(handle.db, key.data(), key.size());
+        }
         if (code != SQLITE_OK)
             return failed(keyedFile::reasonFor(code, databaseFile) + unchanged);
         if (sqlite3_close(handle.release()) != SQLITE_OK)

@@ -1,5 +1,7 @@
 #include "db/sqlcipher/KeyedFile.h"
 
+#include "os/SecretMemory.h"
+
 #include <QFile>
 
 #include <sqlcipher/sqlite3.h>
@@ -32,9 +34,12 @@ bool open(Handle& handle, const QString& path, const QString& password, int flag
     // give is the ANSI code page on Windows, which loses a folder such as D:\墨鸢.
     if (sqlite3_open_v2(path.toUtf8().constData(), &handle.db, flags, nullptr) != SQLITE_OK)
         return false;
-    const QByteArray key = password.toUtf8();
-    if (sqlite3_key(handle.db, key.constData(), key.size()) != SQLITE_OK)
-        return false;
+    {
+        // SQLCipher keeps its own copy of the key; ours goes as soon as it is handed over.
+        const secretMemory::Utf8 key(password);
+        if (sqlite3_key(handle.db, key.data(), key.size()) != SQLITE_OK)
+            return false;
+    }
     // Before the first read, which is when the page settings take effect.
     if (format == Format::SqlCipher3
         && sqlite3_exec(handle.db, "PRAGMA cipher_compatibility = 3", nullptr, nullptr, nullptr)
