@@ -2,6 +2,7 @@
 // or open on the edit page); another connection changes or deletes it; the user deletes it here.
 // The other seat's change must not go without a word: the user sees what changed and chooses.
 // On every engine.
+#include "ConflictBox.h"
 #include "TestDatabase.h"
 #include "UserInput.h"
 #include "WindowFixture.h"
@@ -29,17 +30,6 @@ const int editPage = 3;
 const int mainPage = 0;
 constexpr int phoneColumn = 2;
 constexpr int expiryColumn = 8;
-
-// The lines of a conflict box that name a changed field.
-QStringList changeLines(const QString& text)
-{
-    QStringList lines;
-    for (const QString& line : text.split('\n')) {
-        if (line.contains(QStringLiteral(" → ")))
-            lines << line;
-    }
-    return lines;
-}
 
 } // namespace
 
@@ -163,7 +153,7 @@ void TestDeleteConflicts::changedElsewhere()
     QCOMPARE(boxes[1].title, changedTitle);
     QCOMPARE(boxes[1].choices, changedChoices);
     QVERIFY2(boxes[1].text.contains(QString::number(bh)), qPrintable(boxes[1].text));
-    QCOMPARE(changeLines(boxes[1].text), listed);
+    QCOMPARE(conflictBox::changeLines(boxes[1].text), listed);
     if (choice == deleteNow) {
         QCOMPARE(customerCount(), 0);
         QCOMPARE(grid()->cellText(1, 0), QString());

@@ -2,6 +2,7 @@
 // (another seat of the shared server, or another copy of the program on the same file) changes
 // or deletes it; the user types a change and saves. Nothing may be written over the other
 // seat's change until the user has seen it and chosen. On every engine.
+#include "ConflictBox.h"
 #include "TestDatabase.h"
 #include "UserInput.h"
 #include "WindowFixture.h"
@@ -32,17 +33,6 @@ constexpr int addAgain = 0;
 constexpr int discard = 1;
 const int editPage = 3;
 const int mainPage = 0;
-
-// The lines of a conflict box that name a changed field.
-QStringList changeLines(const QString& text)
-{
-    QStringList lines;
-    for (const QString& line : text.split('\n')) {
-        if (line.contains(QStringLiteral(" → ")))
-            lines << line;
-    }
-    return lines;
-}
 
 } // namespace
 
@@ -183,7 +173,7 @@ void TestSaveConflicts::changedElsewhere()
     QCOMPARE(boxes[0].form, FakeDialogs::Form::Choice);
     QCOMPARE(boxes[0].title, changedTitle);
     QCOMPARE(boxes[0].choices, changedChoices);
-    QCOMPARE(changeLines(boxes[0].text), listed);
+    QCOMPARE(conflictBox::changeLines(boxes[0].text), listed);
     if (choice == keepMine) {
         QCOMPARE(boxTexts().mid(1), QStringList{saved});
         const QHash<QString, QString> stored = storedRow(bh);
