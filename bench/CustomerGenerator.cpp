@@ -1,10 +1,10 @@
 #include "CustomerGenerator.h"
 
 #include "common/TextHelpers.h"
-#include "db/CsvWriter.h"
 #include "db/Database.h"
-#include "db/ImportMapping.h"
 #include "db/Records.h"
+#include "db/transfer/CsvWriter.h"
+#include "db/transfer/ImportMapping.h"
 #include "os/Configuration.h"
 
 #include <QDir>

@@ -3,9 +3,9 @@
 #include "Measurement.h"
 #include "Stopwatch.h"
 
-#include "db/CsvSource.h"
-#include "db/CustomerImport.h"
 #include "db/Database.h"
+#include "db/transfer/CsvSource.h"
+#include "db/transfer/CustomerImport.h"
 #include "os/Configuration.h"
 
 #include <QDate>

@@ -11,10 +11,10 @@
 #include "OldFormatFile.h"
 
 #include "db/Database.h"
-#include "db/DueList.h"
-#include "db/sqlcipher/DatabaseBackup.h"
-#include "db/sqlcipher/DatabaseRekey.h"
-#include "db/sqlcipher/DatabaseRestore.h"
+#include "db/renewals/DueList.h"
+#include "db/safety/DatabaseBackup.h"
+#include "db/safety/DatabaseRekey.h"
+#include "db/safety/DatabaseRestore.h"
 #include "db/sqlcipher/DatabaseUpgrade.h"
 #include "os/Configuration.h"
 

@@ -4,8 +4,8 @@
 
 #include "browse/CategoryTree.h"
 #include "browse/CustomerGrid.h"
-#include "db/CustomerStatistics.h"
-#include "db/Renewal.h"
+#include "db/renewals/Renewal.h"
+#include "db/statistics/CustomerStatistics.h"
 #include "renewals/DueListWindow.h"
 #include "safety/BackupScheduler.h"
 #include "search/SearchPanel.h"

@@ -4,7 +4,7 @@
 // error; rows start on increasing lines; progress only grows and stays within 0..1000; after an
 // error no row comes.
 
-#include "db/CsvSource.h"
+#include "db/transfer/CsvSource.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "UserInput.h"
 #include "WindowFixture.h"
 
-#include "db/CsvSource.h"
+#include "db/transfer/CsvSource.h"
 #include "shell/Commands.h"
 #include "widgets/GridControl.h"
 

@@ -1,7 +1,7 @@
 #include "FakeDialogs.h"
 #include "FileSizeLimit.h"
-#include "db/CsvSource.h"
-#include "db/CsvWriter.h"
+#include "db/transfer/CsvSource.h"
+#include "db/transfer/CsvWriter.h"
 #include "report/GridExport.h"
 #include "widgets/GridControl.h"
 

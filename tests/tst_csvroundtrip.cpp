@@ -4,8 +4,8 @@
 #include "TestDatabase.h"
 #include "WindowFixture.h"
 
-#include "db/ImportLimits.h"
 #include "db/Records.h"
+#include "db/transfer/ImportLimits.h"
 #include "transfer/ImportWindow.h"
 
 #include <QComboBox>

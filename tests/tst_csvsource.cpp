@@ -3,9 +3,9 @@
 // the broken files a user must be told about in words they can act on.
 #include "FileBytes.h"
 #include "common/TextCodec.h"
-#include "db/CsvSource.h"
-#include "db/CsvWriter.h"
-#include "db/ImportLimits.h"
+#include "db/transfer/CsvSource.h"
+#include "db/transfer/CsvWriter.h"
+#include "db/transfer/ImportLimits.h"
 
 #include <QDir>
 #include <QTemporaryDir>

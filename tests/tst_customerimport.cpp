@@ -2,11 +2,11 @@
 #include "ListSource.h"
 #include "TestDatabase.h"
 
-#include "db/CustomerImport.h"
-#include "db/DatabaseSource.h"
-#include "db/ImportLimits.h"
-#include "db/ImportMapping.h"
-#include "db/ImportRowCheck.h"
+#include "db/transfer/CustomerImport.h"
+#include "db/transfer/DatabaseSource.h"
+#include "db/transfer/ImportLimits.h"
+#include "db/transfer/ImportMapping.h"
+#include "db/transfer/ImportRowCheck.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -4,7 +4,7 @@
 #include "TestDatabase.h"
 
 #include "common/TextHelpers.h"
-#include "db/CustomerStatistics.h"
+#include "db/statistics/CustomerStatistics.h"
 
 #include <QtTest>
 

@@ -9,7 +9,7 @@
 #include "TestDatabase.h"
 
 #include "db/Records.h"
-#include "db/sqlcipher/DatabaseBackup.h"
+#include "db/safety/DatabaseBackup.h"
 #include "os/BackupSettings.h"
 
 #include <QtTest>

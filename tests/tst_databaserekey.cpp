@@ -6,7 +6,7 @@
 #include "ReliabilityTally.h"
 #include "TestDatabase.h"
 
-#include "db/sqlcipher/DatabaseRekey.h"
+#include "db/safety/DatabaseRekey.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

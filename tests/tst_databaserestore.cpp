@@ -14,8 +14,8 @@
 #include "TestDatabase.h"
 
 #include "db/Records.h"
-#include "db/sqlcipher/DatabaseBackup.h"
-#include "db/sqlcipher/DatabaseRestore.h"
+#include "db/safety/DatabaseBackup.h"
+#include "db/safety/DatabaseRestore.h"
 
 #include <QtTest>
 

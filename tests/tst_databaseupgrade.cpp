@@ -11,7 +11,7 @@
 
 #include "db/Database.h"
 #include "db/Records.h"
-#include "db/sqlcipher/DatabaseRestore.h"
+#include "db/safety/DatabaseRestore.h"
 #include "os/Configuration.h"
 
 #include <QDir>

@@ -3,9 +3,9 @@
 // another seat changed or deleted, and is all or nothing.
 #include "TestDatabase.h"
 
-#include "db/DueList.h"
 #include "db/ExpiryStatus.h"
-#include "db/Renewal.h"
+#include "db/renewals/DueList.h"
+#include "db/renewals/Renewal.h"
 #include "os/RenewalSettings.h"
 
 #include <QtTest>

@@ -7,8 +7,8 @@
 #include "HostileFile.h"
 #include "WindowFixture.h"
 
-#include "db/sqlcipher/DatabaseBackup.h"
-#include "db/sqlcipher/DatabaseRestore.h"
+#include "db/safety/DatabaseBackup.h"
+#include "db/safety/DatabaseRestore.h"
 #include "form/MainForm.h"
 #include "os/Configuration.h"
 #include "safety/RestoreWindow.h"

@@ -4,7 +4,7 @@
 #include "common/TextHelpers.h"
 #include "db/Database.h"
 #include "db/Records.h"
-#include "db/Renewal.h"
+#include "db/renewals/Renewal.h"
 #include "form/MainForm.h"
 #include "form/SearchProgress.h"
 #include "form/Tags.h"

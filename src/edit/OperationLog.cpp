@@ -1,8 +1,8 @@
 #include "edit/OperationLog.h"
 
 #include "common/TextHelpers.h"
+#include "db/CustomerRenewal.h"
 #include "db/Records.h"
-#include "db/Renewal.h"
 #include "form/MainForm.h"
 #include "form/Tags.h"
 #include "os/Clock.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "db/DueList.h"
-#include "db/Renewal.h"
+#include "db/renewals/DueList.h"
+#include "db/renewals/Renewal.h"
 #include "report/GridReport.h"
 
 #include <QDialog>

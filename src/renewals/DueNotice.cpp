@@ -1,7 +1,7 @@
 #include "renewals/DueNotice.h"
 
 #include "db/Database.h"
-#include "db/DueList.h"
+#include "db/renewals/DueList.h"
 #include "form/MainForm.h"
 #include "os/Clock.h"
 #include "os/RenewalSettings.h"

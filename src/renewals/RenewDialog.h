@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/Renewal.h"
+#include "db/renewals/Renewal.h"
 
 #include <QDialog>
 

@@ -2,7 +2,7 @@
 
 #include "common/Dialogs.h"
 #include "common/TextHelpers.h"
-#include "db/CsvWriter.h"
+#include "db/transfer/CsvWriter.h"
 #include "os/UserFolders.h"
 #include "widgets/GridControl.h"
 

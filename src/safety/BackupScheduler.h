@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/sqlcipher/DatabaseBackup.h"
+#include "db/safety/DatabaseBackup.h"
 #include "os/BackupSettings.h"
 
 #include <QObject>

@@ -2,7 +2,7 @@
 
 #include "common/Dialogs.h"
 #include "db/Database.h"
-#include "db/sqlcipher/DatabaseRekey.h"
+#include "db/safety/DatabaseRekey.h"
 #include "form/MainForm.h"
 #include "os/BackupSettings.h"
 #include "os/Clock.h"

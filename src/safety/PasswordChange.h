@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/sqlcipher/DatabaseRekey.h"
+#include "db/safety/DatabaseRekey.h"
 #include "os/Configuration.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/sqlcipher/DatabaseRestore.h"
+#include "db/safety/DatabaseRestore.h"
 #include "os/Configuration.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/CustomerStatistics.h"
+#include "db/statistics/CustomerStatistics.h"
 
 #include <QList>
 #include <QString>

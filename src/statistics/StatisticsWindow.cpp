@@ -2,8 +2,8 @@
 
 #include "common/Dialogs.h"
 #include "common/TextHelpers.h"
-#include "db/CustomerStatistics.h"
 #include "db/Database.h"
+#include "db/statistics/CustomerStatistics.h"
 #include "form/MainForm.h"
 #include "form/Tags.h"
 #include "os/Clock.h"

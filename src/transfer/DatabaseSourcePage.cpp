@@ -1,7 +1,7 @@
 #include "transfer/DatabaseSourcePage.h"
 
 #include "common/Dialogs.h"
-#include "db/DatabaseSource.h"
+#include "db/transfer/DatabaseSource.h"
 #include "os/UserFolders.h"
 
 #include <QDir>

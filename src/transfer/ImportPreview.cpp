@@ -1,7 +1,7 @@
 #include "transfer/ImportPreview.h"
 
-#include "db/DuplicateRule.h"
-#include "db/ImportSource.h"
+#include "db/transfer/DuplicateRule.h"
+#include "db/transfer/ImportSource.h"
 #include "widgets/PlainText.h"
 
 #include <QHeaderView>

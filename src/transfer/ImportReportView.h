@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/ImportReport.h"
+#include "db/transfer/ImportReport.h"
 
 #include <QWidget>
 

@@ -1,10 +1,10 @@
 #include "transfer/ImportWindow.h"
 
 #include "common/Dialogs.h"
-#include "db/CsvSource.h"
-#include "db/CustomerImport.h"
 #include "db/DataChanges.h"
 #include "db/Database.h"
+#include "db/transfer/CsvSource.h"
+#include "db/transfer/CustomerImport.h"
 #include "form/MainForm.h"
 #include "os/Clock.h"
 #include "os/UserFolders.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "db/ImportMapping.h"
-#include "db/ImportRowCheck.h"
+#include "db/transfer/ImportMapping.h"
+#include "db/transfer/ImportRowCheck.h"
 #include "transfer/ImportPreview.h"
 
 #include <QDialog>

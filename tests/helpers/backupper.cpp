@@ -9,7 +9,7 @@
 // and ends the run with exit code 1.
 #include "Say.h"
 
-#include "db/sqlcipher/DatabaseBackup.h"
+#include "db/safety/DatabaseBackup.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -7,9 +7,9 @@
 // it was committed. A failed import prints "failed <reason>" and ends with exit code 1.
 #include "Say.h"
 
-#include "db/CsvSource.h"
-#include "db/CustomerImport.h"
 #include "db/Database.h"
+#include "db/transfer/CsvSource.h"
+#include "db/transfer/CustomerImport.h"
 #include "os/Configuration.h"
 
 #include <QCoreApplication>

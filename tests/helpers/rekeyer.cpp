@@ -9,7 +9,7 @@
 // The two keys come on stdin, one per line, never on the command line. After each change it
 // prints the key number now in force ("key 1", "key 2"); a failed change prints "failed" and
 // ends the run with exit code 1.
-#include "db/sqlcipher/DatabaseRekey.h"
+#include "db/safety/DatabaseRekey.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/ImportSource.h"
+#include "db/transfer/ImportSource.h"
 
 #include <QList>
 

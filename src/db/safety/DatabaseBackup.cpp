@@ -1,6 +1,6 @@
-#include "db/sqlcipher/DatabaseBackup.h"
+#include "db/safety/DatabaseBackup.h"
 
-#include "db/sqlcipher/BackupFiles.h"
+#include "db/safety/BackupFiles.h"
 #include "db/sqlcipher/KeyedFile.h"
 #include "os/DiskWrites.h"
 

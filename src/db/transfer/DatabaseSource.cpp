@@ -1,11 +1,11 @@
-#include "db/DatabaseSource.h"
+#include "db/transfer/DatabaseSource.h"
 
-#include "db/ImportLimits.h"
-#include "db/ImportMapping.h"
 #include "db/Records.h"
 #include "db/Statements.h"
 #include "db/odbc/OdbcConnection.h"
 #include "db/sqlcipher/SqlCipherConnection.h"
+#include "db/transfer/ImportLimits.h"
+#include "db/transfer/ImportMapping.h"
 
 #include <QFileInfo>
 

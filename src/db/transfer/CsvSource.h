@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/TextCodec.h"
-#include "db/ImportSource.h"
+#include "db/transfer/ImportSource.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "db/DueList.h"
+#include "db/renewals/DueList.h"
 
 #include "db/Database.h"
 #include "db/MoneySum.h"

@@ -1,8 +1,8 @@
-#include "db/CustomerImport.h"
+#include "db/transfer/CustomerImport.h"
 
 #include "db/Database.h"
-#include "db/DuplicateRule.h"
-#include "db/ImportSource.h"
+#include "db/transfer/DuplicateRule.h"
+#include "db/transfer/ImportSource.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "db/ImportRowCheck.h"
+#include "db/transfer/ImportRowCheck.h"
 
 #include "common/TextHelpers.h"
 #include "db/Value.h"

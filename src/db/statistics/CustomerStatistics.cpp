@@ -1,4 +1,4 @@
-#include "db/CustomerStatistics.h"
+#include "db/statistics/CustomerStatistics.h"
 
 #include "common/TextHelpers.h"
 #include "db/Database.h"

@@ -1,6 +1,6 @@
-#include "db/sqlcipher/DatabaseRekey.h"
+#include "db/safety/DatabaseRekey.h"
 
-#include "db/sqlcipher/DatabaseBackup.h"
+#include "db/safety/DatabaseBackup.h"
 #include "db/sqlcipher/KeyedFile.h"
 #include "os/SecretMemory.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/Connection.h"
-#include "db/ImportSource.h"
+#include "db/transfer/ImportSource.h"
 
 #include <memory>
 

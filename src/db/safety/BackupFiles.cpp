@@ -1,4 +1,4 @@
-#include "db/sqlcipher/BackupFiles.h"
+#include "db/safety/BackupFiles.h"
 
 #include <QDir>
 #include <QFile>

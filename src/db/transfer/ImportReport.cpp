@@ -1,6 +1,6 @@
-#include "db/ImportReport.h"
+#include "db/transfer/ImportReport.h"
 
-#include "db/CsvWriter.h"
+#include "db/transfer/CsvWriter.h"
 
 namespace {
 

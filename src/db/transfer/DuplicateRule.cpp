@@ -1,4 +1,4 @@
-#include "db/DuplicateRule.h"
+#include "db/transfer/DuplicateRule.h"
 
 QString DuplicateRule::key(const QString& hostName, const QString& domain)
 {

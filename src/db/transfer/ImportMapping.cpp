@@ -1,4 +1,4 @@
-#include "db/ImportMapping.h"
+#include "db/transfer/ImportMapping.h"
 
 #include "db/Records.h"
 

@@ -1,7 +1,7 @@
-#include "db/sqlcipher/DatabaseRestore.h"
+#include "db/safety/DatabaseRestore.h"
 
-#include "db/sqlcipher/BackupFiles.h"
-#include "db/sqlcipher/DatabaseBackup.h"
+#include "db/safety/BackupFiles.h"
+#include "db/safety/DatabaseBackup.h"
 #include "db/sqlcipher/FileSchema.h"
 #include "db/sqlcipher/KeyedFile.h"
 #include "os/DiskWrites.h"

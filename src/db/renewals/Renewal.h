@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/CustomerRenewal.h"
 #include "db/Records.h"
 
 #include <QDate>
@@ -21,26 +22,6 @@ struct RenewalTerm {
     // by a month ends on the last day of a shorter month.
     QDate extend(const QDate& expiry) const;
     QString text() const; // "1年", "3个月"
-};
-
-// One customer's renewal and how it went.
-struct CustomerRenewal {
-    enum class Outcome {
-        Renewed,
-        // Another seat deleted the customer since the list was read: nothing is written.
-        Deleted,
-        // Another seat changed the expiry since (renewed it, say): renewing again from the old
-        // date would give the wrong one, so nothing is written.
-        ChangedElsewhere,
-        // The stored expiry is no date: there is nothing to renew from.
-        Unreadable,
-    };
-
-    qint64 bh = 0;
-    QString hostName;
-    QDate oldExpiry;
-    QDate newExpiry; // for ChangedElsewhere, the expiry the other seat left
-    Outcome outcome = Outcome::Renewed;
 };
 
 // Renewing customers from the expiry they had when the user chose them (never from today: an

@@ -1,4 +1,4 @@
-#include "db/CsvWriter.h"
+#include "db/transfer/CsvWriter.h"
 
 #include "common/TextHelpers.h"
 

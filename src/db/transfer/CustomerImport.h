@@ -1,8 +1,8 @@
 #pragma once
 
-#include "db/ImportMapping.h"
-#include "db/ImportReport.h"
-#include "db/ImportRowCheck.h"
+#include "db/transfer/ImportMapping.h"
+#include "db/transfer/ImportReport.h"
+#include "db/transfer/ImportRowCheck.h"
 
 #include <QDate>
 #include <QSet>

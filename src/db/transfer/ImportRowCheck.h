@@ -1,8 +1,8 @@
 #pragma once
 
-#include "db/ImportMapping.h"
-#include "db/ImportSource.h"
 #include "db/Records.h"
+#include "db/transfer/ImportMapping.h"
+#include "db/transfer/ImportSource.h"
 
 #include <QDate>
 #include <QSet>

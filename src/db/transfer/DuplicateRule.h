@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/ImportRowCheck.h"
+#include "db/transfer/ImportRowCheck.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "db/Renewal.h"
+#include "db/renewals/Renewal.h"
 
 #include "db/Database.h"
 #include "db/ExpiryStatus.h"

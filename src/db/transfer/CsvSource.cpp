@@ -1,7 +1,7 @@
-#include "db/CsvSource.h"
+#include "db/transfer/CsvSource.h"
 
-#include "db/CsvWriter.h"
-#include "db/ImportLimits.h"
+#include "db/transfer/CsvWriter.h"
+#include "db/transfer/ImportLimits.h"
 
 #include <QDir>
 #include <QFileInfo>
