@@ -63,6 +63,8 @@ private Q_SLOTS:
     void keyIsLookedForInOrder();
     void passwordAskedWhenNoKeyOpens_data();
     void passwordAskedWhenNoKeyOpens();
+    void promptSaysWhyItAsks_data();
+    void promptSaysWhyItAsks();
     void rememberNeedsAKeyring();
 
     void changeRefusesBadEntries_data();
@@ -212,6 +214,56 @@ void TestPassword::passwordAskedWhenNoKeyOpens()
         QCOMPARE(QDir(m_fixture->programFolder()).entryList({"okdata*"}), QStringList{"okdata.db"});
         QVERIFY(m_fixture->keyStore.keys.isEmpty());
     }
+}
+
+void TestPassword::promptSaysWhyItAsks_data()
+{
+    QTest::addColumn<QString>("remembered"); // empty: nothing in the keyring
+    QTest::addColumn<QString>("setIniKey");  // empty: no line
+    QTest::addColumn<QString>("prompt");
+
+    // The usual start of a computer without a keyring, or of a user who chose not to be
+    // remembered: a login, not a fault.
+    QTest::newRow("nothing kept") << ""
+                                  << ""
+                                  << "请输入数据库密码。";
+    QTest::newRow("the keyring's key no longer opens")
+        << "stale"
+        << ""
+        << "现有的密码打不开数据库，请输入数据库密码。";
+    QTest::newRow("set.ini's key no longer opens") << ""
+                                                   << "stale"
+                                                   << "现有的密码打不开数据库，请输入数据库密码。";
+}
+
+void TestPassword::promptSaysWhyItAsks()
+{
+    QFETCH(QString, remembered);
+    QFETCH(QString, setIniKey);
+    QFETCH(QString, prompt);
+    prepare(kOwnKey, setIniKey);
+    if (!remembered.isEmpty())
+        m_fixture->keyStore.keys.insert(databaseFile(), remembered);
+    m_fixture->keyStore.available = !remembered.isEmpty();
+    // The prompt of each try, after the labels that stand above it.
+    QStringList shown;
+    const auto readAndType = [&](const QString& password) {
+        return [&shown, password](PasswordDialog& dialog) {
+            for (const QLabel* label : dialog.findChildren<QLabel*>())
+                if (label->objectName().isEmpty())
+                    shown << label->text();
+            shown << dialog.findChild<QLabel*>("密码提示标签")->text();
+            typePassword(password)(dialog);
+        };
+    };
+    ModalAnswers<PasswordDialog> prompts({readAndType("wrong"), readAndType(kOwnKey)});
+
+    m_fixture->open();
+
+    QCOMPARE(prompts.shown(), 2);
+    QCOMPARE(gridRows(), 2);
+    const QString fileLine = "数据库文件：" + QDir::toNativeSeparators(databaseFile());
+    QCOMPARE(shown, QStringList({fileLine, prompt, fileLine, "密码不正确，请重新输入。"}));
 }
 
 void TestPassword::rememberNeedsAKeyring()
@@ -443,8 +495,16 @@ void TestPassword::cancelledFirstPasswordMakesNothing()
     QCOMPARE(dialogs.shown(), 1);
     QVERIFY(!window.database().isOpen());
     QVERIFY(!QFileInfo::exists(databaseFile()));
+    // Not choosing is the user's choice, not a fault: said as information, and the program
+    // ends instead of showing a window that can do nothing.
     QCOMPARE(m_fixture->dialogs.boxes().size(), 1);
-    QVERIFY(m_fixture->dialogs.boxes().first().text.startsWith("没有设置数据库密码"));
+    const FakeDialogs::Box box = m_fixture->dialogs.boxes().first();
+    QCOMPARE(box.form, FakeDialogs::Form::Information);
+    QCOMPARE(box.title, QString("设置数据库密码"));
+    QVERIFY2(box.text.startsWith("没有设置数据库密码") && box.text.contains("现在退出")
+                 && box.text.contains("重新启动"),
+             qPrintable(box.text));
+    QVERIFY(window.endsAtStartUp());
     m_fixture->dialogs.clear();
 }
 

@@ -21,6 +21,8 @@ QString databaseFileIn(const QString& programFolder)
     return QDir(programFolder).filePath(QStringLiteral("okdata.db"));
 }
 
+const QString kStaysEmpty = QStringLiteral("客户列表将保持空白。请排除上述问题后重新启动墨鸢。");
+
 } // namespace
 
 DatabaseUnlock::DatabaseUnlock(Database& database, KeyStore& keys, Dialogs& dialogs,
@@ -46,7 +48,10 @@ bool DatabaseUnlock::open(const Configuration& configuration, const QString& pro
         return false;
     if (openWith(configuration, programFolder, configuration.password))
         return true;
-    return m_database.keyRejected() && askForPassword(configuration, programFolder);
+    // Without a key kept for the file, asking is the normal start, not a fault: the key every
+    // installation starts with was only a guess.
+    const bool keptKeyRefused = remembered.has_value() || configuration.passwordGiven;
+    return m_database.keyRejected() && askForPassword(configuration, programFolder, keptKeyRefused);
 }
 
 bool DatabaseUnlock::create(const Configuration& configuration, const QString& programFolder)
@@ -55,16 +60,26 @@ bool DatabaseUnlock::create(const Configuration& configuration, const QString& p
     const std::optional<QString> key =
         firstPassword::forNewFile(configuration, m_keys, m_dialogs, m_window, file);
     if (!key) {
-        m_refusal = QStringLiteral("没有设置数据库密码，所以墨鸢没有新建数据库。"
-                                   "下次启动时会再请您设置。");
+        m_passwordDeclined = true;
         return false;
     }
     return openWith(configuration, programFolder, *key);
 }
 
-QString DatabaseUnlock::error() const
+QString DatabaseUnlock::error() const { return m_database.openError(); }
+
+DatabaseUnlock::NextStep DatabaseUnlock::reportFailure()
 {
-    return m_refusal.isEmpty() ? m_database.openError() : m_refusal;
+    // A choice the user made, not a fault: said plainly, and the program ends.
+    if (m_passwordDeclined) {
+        m_dialogs.information(QStringLiteral("设置数据库密码"),
+                              QStringLiteral("没有设置数据库密码，所以墨鸢没有新建数据库，"
+                                             "现在退出。\n要开始使用墨鸢，请重新启动它，"
+                                             "并设置一个数据库密码。"));
+        return NextStep::EndProgram;
+    }
+    m_dialogs.error(error() + QStringLiteral("\n\n") + kStaysEmpty);
+    return NextStep::StayEmpty;
 }
 
 bool DatabaseUnlock::openWith(const Configuration& configuration, const QString& programFolder,
@@ -76,10 +91,12 @@ bool DatabaseUnlock::openWith(const Configuration& configuration, const QString&
 }
 
 bool DatabaseUnlock::askForPassword(const Configuration& configuration,
-                                    const QString& programFolder)
+                                    const QString& programFolder, bool keptKeyRefused)
 {
     const QString file = databaseFileIn(programFolder);
-    PasswordDialog dialog(file, m_keys.isAvailable(), m_window);
+    PasswordDialog dialog(keptKeyRefused ? PasswordDialog::Reason::KeptRefused
+                                         : PasswordDialog::Reason::NoneKept,
+                          file, m_keys.isAvailable(), m_window);
     centreOnScreen(&dialog, m_window);
     for (int attempt = 0; attempt < passwordTries; ++attempt) {
         dialog.prepareTry(passwordTries - attempt - 1, attempt > 0);
