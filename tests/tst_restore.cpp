@@ -2,21 +2,29 @@
 // backup's date, the file is swapped under a closed connection and every view shows the
 // backup's customers; an unusable backup is refused and the file keeps every byte. A backup
 // that holds a trigger, a view or a table of its own, or more bytes than its pages, is listed
-// as damaged with what was found, and closing the window never waits on a check.
+// as damaged with what was found, and closing the window never waits on a check. A backup of
+// an earlier password comes back with that password and opens with the current one.
 #include "DatabaseDamage.h"
+#include "EncryptedFile.h"
 #include "HostileFile.h"
+#include "ModalAnswers.h"
+#include "OldFormatFile.h"
+#include "UserInput.h"
 #include "WindowFixture.h"
 
 #include "db/sqlcipher/DatabaseBackup.h"
 #include "db/sqlcipher/DatabaseRestore.h"
 #include "form/MainForm.h"
 #include "os/Configuration.h"
+#include "safety/PasswordDialog.h"
 #include "safety/RestoreWindow.h"
 #include "widgets/GridControl.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -26,6 +34,24 @@
 namespace {
 
 const QDateTime kBackupTime(QDate(2008, 3, 4), QTime(9, 30, 0));
+// The password the database had before it was changed.
+const QString kOlderKey = QStringLiteral("以前的密码-older1");
+
+// Answers a password dialog with each of the passwords in turn; a null one cancels.
+QList<std::function<void(PasswordDialog&)>> typedPasswords(const QStringList& typed)
+{
+    QList<std::function<void(PasswordDialog&)>> steps;
+    for (const QString& password : typed)
+        steps << [password](PasswordDialog& dialog) {
+            if (password.isNull()) {
+                dialog.reject();
+                return;
+            }
+            userInput::type(dialog.findChild<QLineEdit*>("密码编辑框"), password);
+            dialog.accept();
+        };
+    return steps;
+}
 
 QStringList columnTexts(const QTableWidget* table, int column)
 {
@@ -74,6 +100,8 @@ private Q_SLOTS:
     void restoreBringsBackTheBackupInEveryView();
     void unusableBackupChangesNothing_data();
     void unusableBackupChangesNothing();
+    void olderPasswordBackupIsRestoredUnderTheCurrentOne_data();
+    void olderPasswordBackupIsRestoredUnderTheCurrentOne();
     void closingWhileCheckingEndsAtOnce();
 
 private:
@@ -83,7 +111,10 @@ private:
     // Opens the restore window from the menu and waits until every backup is checked.
     QTableWidget* openRestoreWindow(MainWindow& window);
     void selectRow(QTableWidget* list, int row);
-    void clickRestore(MainWindow& window);
+    void clickRestore(RestoreWindow& restore);
+    // A backup at kBackupTime of a database of three customers made under kOlderKey, in
+    // SQLCipher 3's format when asked.
+    void writeOlderPasswordBackup(bool oldFormat);
 
     std::unique_ptr<WindowFixture> m_fixture;
 };
@@ -127,10 +158,9 @@ void TestRestore::selectRow(QTableWidget* list, int row)
     QCOMPARE(list->selectedItems().value(0)->row(), row);
 }
 
-void TestRestore::clickRestore(MainWindow& window)
+void TestRestore::clickRestore(RestoreWindow& restore)
 {
-    auto* button =
-        window.restoreWindow().findChild<QPushButton*>(QStringLiteral("恢复备份窗口恢复"));
+    auto* button = restore.findChild<QPushButton*>(QStringLiteral("恢复备份窗口恢复"));
     QVERIFY(button && button->isEnabled());
     QTest::mouseClick(button, Qt::LeftButton);
 }
@@ -159,7 +189,7 @@ void TestRestore::restoreBringsBackTheBackupInEveryView()
     m_fixture->dialogs.expectConfirm(true);
     selectRow(list, 0);
     QSignalSpy finished(&window.restoreWindow(), &RestoreWindow::restoreFinished);
-    clickRestore(window);
+    clickRestore(window.restoreWindow());
     QVERIFY(finished.wait(20000));
     QCOMPARE(finished.first().first().toBool(), true);
 
@@ -202,8 +232,6 @@ void TestRestore::unusableBackupChangesNothing_data()
     QTest::newRow("damaged") << "damaged"
                              << "损坏"
                              << "完整性检查";
-    QTest::newRow("another key") << "another key"
-                                 << "密码不同" << QString();
     QTest::newRow("confirmation cancelled") << "cancelled"
                                             << "完好" << QString();
     for (const char* kind : {"trigger", "endless view", "extra table", "padded"})
@@ -217,23 +245,13 @@ void TestRestore::unusableBackupChangesNothing()
     QFETCH(QString, state);
     QFETCH(QString, reason);
     const QString backup = QDir(backupFolder()).filePath("okdata-20080304-093000.db");
-    QTemporaryDir other;
-    if (kind == "another key") {
-        Configuration configuration = Configuration::load(m_fixture->programFolder());
-        configuration.password = QStringLiteral("anotherkey");
-        QVERIFY(databaseDamage::makeFilledDatabase(configuration, other.path(), 3));
-        QVERIFY(DatabaseBackup::write(QDir(other.path()).filePath("okdata.db"),
-                                      configuration.password, backupFolder(), kBackupTime)
-                    .ok);
-    } else {
-        QVERIFY(DatabaseBackup::write(databaseFile(), key(), backupFolder(), kBackupTime).ok);
-        // A page past the first (4 KiB), so that the key still opens the file.
-        if (kind == "damaged")
-            QVERIFY(writeFileBytes(backup,
-                                   readFileBytes(backup).replace(4608, 512, QByteArray(512, 'x'))));
-        else if (kind != "cancelled")
-            QVERIFY(hostileFile::make(kind, backup, key()));
-    }
+    QVERIFY(DatabaseBackup::write(databaseFile(), key(), backupFolder(), kBackupTime).ok);
+    // A page past the first (4 KiB), so that the key still opens the file.
+    if (kind == "damaged")
+        QVERIFY(
+            writeFileBytes(backup, readFileBytes(backup).replace(4608, 512, QByteArray(512, 'x'))));
+    else if (kind != "cancelled")
+        QVERIFY(hostileFile::make(kind, backup, key()));
     QVERIFY(m_fixture->addCustomer(WindowFixture::customer(QStringLiteral("王五"))) > 0);
     m_fixture->database().close();
     const QByteArray before = readFileBytes(databaseFile());
@@ -246,7 +264,7 @@ void TestRestore::unusableBackupChangesNothing()
     selectRow(list, 0);
     if (kind == "cancelled")
         m_fixture->dialogs.expectConfirm(false);
-    clickRestore(window);
+    clickRestore(window.restoreWindow());
 
     const QList<FakeDialogs::Box>& boxes = m_fixture->dialogs.boxes();
     QCOMPARE(boxes.size(), 1);
@@ -261,6 +279,110 @@ void TestRestore::unusableBackupChangesNothing()
     QCOMPARE(gridNames(window.form().主窗口高级表格), QStringList({"张三", "李四", "王五"}));
     QVERIFY(window.database().isOpen());
     QVERIFY(!window.restoreWindow().isRestoring());
+}
+
+void TestRestore::writeOlderPasswordBackup(bool oldFormat)
+{
+    QTemporaryDir other;
+    Configuration configuration = Configuration::load(m_fixture->programFolder());
+    configuration.password = kOlderKey;
+    QVERIFY(databaseDamage::makeFilledDatabase(configuration, other.path(), 3));
+    const BackupOutcome backup = DatabaseBackup::write(QDir(other.path()).filePath("okdata.db"),
+                                                       kOlderKey, backupFolder(), kBackupTime);
+    QVERIFY(backup.ok);
+    if (oldFormat)
+        QVERIFY(oldFormatFile::rewrite(backup.file, kOlderKey));
+}
+
+void TestRestore::olderPasswordBackupIsRestoredUnderTheCurrentOne_data()
+{
+    QTest::addColumn<QStringList>("typed"); // a null entry cancels
+    QTest::addColumn<bool>("oldFormat");
+    QTest::addColumn<bool>("restored");
+
+    QTest::newRow("its password") << QStringList{kOlderKey} << false << true;
+    QTest::newRow("its password on the second try")
+        << QStringList{"not-it-1", kOlderKey} << false << true;
+    QTest::newRow("in the old file format") << QStringList{kOlderKey} << true << true;
+    QTest::newRow("three wrong") << QStringList{"a", "b", "c"} << false << false;
+    QTest::newRow("cancelled") << QStringList{QString()} << false << false;
+}
+
+// What a change of the password leaves: backups that the current key does not open. The
+// window says how to use one, and the file it puts back opens with the current key alone.
+void TestRestore::olderPasswordBackupIsRestoredUnderTheCurrentOne()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(bool, oldFormat);
+    QFETCH(bool, restored);
+    writeOlderPasswordBackup(oldFormat);
+    m_fixture->database().close();
+    const QByteArray before = readFileBytes(databaseFile());
+    MainWindow& window = m_fixture->openShown();
+
+    QTableWidget* list = openRestoreWindow(window);
+    QVERIFY(list);
+    RestoreWindow& restore = window.restoreWindow();
+    QCOMPARE(columnTexts(list, 4), QStringList{"密码不同"});
+    QCOMPARE(restore.findChild<QLabel*>("恢复备份窗口状态")->text(),
+             QString("共 1 份备份，其中 0 份完好，1 份密码不同。"));
+    const QLabel* hint = restore.findChild<QLabel*>("恢复备份窗口密码说明");
+    QVERIFY(hint->isVisible());
+    QVERIFY2(hint->text().contains("点“恢复”，再输入做这份备份时的密码")
+                 && hint->text().contains("改用现在的密码"),
+             qPrintable(hint->text()));
+
+    QStringList titles;
+    auto steps = typedPasswords(typed);
+    for (auto& step : steps)
+        step = [step, &titles](PasswordDialog& dialog) {
+            titles << dialog.windowTitle();
+            step(dialog);
+        };
+    ModalAnswers<PasswordDialog> prompts(steps);
+    if (restored)
+        m_fixture->dialogs.expectConfirm(true);
+    QSignalSpy finished(&restore, &RestoreWindow::restoreFinished);
+    selectRow(list, 0);
+    clickRestore(restore);
+
+    QCOMPARE(prompts.shown(), typed.size());
+    QCOMPARE(titles.value(0), QString("输入备份的密码"));
+    const QList<FakeDialogs::Box>& boxes = m_fixture->dialogs.boxes();
+    if (!restored) {
+        QCOMPARE(boxes.size(), typed.size() == 3 ? 1 : 0);
+        if (!boxes.isEmpty()) {
+            QCOMPARE(boxes[0].form, FakeDialogs::Form::Error);
+            QVERIFY2(boxes[0].text.contains("输入的密码打不开这份备份")
+                         && boxes[0].text.contains("数据库没有任何改变"),
+                     qPrintable(boxes[0].text));
+        }
+        QCOMPARE(readFileBytes(databaseFile()), before);
+        QCOMPARE(gridNames(window.form().主窗口高级表格), QStringList({"张三", "李四"}));
+        QVERIFY(window.database().isOpen());
+        return;
+    }
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(finished.first().first().toBool(), true);
+    QCOMPARE(boxes.size(), 2);
+    QCOMPARE(boxes[1].form, FakeDialogs::Form::Information);
+    QVERIFY2(boxes[1].text.contains("其中有 3 位客户")
+                 && boxes[1].text.contains("已改用现在的密码"),
+             qPrintable(boxes[1].text));
+    QVERIFY(!boxes[1].text.contains(kOlderKey));
+    QCOMPARE(gridNames(window.form().主窗口高级表格), QStringList({"host0", "host1", "host2"}));
+    // The current key opens the restored file whole, in the current format; the older one no
+    // longer does. The next start finds it as this one did.
+    QCOMPARE(window.database().key(), key());
+    const EncryptedFile file = EncryptedFile::read(databaseFile(), key());
+    QCOMPARE(file.integrity, QString("ok"));
+    QCOMPARE(file.customers, 3);
+    QCOMPARE(EncryptedFile::read(databaseFile(), kOlderKey).code, SQLITE_NOTADB);
+    QCOMPARE(oldFormatFile::read(databaseFile(), key(), /*compatible=*/false), SQLITE_OK);
+    // The file it replaced is the newest backup, under the current key.
+    QCOMPARE(
+        DatabaseRestore::check(DatabaseRestore::list(backupFolder()).first().file, key()).customers,
+        2);
 }
 
 // The program is quit while the newest backup, whose khxx is a view that never ends, is being

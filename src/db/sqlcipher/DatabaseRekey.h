@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/sqlcipher/KeyedFile.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -28,7 +30,8 @@ public:
                                const QDateTime& now);
 
     // The step after the backup: the re-encryption and its check, on a file known to open with
-    // the old key.
+    // the old key in that format (which it keeps).
     static RekeyOutcome reencrypt(const QString& databaseFile, const QString& oldKey,
-                                  const QString& newKey);
+                                  const QString& newKey,
+                                  keyedFile::Format format = keyedFile::Format::Current);
 };
