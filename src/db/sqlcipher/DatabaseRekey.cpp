@@ -52,8 +52,16 @@ RekeyOutcome DatabaseRekey::change(const QString& databaseFile, const QString& o
 
     RekeyOutcome outcome = reencrypt(databaseFile, oldKey, newKey);
     outcome.backupFile = backup.file;
-    if (!outcome.ok && !outcome.oldKeyRefused)
-        outcome.error += QStringLiteral("\n\n修改前的数据已备份在：%1").arg(backup.file);
+    if (!outcome.ok) {
+        if (!outcome.oldKeyRefused)
+            outcome.error += QStringLiteral("\n\n修改前的数据已备份在：%1").arg(backup.file);
+        return outcome;
+    }
+    const BackupOutcome after = DatabaseBackup::write(databaseFile, newKey, backupFolder, now);
+    if (after.ok)
+        outcome.newKeyBackupFile = after.file;
+    else
+        outcome.newKeyBackupError = after.error;
     return outcome;
 }
 
