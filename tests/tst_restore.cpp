@@ -3,7 +3,8 @@
 // backup's customers; an unusable backup is refused and the file keeps every byte. A backup
 // that holds a trigger, a view or a table of its own, or more bytes than its pages, is listed
 // as damaged with what was found, and closing the window never waits on a check. A backup of
-// an earlier password comes back with that password and opens with the current one.
+// an earlier password comes back with that password and opens with the current one; a database
+// that does not open at start-up is offered its backups.
 #include "DatabaseDamage.h"
 #include "EncryptedFile.h"
 #include "HostileFile.h"
@@ -102,6 +103,8 @@ private Q_SLOTS:
     void unusableBackupChangesNothing();
     void olderPasswordBackupIsRestoredUnderTheCurrentOne_data();
     void olderPasswordBackupIsRestoredUnderTheCurrentOne();
+    void unopenedDatabaseOffersItsBackups_data();
+    void unopenedDatabaseOffersItsBackups();
     void closingWhileCheckingEndsAtOnce();
 
 private:
@@ -383,6 +386,101 @@ void TestRestore::olderPasswordBackupIsRestoredUnderTheCurrentOne()
     QCOMPARE(
         DatabaseRestore::check(DatabaseRestore::list(backupFolder()).first().file, key()).customers,
         2);
+}
+
+void TestRestore::unopenedDatabaseOffersItsBackups_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("restore");
+
+    // Cut short: the file opens with the key and is found damaged.
+    QTest::newRow("truncated, restored") << "truncated" << true;
+    // A ruined first page reads like another key: the password is asked for first.
+    QTest::newRow("first page ruined, restored") << "first page" << true;
+    // Nobody knows the file's password any more, and the only backup is of one that is known.
+    QTest::newRow("password lost, an older backup restored") << "password lost" << true;
+    QTest::newRow("truncated, not restored") << "truncated" << false;
+}
+
+void TestRestore::unopenedDatabaseOffersItsBackups()
+{
+    QFETCH(QString, damage);
+    QFETCH(bool, restore);
+    // Enough customers for a file of many pages, for half of them to be missing.
+    Configuration configuration = Configuration::load(m_fixture->programFolder());
+    QVERIFY(databaseDamage::makeFilledDatabase(configuration, m_fixture->programFolder(), 300));
+    m_fixture->database().close();
+    if (damage == "password lost") {
+        writeOlderPasswordBackup(false);
+        QVERIFY(QFile::remove(databaseFile()));
+        configuration.password = QStringLiteral("forgotten-9");
+        QVERIFY(databaseDamage::makeFilledDatabase(configuration, m_fixture->programFolder(), 5));
+    } else {
+        QVERIFY(DatabaseBackup::write(databaseFile(), key(), backupFolder(), kBackupTime).ok);
+        QVERIFY(damage == "truncated" ? databaseDamage::truncateToHalf(databaseFile())
+                                      : databaseDamage::overwritePage(databaseFile(), 1));
+    }
+    const QByteArray before = readFileBytes(databaseFile());
+    const bool asked = damage != "truncated";
+    // The start-up prompt is cancelled; a backup of an earlier password gets that password.
+    QStringList typed;
+    if (asked)
+        typed << QString();
+    if (damage == "password lost")
+        typed << kOlderKey;
+    ModalAnswers<PasswordDialog> prompts(typedPasswords(typed));
+    QStringList states;
+    ModalAnswers<RestoreWindow> restoreWindow({[&](RestoreWindow& window) {
+        QVERIFY(QTest::qWaitFor([&] { return !window.isChecking(); }, 20000));
+        auto* list = window.findChild<QTableWidget*>(QStringLiteral("恢复备份窗口列表"));
+        states = columnTexts(list, 4);
+        selectRow(list, 0);
+        m_fixture->dialogs.expectConfirm(true);
+        clickRestore(window);
+        QVERIFY(QTest::qWaitFor([&] { return !window.isVisible(); }, 20000));
+    }});
+    m_fixture->dialogs.expectChoice(restore ? 0 : 1);
+
+    MainWindow& window = m_fixture->open();
+
+    QCOMPARE(prompts.shown(), typed.size());
+    const QList<FakeDialogs::Box>& boxes = m_fixture->dialogs.boxes();
+    QVERIFY(!boxes.isEmpty());
+    QCOMPARE(boxes[0].form, FakeDialogs::Form::Choice);
+    QCOMPARE(boxes[0].title, QString("数据库无法打开"));
+    QCOMPARE(boxes[0].choices, QStringList({"从备份恢复", "不恢复"}));
+    QVERIFY2(boxes[0].text.contains(databaseFile()) && boxes[0].text.contains("有 1 份备份"),
+             qPrintable(boxes[0].text));
+    QCOMPARE(restoreWindow.shown(), restore ? 1 : 0);
+    if (!restore) {
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(!window.database().isOpen());
+        QCOMPARE(gridNames(window.form().主窗口高级表格), QStringList());
+        m_fixture->closeWindow();
+        QCOMPARE(readFileBytes(databaseFile()), before);
+        return;
+    }
+
+    // Checked with the key the program keeps, or else by the password it was made with.
+    QCOMPARE(states, QStringList{damage == "password lost" ? "密码不同" : "完好"});
+    QCOMPARE(boxes.size(), 3);
+    QCOMPARE(boxes[2].form, FakeDialogs::Form::Information);
+    QCOMPARE(boxes[2].title, QString("恢复备份"));
+    // Start-up went on with the restored file: every view shows it, the database is open.
+    const qint64 customers = damage == "password lost" ? 3 : 302;
+    QVERIFY(window.database().isOpen());
+    QCOMPARE(gridNames(window.form().主窗口高级表格).size(), customers);
+    QCOMPARE(window.form().超级列表框1->topLevelItemCount(), 1);
+    // No key the program keeps opens a backup of a lost password: it keeps the one typed for
+    // it, and the user is told to give that one from now on.
+    const QString fileKey = damage == "password lost" ? kOlderKey : key();
+    QCOMPARE(window.database().key(), fileKey);
+    QCOMPARE(EncryptedFile::read(databaseFile(), fileKey).customers, customers);
+    QCOMPARE(boxes[2].text.contains("以后启动墨鸢时，请输入这个密码"), damage == "password lost");
+    // The file that did not open is kept, byte for byte.
+    const QStringList kept = QDir(backupFolder()).entryList({"*替换前.db"});
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(readFileBytes(QDir(backupFolder()).filePath(kept.first())), before);
 }
 
 // The program is quit while the newest backup, whose khxx is a view that never ends, is being

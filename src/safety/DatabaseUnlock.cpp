@@ -2,6 +2,8 @@
 
 #include "common/Dialogs.h"
 #include "db/Database.h"
+#include "db/sqlcipher/DatabaseRestore.h"
+#include "os/BackupSettings.h"
 #include "os/Configuration.h"
 #include "os/KeyStore.h"
 #include "safety/FirstPassword.h"
@@ -42,6 +44,7 @@ bool DatabaseUnlock::open(const Configuration& configuration, const QString& pro
     if (!QFileInfo::exists(file))
         return create(configuration, programFolder);
     const std::optional<QString> remembered = m_keys.read(file);
+    m_keyForBackups = remembered.value_or(configuration.password);
     if (remembered && openWith(configuration, programFolder, *remembered))
         return true;
     if (remembered && !m_database.keyRejected())
@@ -68,7 +71,8 @@ bool DatabaseUnlock::create(const Configuration& configuration, const QString& p
 
 QString DatabaseUnlock::error() const { return m_database.openError(); }
 
-DatabaseUnlock::NextStep DatabaseUnlock::reportFailure()
+DatabaseUnlock::NextStep DatabaseUnlock::reportFailure(const Configuration& configuration,
+                                                       const QString& programFolder)
 {
     // A choice the user made, not a fault: said plainly, and the program ends.
     if (m_passwordDeclined) {
@@ -78,8 +82,24 @@ DatabaseUnlock::NextStep DatabaseUnlock::reportFailure()
                                              "并设置一个数据库密码。"));
         return NextStep::EndProgram;
     }
-    m_dialogs.error(error() + QStringLiteral("\n\n") + kStaysEmpty);
-    return NextStep::StayEmpty;
+    const QList<BackupEntry> backups =
+        configuration.engine == QLatin1String("sqlcipher")
+            ? DatabaseRestore::list(BackupSettings::load(programFolder).folder)
+            : QList<BackupEntry>();
+    if (backups.isEmpty()) {
+        m_dialogs.error(error() + QStringLiteral("\n\n") + kStaysEmpty);
+        return NextStep::StayEmpty;
+    }
+    const std::optional<int> choice = m_dialogs.choose(
+        QStringLiteral("数据库无法打开"),
+        error()
+            + QStringLiteral("\n\n备份文件夹里有 %1 份备份。点“从备份恢复”，墨鸢会检查每一份"
+                             "备份；您选一份完好的放回原处后，墨鸢照常启动。\n"
+                             "不恢复的话，")
+                  .arg(backups.size())
+            + kStaysEmpty,
+        {QStringLiteral("从备份恢复"), QStringLiteral("不恢复")});
+    return choice == 0 ? NextStep::RestoreBackup : NextStep::StayEmpty;
 }
 
 bool DatabaseUnlock::openWith(const Configuration& configuration, const QString& programFolder,
@@ -102,6 +122,9 @@ bool DatabaseUnlock::askForPassword(const Configuration& configuration,
         dialog.prepareTry(passwordTries - attempt - 1, attempt > 0);
         if (dialog.exec() != QDialog::Accepted)
             return false;
+        // A file that a typed password does not open may have lost its first page: its
+        // backups are then under the password the user knows.
+        m_keyForBackups = dialog.password();
         if (openWith(configuration, programFolder, dialog.password())) {
             keepKeyAsChosen(m_keys, m_dialogs, file, dialog.password(), dialog.remember());
             return true;

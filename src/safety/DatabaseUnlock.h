@@ -19,16 +19,21 @@ class DatabaseUnlock {
 public:
     // What start-up does after a database that did not open has been reported.
     enum class NextStep {
-        StayEmpty,  // the window comes up with empty views
-        EndProgram, // no password was chosen for a new file: nothing to show
+        StayEmpty,     // the window comes up with empty views
+        RestoreBackup, // the user chose to put a backup back first
+        EndProgram,    // no password was chosen for a new file: nothing to show
     };
 
     DatabaseUnlock(Database& database, KeyStore& keys, Dialogs& dialogs, QWidget* window);
 
     // False when the database stays closed; reportFailure() then says why.
     bool open(const Configuration& configuration, const QString& programFolder);
-    // The one report of a database that open() left closed.
-    NextStep reportFailure();
+    // The one report of a database that open() left closed. An embedded file that cannot be
+    // used, with backups in the backup folder, is offered 从备份恢复.
+    NextStep reportFailure(const Configuration& configuration, const QString& programFolder);
+    // The key the file's backups most likely open with when the file itself did not: the
+    // password the user typed last, else the first key kept for it.
+    QString keyForBackups() const { return m_keyForBackups; }
 
 private:
     QString error() const;
@@ -43,4 +48,5 @@ private:
     Dialogs& m_dialogs;
     QWidget* m_window;
     bool m_passwordDeclined = false;
+    QString m_keyForBackups;
 };

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QThread>
 #include <QVBoxLayout>
@@ -164,6 +165,24 @@ void RestoreWindow::openRestoreWindow()
     activateWindow();
 }
 
+void RestoreWindow::restoreAtStartUp(const QString& key)
+{
+    m_startUpKey = key;
+    m_atStartUp = true;
+    listBackups();
+    startChecks();
+    // The main window is not on the screen yet.
+    if (const QScreen* screen = m_form.window->screen())
+        move(screen->availableGeometry().center() - rect().center());
+    exec();
+    m_atStartUp = false;
+}
+
+QString RestoreWindow::checkKey() const
+{
+    return m_database.isOpen() ? m_database.key() : m_startUpKey;
+}
+
 void RestoreWindow::listBackups()
 {
     ++m_generation;
@@ -202,7 +221,7 @@ void RestoreWindow::startChecks()
     QStringList files;
     for (const BackupEntry& entry : m_entries)
         files << entry.file;
-    const QString key = m_database.key();
+    const QString key = checkKey();
     const int generation = m_generation;
     auto stop = std::make_shared<std::atomic<bool>>(false);
     m_stopChecks = stop;
@@ -346,9 +365,9 @@ void RestoreWindow::restoreSelectedBackup()
 
     stopChecks();
     // The program's key stays the file's: a backup of an earlier password is encrypted again
-    // with it. Without an open database there is none to trust, and the file keeps the key it
-    // opens with.
-    m_restoreKey = m_database.isOpen() ? m_database.key() : backupKey.value_or(m_database.key());
+    // with it. Without an open database (at start-up) there is none to trust, and the file
+    // keeps the key it opens with.
+    m_restoreKey = m_database.isOpen() ? m_database.key() : backupKey.value_or(checkKey());
     m_keyNote.clear();
     if (backupKey && *backupKey != m_restoreKey)
         m_keyNote = QStringLiteral("这份备份原来用的是以前的密码；恢复后的数据库已改用现在的密码，"
@@ -402,6 +421,9 @@ void RestoreWindow::finishRestore(const QDateTime& backupTime)
         if (!m_database.upgradeNotice().isEmpty())
             text += QStringLiteral("\n\n") + m_database.upgradeNotice();
         m_dialogs.information(QStringLiteral("恢复备份"), text);
+        // Start-up goes on with the restored file.
+        if (m_atStartUp)
+            accept();
     } else if (outcome.ok) {
         m_dialogs.error(QStringLiteral("备份已经恢复，但数据库没有能重新打开：\n%1\n\n"
                                        "客户列表将保持空白。请排除上述问题后重新启动墨鸢。")

@@ -48,16 +48,21 @@ public:
 
     // Lists the backups afresh, starts checking them and shows the window.
     void openRestoreWindow();
+    // At start-up, when the database file did not open: the same, modal, with the backups
+    // checked with `key`, the one they most likely open with. Returns when the user closes the
+    // window, or once a backup is back and the database open.
+    void restoreAtStartUp(const QString& key);
     void restoreSelectedBackup();
     bool isRestoring() const { return m_restorer != nullptr; }
     bool isChecking() const { return m_checker != nullptr; }
 
+    // Closing, unless a restore is running: the window's owner would be left without its
+    // connection.
+    void reject() override;
+
 Q_SIGNALS:
     // A restore has ended, done or refused; its message has been shown.
     void restoreFinished(bool restored);
-
-protected:
-    void reject() override;
 
 private:
     enum Column { TimeColumn, SizeColumn, CustomersColumn, CategoriesColumn, StateColumn };
@@ -72,6 +77,8 @@ private:
     void updateRestoreButton();
     // The check of a listed row, or nullopt while it is still being checked.
     std::optional<BackupCheck::State> rowState(int row) const;
+    // The key the backups are checked with: the open database's, else the start-up's.
+    QString checkKey() const;
     // The password a backup was made with, tried at once; nullopt when the user gave up.
     std::optional<QString> askBackupPassword(const QString& file);
 
@@ -84,6 +91,8 @@ private:
     const QString m_backupFolder;
     const QString m_programFolder;
     const Configuration m_configuration;
+    QString m_startUpKey;
+    bool m_atStartUp = false;
     // The key the connection opens with after a restore, and what the user is told about it.
     QString m_restoreKey;
     QString m_keyNote;

@@ -314,7 +314,7 @@ void MainWindow::startUp(bool automaticBackups)
     DatabaseUnlock unlock(m_database, m_keyStore, m_dialogs, this);
     DatabaseUnlock::NextStep next = DatabaseUnlock::NextStep::StayEmpty;
     if (!unlock.open(m_configuration, m_programFolder))
-        next = unlock.reportFailure();
+        next = unlock.reportFailure(m_configuration, m_programFolder);
     else if (!m_database.upgradeNotice().isEmpty())
         m_dialogs.information(QStringLiteral("数据库升级"), m_database.upgradeNotice());
     m_endsAtStartUp = next == DatabaseUnlock::NextStep::EndProgram;
@@ -325,6 +325,10 @@ void MainWindow::startUp(bool automaticBackups)
     if (m_database.isOpen())
         m_customerGrid->loadCustomerGrid();
     m_appearance->restoreAppearance();
+    // Once every view stands, so that a backup put back reaches them as any restore does; the
+    // rest of start-up then goes on with the restored file.
+    if (next == DatabaseUnlock::NextStep::RestoreBackup)
+        restoreWindow().restoreAtStartUp(unlock.keyForBackups());
     m_passwordChange->showKeyNotice();
     m_dueNotice->showDueCount();
     m_statusClock->showClock();
