@@ -73,6 +73,14 @@ void TestDatabaseRekey::newKeyOpensAndOldKeyNoLonger()
     QCOMPARE(QFileInfo(outcome.backupFile).dir().path(), backupFolder());
     QCOMPARE(EncryptedFile::read(outcome.backupFile, kOldKey).customers, 3);
     QCOMPARE(EncryptedFile::read(outcome.backupFile, kNewKey).code, SQLITE_NOTADB);
+    // The last step, a copy of the changed file: the backup that opens with the new password.
+    QVERIFY2(outcome.newKeyBackupError.isEmpty(), qPrintable(outcome.newKeyBackupError));
+    QCOMPARE(QFileInfo(outcome.newKeyBackupFile).dir().path(), backupFolder());
+    QVERIFY(outcome.newKeyBackupFile != outcome.backupFile);
+    const EncryptedFile after = EncryptedFile::read(outcome.newKeyBackupFile, kNewKey);
+    QCOMPARE(after.integrity, QString("ok"));
+    QCOMPARE(after.customers, 3);
+    QCOMPARE(EncryptedFile::read(outcome.newKeyBackupFile, kOldKey).code, SQLITE_NOTADB);
 }
 
 void TestDatabaseRekey::refusedChangeLeavesTheFileAlone_data()

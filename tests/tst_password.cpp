@@ -63,12 +63,15 @@ private Q_SLOTS:
     void keyIsLookedForInOrder();
     void passwordAskedWhenNoKeyOpens_data();
     void passwordAskedWhenNoKeyOpens();
+    void promptSaysWhyItAsks_data();
+    void promptSaysWhyItAsks();
     void rememberNeedsAKeyring();
 
     void changeRefusesBadEntries_data();
     void changeRefusesBadEntries();
     void changedPasswordOpensTheFileAndNothingElse_data();
     void changedPasswordOpensTheFileAndNothingElse();
+    void failedBackupUnderTheNewKeyLeavesTheChange();
     void sharedDatabaseDisablesTheChange();
 
     void firstStartAsksForAPassword_data();
@@ -85,6 +88,9 @@ private:
     // The customers of the grid, found by name; the grid pads itself with empty rows.
     int gridRows();
     void openChangeDialog();
+    // Changes the shipped key to kNewKey through the window's dialog, not remembered, and
+    // waits for the box that ends the change.
+    void changeToNewKey();
 
     std::unique_ptr<WindowFixture> m_fixture;
 };
@@ -214,6 +220,56 @@ void TestPassword::passwordAskedWhenNoKeyOpens()
     }
 }
 
+void TestPassword::promptSaysWhyItAsks_data()
+{
+    QTest::addColumn<QString>("remembered"); // empty: nothing in the keyring
+    QTest::addColumn<QString>("setIniKey");  // empty: no line
+    QTest::addColumn<QString>("prompt");
+
+    // The usual start of a computer without a keyring, or of a user who chose not to be
+    // remembered: a login, not a fault.
+    QTest::newRow("nothing kept") << ""
+                                  << ""
+                                  << "请输入数据库密码。";
+    QTest::newRow("the keyring's key no longer opens")
+        << "stale"
+        << ""
+        << "现有的密码打不开数据库，请输入数据库密码。";
+    QTest::newRow("set.ini's key no longer opens") << ""
+                                                   << "stale"
+                                                   << "现有的密码打不开数据库，请输入数据库密码。";
+}
+
+void TestPassword::promptSaysWhyItAsks()
+{
+    QFETCH(QString, remembered);
+    QFETCH(QString, setIniKey);
+    QFETCH(QString, prompt);
+    prepare(kOwnKey, setIniKey);
+    if (!remembered.isEmpty())
+        m_fixture->keyStore.keys.insert(databaseFile(), remembered);
+    m_fixture->keyStore.available = !remembered.isEmpty();
+    // The prompt of each try, after the labels that stand above it.
+    QStringList shown;
+    const auto readAndType = [&](const QString& password) {
+        return [&shown, password](PasswordDialog& dialog) {
+            for (const QLabel* label : dialog.findChildren<QLabel*>())
+                if (label->objectName().isEmpty())
+                    shown << label->text();
+            shown << dialog.findChild<QLabel*>("密码提示标签")->text();
+            typePassword(password)(dialog);
+        };
+    };
+    ModalAnswers<PasswordDialog> prompts({readAndType("wrong"), readAndType(kOwnKey)});
+
+    m_fixture->open();
+
+    QCOMPARE(prompts.shown(), 2);
+    QCOMPARE(gridRows(), 2);
+    const QString fileLine = "数据库文件：" + QDir::toNativeSeparators(databaseFile());
+    QCOMPARE(shown, QStringList({fileLine, prompt, fileLine, "密码不正确，请重新输入。"}));
+}
+
 void TestPassword::rememberNeedsAKeyring()
 {
     prepare(kOwnKey, "");
@@ -332,12 +388,24 @@ void TestPassword::changedPasswordOpensTheFileAndNothingElse()
     QCOMPARE(changed.hostNames, QStringList({"张三", "李四"}));
     QCOMPARE(EncryptedFile::read(databaseFile(), Configuration::defaultPassword()).code,
              SQLITE_NOTADB);
-    const QStringList backups =
-        QDir(QDir(m_fixture->programFolder()).filePath("备份")).entryList({"okdata-*.db"});
-    QCOMPARE(backups.size(), 1);
+    // Two copies: the file as it was under the old key, then the changed file under the new
+    // one, so that a backup opens with the password now in use.
+    const QDir backupFolder(QDir(m_fixture->programFolder()).filePath("备份"));
+    const QStringList backups = backupFolder.entryList({"okdata-*.db"});
+    QCOMPARE(backups, QStringList({"okdata-20080305-140709-2.db", "okdata-20080305-140709.db"}));
+    const EncryptedFile before =
+        EncryptedFile::read(backupFolder.filePath(backups[1]), Configuration::defaultPassword());
+    QCOMPARE(before.hostNames, QStringList({"张三", "李四"}));
+    const EncryptedFile after = EncryptedFile::read(backupFolder.filePath(backups[0]), kNewKey);
+    QCOMPARE(after.integrity, QString("ok"));
+    QCOMPARE(after.hostNames, QStringList({"张三", "李四"}));
     const FakeDialogs::Box done = m_fixture->dialogs.boxes().last();
-    QVERIFY2(done.text.startsWith("数据库密码已经修改。") && done.text.contains(backups.first()),
+    QCOMPARE(done.form, FakeDialogs::Form::Information);
+    QVERIFY2(done.text.startsWith("数据库密码已经修改。") && done.text.contains(backups[1])
+                 && done.text.contains(backups[0] + "（用新密码加密）"),
              qPrintable(done.text));
+    // How the older backups are still of use.
+    QVERIFY2(done.text.contains("输入原密码"), qPrintable(done.text));
     QVERIFY(!done.text.contains(kNewKey));
 
     // The key: only where the user chose; set.ini lost its password line and nothing else.
@@ -367,6 +435,54 @@ void TestPassword::changedPasswordOpensTheFileAndNothingElse()
     m_fixture->open();
     QCOMPARE(prompts.shown(), remember ? 0 : 1);
     QCOMPARE(gridRows(), 2);
+}
+
+void TestPassword::changeToNewKey()
+{
+    bool answered = false;
+    ModalAnswers<PasswordChangeDialog> dialogs({[&](PasswordChangeDialog& dialog) {
+        userInput::type(dialog.findChild<QLineEdit*>("原密码编辑框"),
+                        Configuration::defaultPassword());
+        userInput::type(dialog.findChild<QLineEdit*>("新密码编辑框"), kNewKey);
+        userInput::type(dialog.findChild<QLineEdit*>("确认新密码编辑框"), kNewKey);
+        clickButton(dialog, QStringLiteral("确定(&O)"));
+        answered = true;
+    }});
+    openChangeDialog();
+    QTRY_VERIFY(answered);
+    QTRY_COMPARE(m_fixture->dialogs.boxes().size(), 1);
+}
+
+// The copy under the new key cannot be made, here because every name it could take within the
+// clock's second is taken: the change stands, and the user learns that no backup opens with
+// the new password yet.
+void TestPassword::failedBackupUnderTheNewKeyLeavesTheChange()
+{
+    prepare(Configuration::defaultPassword(), Configuration::defaultPassword());
+    const QDir backupFolder(QDir(m_fixture->programFolder()).filePath("备份"));
+    QVERIFY(backupFolder.mkpath("."));
+    for (int sequence = 2; sequence <= 1000; ++sequence)
+        QVERIFY(writeFileBytes(
+            backupFolder.filePath(QStringLiteral("okdata-20080305-140709-%1.db").arg(sequence)),
+            QByteArray()));
+    MainWindow& window = m_fixture->openShown();
+
+    changeToNewKey();
+
+    const FakeDialogs::Box done = m_fixture->dialogs.boxes().last();
+    QCOMPARE(done.form, FakeDialogs::Form::Information);
+    QVERIFY2(done.text.startsWith("数据库密码已经修改。"), qPrintable(done.text));
+    QVERIFY2(done.text.contains("用新密码加密的备份没有完成：备份文件无法改名"),
+             qPrintable(done.text));
+    QVERIFY2(done.text.contains("立即备份"), qPrintable(done.text));
+    QVERIFY(EncryptedFile::read(databaseFile(), kNewKey).opens());
+    QVERIFY(!IniFile::contains(setIni(), "数据库", "密码"));
+    QCOMPARE(window.database().key(), kNewKey);
+    // The copy under the old key is there, and nothing half made is left.
+    QVERIFY(EncryptedFile::read(backupFolder.filePath("okdata-20080305-140709.db"),
+                                Configuration::defaultPassword())
+                .opens());
+    QCOMPARE(backupFolder.entryList(QDir::Files | QDir::Hidden).size(), 1000);
 }
 
 void TestPassword::sharedDatabaseDisablesTheChange()
@@ -443,8 +559,16 @@ void TestPassword::cancelledFirstPasswordMakesNothing()
     QCOMPARE(dialogs.shown(), 1);
     QVERIFY(!window.database().isOpen());
     QVERIFY(!QFileInfo::exists(databaseFile()));
+    // Not choosing is the user's choice, not a fault: said as information, and the program
+    // ends instead of showing a window that can do nothing.
     QCOMPARE(m_fixture->dialogs.boxes().size(), 1);
-    QVERIFY(m_fixture->dialogs.boxes().first().text.startsWith("没有设置数据库密码"));
+    const FakeDialogs::Box box = m_fixture->dialogs.boxes().first();
+    QCOMPARE(box.form, FakeDialogs::Form::Information);
+    QCOMPARE(box.title, QString("设置数据库密码"));
+    QVERIFY2(box.text.startsWith("没有设置数据库密码") && box.text.contains("现在退出")
+                 && box.text.contains("重新启动"),
+             qPrintable(box.text));
+    QVERIFY(window.endsAtStartUp());
     m_fixture->dialogs.clear();
 }
 

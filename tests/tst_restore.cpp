@@ -2,21 +2,30 @@
 // backup's date, the file is swapped under a closed connection and every view shows the
 // backup's customers; an unusable backup is refused and the file keeps every byte. A backup
 // that holds a trigger, a view or a table of its own, or more bytes than its pages, is listed
-// as damaged with what was found, and closing the window never waits on a check.
+// as damaged with what was found, and closing the window never waits on a check. A backup of
+// an earlier password comes back with that password and opens with the current one; a database
+// that does not open at start-up is offered its backups.
 #include "DatabaseDamage.h"
+#include "EncryptedFile.h"
 #include "HostileFile.h"
+#include "ModalAnswers.h"
+#include "OldFormatFile.h"
+#include "UserInput.h"
 #include "WindowFixture.h"
 
 #include "db/safety/DatabaseBackup.h"
 #include "db/safety/DatabaseRestore.h"
 #include "form/MainForm.h"
 #include "os/Configuration.h"
+#include "safety/PasswordDialog.h"
 #include "safety/RestoreWindow.h"
 #include "widgets/GridControl.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -26,6 +35,24 @@
 namespace {
 
 const QDateTime kBackupTime(QDate(2008, 3, 4), QTime(9, 30, 0));
+// The password the database had before it was changed.
+const QString kOlderKey = QStringLiteral("以前的密码-older1");
+
+// Answers a password dialog with each of the passwords in turn; a null one cancels.
+QList<std::function<void(PasswordDialog&)>> typedPasswords(const QStringList& typed)
+{
+    QList<std::function<void(PasswordDialog&)>> steps;
+    for (const QString& password : typed)
+        steps << [password](PasswordDialog& dialog) {
+            if (password.isNull()) {
+                dialog.reject();
+                return;
+            }
+            userInput::type(dialog.findChild<QLineEdit*>("密码编辑框"), password);
+            dialog.accept();
+        };
+    return steps;
+}
 
 QStringList columnTexts(const QTableWidget* table, int column)
 {
@@ -74,6 +101,10 @@ private Q_SLOTS:
     void restoreBringsBackTheBackupInEveryView();
     void unusableBackupChangesNothing_data();
     void unusableBackupChangesNothing();
+    void olderPasswordBackupIsRestoredUnderTheCurrentOne_data();
+    void olderPasswordBackupIsRestoredUnderTheCurrentOne();
+    void unopenedDatabaseOffersItsBackups_data();
+    void unopenedDatabaseOffersItsBackups();
     void closingWhileCheckingEndsAtOnce();
 
 private:
@@ -83,7 +114,10 @@ private:
     // Opens the restore window from the menu and waits until every backup is checked.
     QTableWidget* openRestoreWindow(MainWindow& window);
     void selectRow(QTableWidget* list, int row);
-    void clickRestore(MainWindow& window);
+    void clickRestore(RestoreWindow& restore);
+    // A backup at kBackupTime of a database of three customers made under kOlderKey, in
+    // SQLCipher 3's format when asked.
+    void writeOlderPasswordBackup(bool oldFormat);
 
     std::unique_ptr<WindowFixture> m_fixture;
 };
@@ -127,10 +161,9 @@ void TestRestore::selectRow(QTableWidget* list, int row)
     QCOMPARE(list->selectedItems().value(0)->row(), row);
 }
 
-void TestRestore::clickRestore(MainWindow& window)
+void TestRestore::clickRestore(RestoreWindow& restore)
 {
-    auto* button =
-        window.restoreWindow().findChild<QPushButton*>(QStringLiteral("恢复备份窗口恢复"));
+    auto* button = restore.findChild<QPushButton*>(QStringLiteral("恢复备份窗口恢复"));
     QVERIFY(button && button->isEnabled());
     QTest::mouseClick(button, Qt::LeftButton);
 }
@@ -159,7 +192,7 @@ void TestRestore::restoreBringsBackTheBackupInEveryView()
     m_fixture->dialogs.expectConfirm(true);
     selectRow(list, 0);
     QSignalSpy finished(&window.restoreWindow(), &RestoreWindow::restoreFinished);
-    clickRestore(window);
+    clickRestore(window.restoreWindow());
     QVERIFY(finished.wait(20000));
     QCOMPARE(finished.first().first().toBool(), true);
 
@@ -202,8 +235,6 @@ void TestRestore::unusableBackupChangesNothing_data()
     QTest::newRow("damaged") << "damaged"
                              << "损坏"
                              << "完整性检查";
-    QTest::newRow("another key") << "another key"
-                                 << "密码不同" << QString();
     QTest::newRow("confirmation cancelled") << "cancelled"
                                             << "完好" << QString();
     for (const char* kind : {"trigger", "endless view", "extra table", "padded"})
@@ -217,23 +248,13 @@ void TestRestore::unusableBackupChangesNothing()
     QFETCH(QString, state);
     QFETCH(QString, reason);
     const QString backup = QDir(backupFolder()).filePath("okdata-20080304-093000.db");
-    QTemporaryDir other;
-    if (kind == "another key") {
-        Configuration configuration = Configuration::load(m_fixture->programFolder());
-        configuration.password = QStringLiteral("anotherkey");
-        QVERIFY(databaseDamage::makeFilledDatabase(configuration, other.path(), 3));
-        QVERIFY(DatabaseBackup::write(QDir(other.path()).filePath("okdata.db"),
-                                      configuration.password, backupFolder(), kBackupTime)
-                    .ok);
-    } else {
-        QVERIFY(DatabaseBackup::write(databaseFile(), key(), backupFolder(), kBackupTime).ok);
-        // A page past the first (4 KiB), so that the key still opens the file.
-        if (kind == "damaged")
-            QVERIFY(writeFileBytes(backup,
-                                   readFileBytes(backup).replace(4608, 512, QByteArray(512, 'x'))));
-        else if (kind != "cancelled")
-            QVERIFY(hostileFile::make(kind, backup, key()));
-    }
+    QVERIFY(DatabaseBackup::write(databaseFile(), key(), backupFolder(), kBackupTime).ok);
+    // A page past the first (4 KiB), so that the key still opens the file.
+    if (kind == "damaged")
+        QVERIFY(
+            writeFileBytes(backup, readFileBytes(backup).replace(4608, 512, QByteArray(512, 'x'))));
+    else if (kind != "cancelled")
+        QVERIFY(hostileFile::make(kind, backup, key()));
     QVERIFY(m_fixture->addCustomer(WindowFixture::customer(QStringLiteral("王五"))) > 0);
     m_fixture->database().close();
     const QByteArray before = readFileBytes(databaseFile());
@@ -246,7 +267,7 @@ void TestRestore::unusableBackupChangesNothing()
     selectRow(list, 0);
     if (kind == "cancelled")
         m_fixture->dialogs.expectConfirm(false);
-    clickRestore(window);
+    clickRestore(window.restoreWindow());
 
     const QList<FakeDialogs::Box>& boxes = m_fixture->dialogs.boxes();
     QCOMPARE(boxes.size(), 1);
@@ -261,6 +282,205 @@ void TestRestore::unusableBackupChangesNothing()
     QCOMPARE(gridNames(window.form().主窗口高级表格), QStringList({"张三", "李四", "王五"}));
     QVERIFY(window.database().isOpen());
     QVERIFY(!window.restoreWindow().isRestoring());
+}
+
+void TestRestore::writeOlderPasswordBackup(bool oldFormat)
+{
+    QTemporaryDir other;
+    Configuration configuration = Configuration::load(m_fixture->programFolder());
+    configuration.password = kOlderKey;
+    QVERIFY(databaseDamage::makeFilledDatabase(configuration, other.path(), 3));
+    const BackupOutcome backup = DatabaseBackup::write(QDir(other.path()).filePath("okdata.db"),
+                                                       kOlderKey, backupFolder(), kBackupTime);
+    QVERIFY(backup.ok);
+    if (oldFormat)
+        QVERIFY(oldFormatFile::rewrite(backup.file, kOlderKey));
+}
+
+void TestRestore::olderPasswordBackupIsRestoredUnderTheCurrentOne_data()
+{
+    QTest::addColumn<QStringList>("typed"); // a null entry cancels
+    QTest::addColumn<bool>("oldFormat");
+    QTest::addColumn<bool>("restored");
+
+    QTest::newRow("its password") << QStringList{kOlderKey} << false << true;
+    QTest::newRow("its password on the second try")
+        << QStringList{"not-it-1", kOlderKey} << false << true;
+    QTest::newRow("in the old file format") << QStringList{kOlderKey} << true << true;
+    QTest::newRow("three wrong") << QStringList{"a", "b", "c"} << false << false;
+    QTest::newRow("cancelled") << QStringList{QString()} << false << false;
+}
+
+// What a change of the password leaves: backups that the current key does not open. The
+// window says how to use one, and the file it puts back opens with the current key alone.
+void TestRestore::olderPasswordBackupIsRestoredUnderTheCurrentOne()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(bool, oldFormat);
+    QFETCH(bool, restored);
+    writeOlderPasswordBackup(oldFormat);
+    m_fixture->database().close();
+    const QByteArray before = readFileBytes(databaseFile());
+    MainWindow& window = m_fixture->openShown();
+
+    QTableWidget* list = openRestoreWindow(window);
+    QVERIFY(list);
+    RestoreWindow& restore = window.restoreWindow();
+    QCOMPARE(columnTexts(list, 4), QStringList{"密码不同"});
+    QCOMPARE(restore.findChild<QLabel*>("恢复备份窗口状态")->text(),
+             QString("共 1 份备份，其中 0 份完好，1 份密码不同。"));
+    const QLabel* hint = restore.findChild<QLabel*>("恢复备份窗口密码说明");
+    QVERIFY(hint->isVisible());
+    QVERIFY2(hint->text().contains("点“恢复”，再输入做这份备份时的密码")
+                 && hint->text().contains("改用现在的密码"),
+             qPrintable(hint->text()));
+
+    QStringList titles;
+    auto steps = typedPasswords(typed);
+    for (auto& step : steps)
+        step = [step, &titles](PasswordDialog& dialog) {
+            titles << dialog.windowTitle();
+            step(dialog);
+        };
+    ModalAnswers<PasswordDialog> prompts(steps);
+    if (restored)
+        m_fixture->dialogs.expectConfirm(true);
+    QSignalSpy finished(&restore, &RestoreWindow::restoreFinished);
+    selectRow(list, 0);
+    clickRestore(restore);
+
+    QCOMPARE(prompts.shown(), typed.size());
+    QCOMPARE(titles.value(0), QString("输入备份的密码"));
+    const QList<FakeDialogs::Box>& boxes = m_fixture->dialogs.boxes();
+    if (!restored) {
+        QCOMPARE(boxes.size(), typed.size() == 3 ? 1 : 0);
+        if (!boxes.isEmpty()) {
+            QCOMPARE(boxes[0].form, FakeDialogs::Form::Error);
+            QVERIFY2(boxes[0].text.contains("输入的密码打不开这份备份")
+                         && boxes[0].text.contains("数据库没有任何改变"),
+                     qPrintable(boxes[0].text));
+        }
+        QCOMPARE(readFileBytes(databaseFile()), before);
+        QCOMPARE(gridNames(window.form().主窗口高级表格), QStringList({"张三", "李四"}));
+        QVERIFY(window.database().isOpen());
+        return;
+    }
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(finished.first().first().toBool(), true);
+    QCOMPARE(boxes.size(), 2);
+    QCOMPARE(boxes[1].form, FakeDialogs::Form::Information);
+    QVERIFY2(boxes[1].text.contains("其中有 3 位客户")
+                 && boxes[1].text.contains("已改用现在的密码"),
+             qPrintable(boxes[1].text));
+    QVERIFY(!boxes[1].text.contains(kOlderKey));
+    QCOMPARE(gridNames(window.form().主窗口高级表格), QStringList({"host0", "host1", "host2"}));
+    // The current key opens the restored file whole, in the current format; the older one no
+    // longer does. The next start finds it as this one did.
+    QCOMPARE(window.database().key(), key());
+    const EncryptedFile file = EncryptedFile::read(databaseFile(), key());
+    QCOMPARE(file.integrity, QString("ok"));
+    QCOMPARE(file.customers, 3);
+    QCOMPARE(EncryptedFile::read(databaseFile(), kOlderKey).code, SQLITE_NOTADB);
+    QCOMPARE(oldFormatFile::read(databaseFile(), key(), /*compatible=*/false), SQLITE_OK);
+    // The file it replaced is the newest backup, under the current key.
+    QCOMPARE(
+        DatabaseRestore::check(DatabaseRestore::list(backupFolder()).first().file, key()).customers,
+        2);
+}
+
+void TestRestore::unopenedDatabaseOffersItsBackups_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("restore");
+
+    // Cut short: the file opens with the key and is found damaged.
+    QTest::newRow("truncated, restored") << "truncated" << true;
+    // A ruined first page reads like another key: the password is asked for first.
+    QTest::newRow("first page ruined, restored") << "first page" << true;
+    // Nobody knows the file's password any more, and the only backup is of one that is known.
+    QTest::newRow("password lost, an older backup restored") << "password lost" << true;
+    QTest::newRow("truncated, not restored") << "truncated" << false;
+}
+
+void TestRestore::unopenedDatabaseOffersItsBackups()
+{
+    QFETCH(QString, damage);
+    QFETCH(bool, restore);
+    // Enough customers for a file of many pages, for half of them to be missing.
+    Configuration configuration = Configuration::load(m_fixture->programFolder());
+    QVERIFY(databaseDamage::makeFilledDatabase(configuration, m_fixture->programFolder(), 300));
+    m_fixture->database().close();
+    if (damage == "password lost") {
+        writeOlderPasswordBackup(false);
+        QVERIFY(QFile::remove(databaseFile()));
+        configuration.password = QStringLiteral("forgotten-9");
+        QVERIFY(databaseDamage::makeFilledDatabase(configuration, m_fixture->programFolder(), 5));
+    } else {
+        QVERIFY(DatabaseBackup::write(databaseFile(), key(), backupFolder(), kBackupTime).ok);
+        QVERIFY(damage == "truncated" ? databaseDamage::truncateToHalf(databaseFile())
+                                      : databaseDamage::overwritePage(databaseFile(), 1));
+    }
+    const QByteArray before = readFileBytes(databaseFile());
+    const bool asked = damage != "truncated";
+    // The start-up prompt is cancelled; a backup of an earlier password gets that password.
+    QStringList typed;
+    if (asked)
+        typed << QString();
+    if (damage == "password lost")
+        typed << kOlderKey;
+    ModalAnswers<PasswordDialog> prompts(typedPasswords(typed));
+    QStringList states;
+    ModalAnswers<RestoreWindow> restoreWindow({[&](RestoreWindow& window) {
+        QVERIFY(QTest::qWaitFor([&] { return !window.isChecking(); }, 20000));
+        auto* list = window.findChild<QTableWidget*>(QStringLiteral("恢复备份窗口列表"));
+        states = columnTexts(list, 4);
+        selectRow(list, 0);
+        m_fixture->dialogs.expectConfirm(true);
+        clickRestore(window);
+        QVERIFY(QTest::qWaitFor([&] { return !window.isVisible(); }, 20000));
+    }});
+    m_fixture->dialogs.expectChoice(restore ? 0 : 1);
+
+    MainWindow& window = m_fixture->open();
+
+    QCOMPARE(prompts.shown(), typed.size());
+    const QList<FakeDialogs::Box>& boxes = m_fixture->dialogs.boxes();
+    QVERIFY(!boxes.isEmpty());
+    QCOMPARE(boxes[0].form, FakeDialogs::Form::Choice);
+    QCOMPARE(boxes[0].title, QString("数据库无法打开"));
+    QCOMPARE(boxes[0].choices, QStringList({"从备份恢复", "不恢复"}));
+    QVERIFY2(boxes[0].text.contains(databaseFile()) && boxes[0].text.contains("有 1 份备份"),
+             qPrintable(boxes[0].text));
+    QCOMPARE(restoreWindow.shown(), restore ? 1 : 0);
+    if (!restore) {
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(!window.database().isOpen());
+        QCOMPARE(gridNames(window.form().主窗口高级表格), QStringList());
+        m_fixture->closeWindow();
+        QCOMPARE(readFileBytes(databaseFile()), before);
+        return;
+    }
+
+    // Checked with the key the program keeps, or else by the password it was made with.
+    QCOMPARE(states, QStringList{damage == "password lost" ? "密码不同" : "完好"});
+    QCOMPARE(boxes.size(), 3);
+    QCOMPARE(boxes[2].form, FakeDialogs::Form::Information);
+    QCOMPARE(boxes[2].title, QString("恢复备份"));
+    // Start-up went on with the restored file: every view shows it, the database is open.
+    const qint64 customers = damage == "password lost" ? 3 : 302;
+    QVERIFY(window.database().isOpen());
+    QCOMPARE(gridNames(window.form().主窗口高级表格).size(), customers);
+    QCOMPARE(window.form().超级列表框1->topLevelItemCount(), 1);
+    // No key the program keeps opens a backup of a lost password: it keeps the one typed for
+    // it, and the user is told to give that one from now on.
+    const QString fileKey = damage == "password lost" ? kOlderKey : key();
+    QCOMPARE(window.database().key(), fileKey);
+    QCOMPARE(EncryptedFile::read(databaseFile(), fileKey).customers, customers);
+    QCOMPARE(boxes[2].text.contains("以后启动墨鸢时，请输入这个密码"), damage == "password lost");
+    // The file that did not open is kept, byte for byte.
+    const QStringList kept = QDir(backupFolder()).entryList({"*替换前.db"});
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(readFileBytes(QDir(backupFolder()).filePath(kept.first())), before);
 }
 
 // The program is quit while the newest backup, whose khxx is a view that never ends, is being

@@ -62,7 +62,7 @@ void PasswordChange::changePassword()
         m_dialogs.error(outcome.error);
         return;
     }
-    keepKey(dialog.newPassword(), dialog.remember(), outcome.backupFile);
+    keepKey(dialog.newPassword(), dialog.remember(), outcome);
 }
 
 RekeyOutcome PasswordChange::rekey(const QString& oldKey, const QString& newKey)
@@ -103,7 +103,7 @@ RekeyOutcome PasswordChange::rekey(const QString& oldKey, const QString& newKey)
     return outcome;
 }
 
-void PasswordChange::keepKey(const QString& key, bool remember, const QString& backupFile)
+void PasswordChange::keepKey(const QString& key, bool remember, const RekeyOutcome& outcome)
 {
     const QString file = m_database.embeddedFile();
     QStringList notes;
@@ -118,7 +118,19 @@ void PasswordChange::keepKey(const QString& key, bool remember, const QString& b
                      .arg(QDir::toNativeSeparators(Configuration::settingsFile(m_programFolder)));
     QString text =
         QStringLiteral("数据库密码已经修改。\n修改前的数据库已备份到：%1（用原密码加密）。")
-            .arg(QDir::toNativeSeparators(backupFile));
+            .arg(QDir::toNativeSeparators(outcome.backupFile));
+    // The change stands whether or not the copy under the new key was made; without it, no
+    // backup opens with the new password until the next one is taken.
+    if (!outcome.newKeyBackupFile.isEmpty())
+        text += QStringLiteral("\n修改后的数据库已备份到：%1（用新密码加密）。")
+                    .arg(QDir::toNativeSeparators(outcome.newKeyBackupFile));
+    else
+        notes << QStringLiteral("用新密码加密的备份没有完成：%1\n现在的备份都要用原密码才能打开，"
+                                "请排除问题后用“数据安全”中的“立即备份”再备份一次。")
+                     .arg(outcome.newKeyBackupError);
+    text +=
+        QStringLiteral("\n\n修改前的备份都用原密码加密。要从其中一份恢复，在“恢复备份”中选中它，"
+                       "点“恢复”，再输入原密码即可；恢复后的数据库改用新密码。");
     if (!notes.isEmpty())
         text += QStringLiteral("\n\n") + notes.join(QLatin1Char('\n'));
     m_dialogs.information(QStringLiteral("修改数据库密码"), text);

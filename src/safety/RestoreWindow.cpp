@@ -7,6 +7,7 @@
 #include "os/BackupSettings.h"
 #include "os/Clock.h"
 #include "os/Configuration.h"
+#include "safety/PasswordDialog.h"
 #include "widgets/PlainText.h"
 
 #include <QAction>
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QThread>
 #include <QVBoxLayout>
@@ -63,6 +65,8 @@ constexpr int stateRole = Qt::UserRole;
 
 const QString kChecking = QStringLiteral("检查中…");
 
+constexpr int backupPasswordTries = 3;
+
 } // namespace
 
 RestoreWindow::RestoreWindow(MainForm& form, Dialogs& dialogs, const Clock& clock,
@@ -99,6 +103,10 @@ RestoreWindow::RestoreWindow(MainForm& form, Dialogs& dialogs, const Clock& cloc
 
     m_statusLabel = plainLabel(this);
     m_statusLabel->setObjectName(QStringLiteral("恢复备份窗口状态"));
+    m_otherKeyHint = plainLabel(this);
+    m_otherKeyHint->setObjectName(QStringLiteral("恢复备份窗口密码说明"));
+    m_otherKeyHint->setWordWrap(true);
+    m_otherKeyHint->hide();
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("恢复备份窗口进度"));
     m_progress->setTextVisible(false);
@@ -123,6 +131,7 @@ RestoreWindow::RestoreWindow(MainForm& form, Dialogs& dialogs, const Clock& cloc
     layout->addWidget(m_folderLabel);
     layout->addWidget(m_list, 1);
     layout->addLayout(status);
+    layout->addWidget(m_otherKeyHint);
     layout->addLayout(buttons);
 
     connect(m_restoreButton, &QPushButton::clicked, this, &RestoreWindow::restoreSelectedBackup);
@@ -156,6 +165,24 @@ void RestoreWindow::openRestoreWindow()
     activateWindow();
 }
 
+void RestoreWindow::restoreAtStartUp(const QString& key)
+{
+    m_startUpKey = key;
+    m_atStartUp = true;
+    listBackups();
+    startChecks();
+    // The main window is not on the screen yet.
+    if (const QScreen* screen = m_form.window->screen())
+        move(screen->availableGeometry().center() - rect().center());
+    exec();
+    m_atStartUp = false;
+}
+
+QString RestoreWindow::checkKey() const
+{
+    return m_database.isOpen() ? m_database.key() : m_startUpKey;
+}
+
 void RestoreWindow::listBackups()
 {
     ++m_generation;
@@ -175,6 +202,7 @@ void RestoreWindow::listBackups()
     }
     if (!m_entries.isEmpty())
         m_list->selectRow(0);
+    m_otherKeyHint->hide();
     m_statusLabel->setText(m_entries.isEmpty()
                                ? QStringLiteral("备份文件夹里还没有备份。")
                                : QStringLiteral("共 %1 份备份，正在检查…").arg(m_entries.size()));
@@ -193,7 +221,7 @@ void RestoreWindow::startChecks()
     QStringList files;
     for (const BackupEntry& entry : m_entries)
         files << entry.file;
-    const QString key = m_database.key();
+    const QString key = checkKey();
     const int generation = m_generation;
     auto stop = std::make_shared<std::atomic<bool>>(false);
     m_stopChecks = stop;
@@ -245,6 +273,20 @@ void RestoreWindow::showCheck(int generation, int row, const BackupCheck& check)
     state->setToolTip(check.reason);
     if (!intact)
         state->setForeground(QColor(0xc0, 0x00, 0x00));
+    if (check.state == BackupCheck::State::OtherKey) {
+        state->setToolTip(QStringLiteral("现在的密码打不开这份备份：它多半是修改密码之前的备份，"
+                                         "用当时的密码加密；也可能文件已损坏。"));
+        // The restored file gets the database's key when there is one to give it.
+        m_otherKeyHint->setText(
+            m_database.isOpen()
+                ? QStringLiteral("标为“密码不同”的备份用的是别的密码，多半是修改密码之前的备份。"
+                                 "要恢复其中一份，选中它，点“恢复”，再输入做这份备份时的密码；"
+                                 "恢复后的数据库改用现在的密码。")
+                : QStringLiteral("标为“密码不同”的备份用的不是墨鸢现有的密码（例如修改密码之前的"
+                                 "备份）。要恢复其中一份，选中它，点“恢复”，再输入做这份备份时的"
+                                 "密码；恢复后的数据库就用这个密码。"));
+        m_otherKeyHint->show();
+    }
     ++m_checked;
     if (!isRestoring()) {
         m_progress->setValue(m_checked);
@@ -261,12 +303,20 @@ void RestoreWindow::checksFinished(int generation)
         return;
     m_progress->hide();
     int intact = 0;
-    for (int row = 0; row < m_list->rowCount(); ++row)
+    int otherKey = 0;
+    for (int row = 0; row < m_list->rowCount(); ++row) {
         intact += rowState(row) == BackupCheck::State::Intact;
-    m_statusLabel->setText(
-        m_checked < m_entries.size()
-            ? QStringLiteral("共 %1 份备份。").arg(m_entries.size())
-            : QStringLiteral("共 %1 份备份，其中 %2 份完好。").arg(m_entries.size()).arg(intact));
+        otherKey += rowState(row) == BackupCheck::State::OtherKey;
+    }
+    QString status = QStringLiteral("共 %1 份备份。").arg(m_entries.size());
+    if (m_checked >= m_entries.size() && otherKey == 0)
+        status = QStringLiteral("共 %1 份备份，其中 %2 份完好。").arg(m_entries.size()).arg(intact);
+    else if (m_checked >= m_entries.size())
+        status = QStringLiteral("共 %1 份备份，其中 %2 份完好，%3 份密码不同。")
+                     .arg(m_entries.size())
+                     .arg(intact)
+                     .arg(otherKey);
+    m_statusLabel->setText(status);
 }
 
 std::optional<BackupCheck::State> RestoreWindow::rowState(int row) const
@@ -289,10 +339,16 @@ void RestoreWindow::restoreSelectedBackup()
         return;
     const int row = selected.first()->row();
     const BackupEntry entry = m_entries[row];
-    // A backup already known to be unusable is refused before anything is touched; one not yet
-    // checked is checked by the restore itself.
-    if (const std::optional<BackupCheck::State> state = rowState(row);
-        state && *state != BackupCheck::State::Intact) {
+    const std::optional<BackupCheck::State> state = rowState(row);
+    // A backup made under another password opens with the one the user gives for it.
+    std::optional<QString> backupKey;
+    if (state == BackupCheck::State::OtherKey) {
+        backupKey = askBackupPassword(entry.file);
+        if (!backupKey)
+            return;
+    } else if (state && *state != BackupCheck::State::Intact) {
+        // A backup already known to be unusable is refused before anything is touched; one not
+        // yet checked is checked by the restore itself.
         BackupCheck known;
         known.state = *state;
         known.reason = m_list->item(row, StateColumn)->toolTip();
@@ -308,17 +364,27 @@ void RestoreWindow::restoreSelectedBackup()
         return;
 
     stopChecks();
+    // The program's key stays the file's: a backup of an earlier password is encrypted again
+    // with it. Without an open database (at start-up) there is none to trust, and the file
+    // keeps the key it opens with.
+    m_restoreKey = m_database.isOpen() ? m_database.key() : backupKey.value_or(checkKey());
+    m_keyNote.clear();
+    if (backupKey && *backupKey != m_restoreKey)
+        m_keyNote = QStringLiteral("这份备份原来用的是以前的密码；恢复后的数据库已改用现在的密码，"
+                                   "以前的密码不再能打开它。");
+    else if (backupKey)
+        m_keyNote = QStringLiteral("恢复后的数据库仍用这份备份当时的密码：以后启动墨鸢时，"
+                                   "请输入这个密码。");
     // The file is replaced under the main connection's feet otherwise; it is opened again
     // when the worker is done.
-    m_restoreKey = m_database.key();
     m_database.close();
     showBusy(true);
     const QString databaseFile = m_databaseFile;
     const QString key = m_restoreKey;
     const QString folder = m_backupFolder;
     const QDateTime now = m_clock.now();
-    m_restorer = QThread::create([this, databaseFile, key, entry, folder, now] {
-        m_outcome = DatabaseRestore::restore(databaseFile, key, entry.file, folder, now);
+    m_restorer = QThread::create([this, databaseFile, key, entry, folder, now, backupKey] {
+        m_outcome = DatabaseRestore::restore(databaseFile, key, entry.file, folder, now, backupKey);
     });
     m_restorer->setParent(this);
     connect(m_restorer, &QThread::finished, this,
@@ -349,10 +415,15 @@ void RestoreWindow::finishRestore(const QDateTime& backupTime)
         if (!outcome.safetyBackup.isEmpty())
             text += QStringLiteral("\n恢复之前的数据库已备份为：%1")
                         .arg(QDir::toNativeSeparators(outcome.safetyBackup));
+        if (!m_keyNote.isEmpty())
+            text += QStringLiteral("\n\n") + m_keyNote;
         // A backup from before the new file format was upgraded as it was opened.
         if (!m_database.upgradeNotice().isEmpty())
             text += QStringLiteral("\n\n") + m_database.upgradeNotice();
         m_dialogs.information(QStringLiteral("恢复备份"), text);
+        // Start-up goes on with the restored file.
+        if (m_atStartUp)
+            accept();
     } else if (outcome.ok) {
         m_dialogs.error(QStringLiteral("备份已经恢复，但数据库没有能重新打开：\n%1\n\n"
                                        "客户列表将保持空白。请排除上述问题后重新启动墨鸢。")
@@ -361,6 +432,25 @@ void RestoreWindow::finishRestore(const QDateTime& backupTime)
         m_dialogs.error(outcome.error + QStringLiteral("\n\n数据库没有任何改变。"));
     }
     Q_EMIT restoreFinished(outcome.ok);
+}
+
+std::optional<QString> RestoreWindow::askBackupPassword(const QString& file)
+{
+    PasswordDialog dialog(PasswordDialog::Reason::OlderBackup, file, false, this);
+    for (int attempt = 0; attempt < backupPasswordTries; ++attempt) {
+        dialog.prepareTry(backupPasswordTries - attempt - 1, attempt > 0);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        setCursor(Qt::BusyCursor);
+        const bool opens = DatabaseRestore::opensWith(file, dialog.password());
+        unsetCursor();
+        if (opens)
+            return dialog.password();
+    }
+    m_dialogs.error(QStringLiteral("输入的密码打不开这份备份（密码不对，或者文件已损坏）：%1\n\n"
+                                   "数据库没有任何改变。")
+                        .arg(QDir::toNativeSeparators(file)));
+    return std::nullopt;
 }
 
 void RestoreWindow::showBusy(bool restoring)

@@ -24,7 +24,9 @@ struct MainForm;
 // out is found on a thread of its own, newest first, and filled in as it comes. The restore
 // itself runs on a worker too, with the main connection closed while the file is swapped and
 // opened again after, whatever the outcome; a backup that checks out is announced as a new
-// database, for every view to read again. A shared database reached through ODBC is its
+// database, for every view to read again. A backup the key does not open (one made before the
+// password was changed) is restored with the password it was made with, which the user types;
+// the restored file then gets the database's key. A shared database reached through ODBC is its
 // server's to restore: the command is then disabled.
 class RestoreWindow : public QDialog {
     Q_OBJECT
@@ -46,16 +48,21 @@ public:
 
     // Lists the backups afresh, starts checking them and shows the window.
     void openRestoreWindow();
+    // At start-up, when the database file did not open: the same, modal, with the backups
+    // checked with `key`, the one they most likely open with. Returns when the user closes the
+    // window, or once a backup is back and the database open.
+    void restoreAtStartUp(const QString& key);
     void restoreSelectedBackup();
     bool isRestoring() const { return m_restorer != nullptr; }
     bool isChecking() const { return m_checker != nullptr; }
 
+    // Closing, unless a restore is running: the window's owner would be left without its
+    // connection.
+    void reject() override;
+
 Q_SIGNALS:
     // A restore has ended, done or refused; its message has been shown.
     void restoreFinished(bool restored);
-
-protected:
-    void reject() override;
 
 private:
     enum Column { TimeColumn, SizeColumn, CustomersColumn, CategoriesColumn, StateColumn };
@@ -70,6 +77,10 @@ private:
     void updateRestoreButton();
     // The check of a listed row, or nullopt while it is still being checked.
     std::optional<BackupCheck::State> rowState(int row) const;
+    // The key the backups are checked with: the open database's, else the start-up's.
+    QString checkKey() const;
+    // The password a backup was made with, tried at once; nullopt when the user gave up.
+    std::optional<QString> askBackupPassword(const QString& file);
 
     MainForm& m_form;
     Dialogs& m_dialogs;
@@ -80,12 +91,16 @@ private:
     const QString m_backupFolder;
     const QString m_programFolder;
     const Configuration m_configuration;
-    // The key in use while the connection is closed for a restore.
+    QString m_startUpKey;
+    bool m_atStartUp = false;
+    // The key the connection opens with after a restore, and what the user is told about it.
     QString m_restoreKey;
+    QString m_keyNote;
 
     QLabel* m_folderLabel;
     QTableWidget* m_list;
     QLabel* m_statusLabel;
+    QLabel* m_otherKeyHint;
     QProgressBar* m_progress;
     QPushButton* m_restoreButton;
     QPushButton* m_closeButton;

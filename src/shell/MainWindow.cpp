@@ -312,11 +312,12 @@ void MainWindow::startUp(bool automaticBackups)
     // The one report of a database that did not open. The views stay empty instead of each
     // of them failing to read with a message of its own.
     DatabaseUnlock unlock(m_database, m_keyStore, m_dialogs, this);
+    DatabaseUnlock::NextStep next = DatabaseUnlock::NextStep::StayEmpty;
     if (!unlock.open(m_configuration, m_programFolder))
-        m_dialogs.error(unlock.error()
-                        + QStringLiteral("\n\n客户列表将保持空白。请排除上述问题后重新启动墨鸢。"));
+        next = unlock.reportFailure(m_configuration, m_programFolder);
     else if (!m_database.upgradeNotice().isEmpty())
         m_dialogs.information(QStringLiteral("数据库升级"), m_database.upgradeNotice());
+    m_endsAtStartUp = next == DatabaseUnlock::NextStep::EndProgram;
     m_categoryTree->rebuildCategoryTree();
     m_categoryManager->reloadCategoryGrid();
     m_customerGrid->setupCustomerGridHeader();
@@ -324,6 +325,10 @@ void MainWindow::startUp(bool automaticBackups)
     if (m_database.isOpen())
         m_customerGrid->loadCustomerGrid();
     m_appearance->restoreAppearance();
+    // Once every view stands, so that a backup put back reaches them as any restore does; the
+    // rest of start-up then goes on with the restored file.
+    if (next == DatabaseUnlock::NextStep::RestoreBackup)
+        restoreWindow().restoreAtStartUp(unlock.keyForBackups());
     m_passwordChange->showKeyNotice();
     m_dueNotice->showDueCount();
     m_statusClock->showClock();

@@ -99,6 +99,9 @@ public:
 
     // The exit command: asks once, then closes without the close box's question.
     void exitProgram();
+    // Whether start-up ended with nothing to show (no password was chosen for a new database,
+    // and the user was told the program ends): the window is then never shown.
+    bool endsAtStartUp() const { return m_endsAtStartUp; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -169,4 +172,5 @@ private:
     std::unique_ptr<Commands> m_commands;
     bool m_exitConfirmed = false;
     bool m_centred = false;
+    bool m_endsAtStartUp = false;
 };

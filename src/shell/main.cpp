@@ -26,8 +26,10 @@ int main(int argc, char* argv[])
     WindowSeams seams;
     seams.keyStore = &keyring;
     MainWindow window(programFolder(), seams);
-    window.show();
-    app.exec();
+    if (!window.endsAtStartUp()) {
+        window.show();
+        app.exec();
+    }
     // The program has no error exit codes: whatever went wrong was shown in its own words.
     return 0;
 }

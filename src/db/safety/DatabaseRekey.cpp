@@ -11,10 +11,11 @@ namespace {
 const QString unchanged = QStringLiteral("\n\n数据库密码没有修改。");
 
 // Whether the file reads with the key; *code is the result of the first read.
-bool opensWith(const QString& path, const QString& key, int* code)
+bool opensWith(const QString& path, const QString& key, int* code,
+               keyedFile::Format format = keyedFile::Format::Current)
 {
     keyedFile::Handle handle;
-    if (!keyedFile::open(handle, path, key, SQLITE_OPEN_READONLY)) {
+    if (!keyedFile::open(handle, path, key, SQLITE_OPEN_READONLY, format)) {
         *code = keyedFile::failureCode(handle);
         return false;
     }
@@ -51,18 +52,26 @@ RekeyOutcome DatabaseRekey::change(const QString& databaseFile, const QString& o
 
     RekeyOutcome outcome = reencrypt(databaseFile, oldKey, newKey);
     outcome.backupFile = backup.file;
-    if (!outcome.ok && !outcome.oldKeyRefused)
-        outcome.error += QStringLiteral("\n\n修改前的数据已备份在：%1").arg(backup.file);
+    if (!outcome.ok) {
+        if (!outcome.oldKeyRefused)
+            outcome.error += QStringLiteral("\n\n修改前的数据已备份在：%1").arg(backup.file);
+        return outcome;
+    }
+    const BackupOutcome after = DatabaseBackup::write(databaseFile, newKey, backupFolder, now);
+    if (after.ok)
+        outcome.newKeyBackupFile = after.file;
+    else
+        outcome.newKeyBackupError = after.error;
     return outcome;
 }
 
 RekeyOutcome DatabaseRekey::reencrypt(const QString& databaseFile, const QString& oldKey,
-                                      const QString& newKey)
+                                      const QString& newKey, keyedFile::Format format)
 {
     int code = SQLITE_OK;
     {
         keyedFile::Handle handle;
-        if (!keyedFile::open(handle, databaseFile, oldKey, SQLITE_OPEN_READWRITE))
+        if (!keyedFile::open(handle, databaseFile, oldKey, SQLITE_OPEN_READWRITE, format))
             return failed(keyedFile::reasonFor(keyedFile::failureCode(handle), databaseFile)
                           + unchanged);
         {
@@ -78,10 +87,10 @@ RekeyOutcome DatabaseRekey::reencrypt(const QString& databaseFile, const QString
     bool newKeyOpens = false;
     {
         keyedFile::Handle check;
-        newKeyOpens = keyedFile::open(check, databaseFile, newKey, SQLITE_OPEN_READONLY)
+        newKeyOpens = keyedFile::open(check, databaseFile, newKey, SQLITE_OPEN_READONLY, format)
                       && keyedFile::passesIntegrityCheck(check.db);
     }
-    if (!newKeyOpens || opensWith(databaseFile, oldKey, &code))
+    if (!newKeyOpens || opensWith(databaseFile, oldKey, &code, format))
         return failed(QStringLiteral("修改密码后的数据库没有通过检查。"));
 
     RekeyOutcome outcome;

@@ -2,6 +2,7 @@
 
 #include "db/safety/BackupFiles.h"
 #include "db/safety/DatabaseBackup.h"
+#include "db/safety/DatabaseRekey.h"
 #include "db/sqlcipher/FileSchema.h"
 #include "db/sqlcipher/KeyedFile.h"
 #include "os/DiskWrites.h"
@@ -81,6 +82,19 @@ QString sizeFault(sqlite3* db, const QString& file, int* code)
     return QStringLiteral("文件大小与其中的页数不符：文件有 %1 字节，按页数应为 %2 字节。")
         .arg(size)
         .arg(*pages * *pageSize);
+}
+
+// Encrypts the copy of a backup, which opens with `from`, again with `to`, in the format the
+// backup was written in (the database is upgraded when it is opened).
+bool reencryptCopy(const QString& copy, const QString& from, const QString& to)
+{
+    keyedFile::Format format = keyedFile::Format::Current;
+    {
+        keyedFile::Handle handle;
+        if (keyedFile::openExisting(handle, copy, from, SQLITE_OPEN_READONLY, &format) != SQLITE_OK)
+            return false;
+    }
+    return DatabaseRekey::reencrypt(copy, from, to, format).ok;
 }
 
 } // namespace
@@ -176,11 +190,22 @@ QString DatabaseRestore::refusal(const BackupCheck& check, const QString& file)
     return QString();
 }
 
+bool DatabaseRestore::opensWith(const QString& file, const QString& key)
+{
+    if (!QFileInfo(file).isFile())
+        return false;
+    keyedFile::Handle handle;
+    keyedFile::Format format = keyedFile::Format::Current;
+    return keyedFile::openExisting(handle, file, key, SQLITE_OPEN_READONLY, &format) == SQLITE_OK;
+}
+
 RestoreOutcome DatabaseRestore::restore(const QString& databaseFile, const QString& key,
                                         const QString& backupFile, const QString& backupFolder,
-                                        const QDateTime& now)
+                                        const QDateTime& now,
+                                        const std::optional<QString>& backupKey)
 {
-    const BackupCheck chosen = check(backupFile, key);
+    const QString opening = backupKey.value_or(key);
+    const BackupCheck chosen = check(backupFile, opening);
     if (chosen.state != BackupCheck::State::Intact)
         return failed(refusal(chosen, backupFile));
 
@@ -242,11 +267,18 @@ RestoreOutcome DatabaseRestore::restore(const QString& databaseFile, const QStri
         return failed(copyError);
     // The bytes that go into place are checked themselves: a copy that went wrong on the way
     // is caught before it replaces anything.
-    const BackupCheck copied = check(temporary.fileName(), key);
-    if (copied.state != BackupCheck::State::Intact || copied.customers != chosen.customers
-        || copied.categories != chosen.categories)
+    const auto copyChecksOut = [&](const QString& copyKey) {
+        const BackupCheck copied = check(temporary.fileName(), copyKey);
+        return copied.state == BackupCheck::State::Intact && copied.customers == chosen.customers
+               && copied.categories == chosen.categories;
+    };
+    if (!copyChecksOut(opening))
         return failed(QStringLiteral("备份复制到数据库所在的文件夹后没有通过检查，所以没有恢复：%1")
                           .arg(folderName));
+    if (opening != key
+        && (!reencryptCopy(temporary.fileName(), opening, key) || !copyChecksOut(key)))
+        return failed(QStringLiteral("这份备份没能改用现在的数据库密码加密，所以没有恢复：%1")
+                          .arg(QDir::toNativeSeparators(backupFile)));
     // The restored file is used by the same people as the one it replaces: a file shared
     // through its group (0660) stays shared, instead of becoming this user's alone.
     if (database.exists() && !diskWrites::takeOwnerAndMode(target, temporary.fileName()))
@@ -267,7 +299,7 @@ RestoreOutcome DatabaseRestore::restore(const QString& databaseFile, const QStri
     diskWrites::flushFolder(databaseFolder);
 
     outcome.ok = true;
-    outcome.customers = copied.customers;
-    outcome.categories = copied.categories;
+    outcome.customers = chosen.customers;
+    outcome.categories = chosen.categories;
     return outcome;
 }

@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include <atomic>
+#include <optional>
 
 // One backup in the folder, as its name and the file system tell it: cheap to list.
 struct BackupEntry {
@@ -57,12 +58,21 @@ public:
     // Why a backup found so cannot be restored, in the user's words; empty when intact.
     static QString refusal(const BackupCheck& check, const QString& file);
 
+    // Whether the key reads the file's schema, in either format: a moment's work next to
+    // check(), so that a password typed for a backup is tried while the user waits.
+    static bool opensWith(const QString& file, const QString& key);
+
     // Replaces the database file with the backup. First the backup is checked (a damaged one
     // or one with another key is refused and nothing changes), then the current file is itself
     // backed up into backupFolder, then the backup is copied beside the database under a
     // temporary name, that copy is checked and flushed to disk and renamed over the database
     // in one step. Whatever fails before that rename leaves the database file as it was.
+    // `key` is the database's: the current file is backed up with it, and the restored file
+    // opens with it. A backup made under an earlier password opens with backupKey instead; its
+    // copy is encrypted again with `key` before it takes the database's place, so that the
+    // program's key opens the file afterwards as before.
     static RestoreOutcome restore(const QString& databaseFile, const QString& key,
                                   const QString& backupFile, const QString& backupFolder,
-                                  const QDateTime& now);
+                                  const QDateTime& now,
+                                  const std::optional<QString>& backupKey = std::nullopt);
 };
