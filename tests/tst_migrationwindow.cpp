@@ -32,6 +32,7 @@ private Q_SLOTS:
     void migratesAndOffersTheSwitch();
     void cancelLeavesTheServerEmpty();
     void emptyConnectionIsAnsweredInTheWindow();
+    void failedConnectionSaysWhatFailedAboveTheDriversText();
     void backToLocalIsRefusedOnTheLocalFile();
     void backToLocalTakesAChosenPassword_data();
     void backToLocalTakesAChosenPassword();
@@ -192,6 +193,25 @@ void TestMigrationWindow::emptyConnectionIsAnsweredInTheWindow()
     QCOMPARE(settingsBytes(), settingsBefore);
     QTest::mouseClick(child<QPushButton>(dialog, "迁移关闭"), Qt::LeftButton);
     QTRY_VERIFY(!m_fixture->window().findChild<MigrationDialog*>());
+}
+
+void TestMigrationWindow::failedConnectionSaysWhatFailedAboveTheDriversText()
+{
+    MigrationDialog* dialog = openDialog(form().操作菜单迁移到共享数据库);
+    userInput::type(
+        child<QLineEdit>(dialog, "迁移连接字符串"),
+        QStringLiteral("Driver={NoSuchDriver};Server=127.0.0.1;Uid=kite;Pwd=secret-42"));
+    QTest::mouseClick(child<QPushButton>(dialog, "迁移测试连接"), Qt::LeftButton);
+    const QStringList lines = child<QLabel>(dialog, "迁移结果")->text().split(u'\n');
+    QVERIFY2(lines.size() == 4, qPrintable(lines.join(u'\n')));
+    QCOMPARE(lines[0], QStringLiteral("无法通过 ODBC 连接数据库。请检查连接字符串中的驱动程序、"
+                                      "服务器（或数据库文件）、用户名和密码是否正确，"
+                                      "以及数据库是否在运行并允许连接。"));
+    QCOMPARE(lines[1], QString());
+    QCOMPARE(lines[2], QStringLiteral("ODBC 驱动程序的说明："));
+    // The driver manager's own words, as it gave them.
+    QVERIFY2(lines[3].contains(QStringLiteral("NoSuchDriver")), qPrintable(lines[3]));
+    QVERIFY(m_fixture->dialogs.boxes().isEmpty());
 }
 
 void TestMigrationWindow::backToLocalIsRefusedOnTheLocalFile()

@@ -39,6 +39,7 @@
 #include "transfer/ImportWindow.h"
 #include "widgets/BalloonTip.h"
 #include "widgets/ProgramFont.h"
+#include "widgets/ProgramLocale.h"
 #include "widgets/QtDialogs.h"
 
 #include <QAction>
@@ -91,6 +92,7 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
     setWindowTitle(QStringLiteral("墨鸢"));
     setWindowIcon(QIcon(QStringLiteral(":/pictures/page-icon.ico")));
     programFont::install();
+    programLocale::install(*this);
     setFixedSize(755, 473);
 
     m_form = buildMainForm(this, m_configuration);
