@@ -133,6 +133,17 @@ void ImportWindow::buildControls()
     m_reportPage = new ImportReportView(m_dialogs, m_pages);
     m_pages->addWidget(m_reportPage);
 
+    // Leaving before the import changes nothing, so it is 取消 there; after it, 关闭.
+    m_close = new QPushButton(QStringLiteral("取消"), this);
+    m_close->setObjectName(QStringLiteral("导入关闭按钮"));
+    m_close->setAutoDefault(false);
+    layout->addWidget(m_close, 0, Qt::AlignRight);
+    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_pages, &QStackedWidget::currentChanged, this, [this] {
+        m_close->setText(m_pages->currentWidget() == m_reportPage ? QStringLiteral("关闭")
+                                                                  : QStringLiteral("取消"));
+    });
+
     connect(m_encoding, &QComboBox::activated, this, &ImportWindow::readCsvAgain);
     connect(m_delimiter, &QComboBox::activated, this, &ImportWindow::readCsvAgain);
     connect(m_duplicates, &QComboBox::activated, this, &ImportWindow::refreshPreview);
