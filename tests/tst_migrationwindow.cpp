@@ -12,10 +12,12 @@
 #include "safety/PasswordChangeDialog.h"
 #include "transfer/MigrationDialog.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -33,7 +35,8 @@ private Q_SLOTS:
     void cancelLeavesTheServerEmpty();
     void emptyConnectionIsAnsweredInTheWindow();
     void failedConnectionSaysWhatFailedAboveTheDriversText();
-    void backToLocalIsRefusedOnTheLocalFile();
+    void eachDirectionIsOfferedWhereItCanRun_data();
+    void eachDirectionIsOfferedWhereItCanRun();
     void backToLocalTakesAChosenPassword_data();
     void backToLocalTakesAChosenPassword();
 
@@ -214,13 +217,37 @@ void TestMigrationWindow::failedConnectionSaysWhatFailedAboveTheDriversText()
     QVERIFY(m_fixture->dialogs.boxes().isEmpty());
 }
 
-void TestMigrationWindow::backToLocalIsRefusedOnTheLocalFile()
+void TestMigrationWindow::eachDirectionIsOfferedWhereItCanRun_data()
 {
-    form().操作菜单迁回本地数据库->trigger();
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("the local file") << false;
+    QTest::newRow("a shared database") << true;
+}
+
+void TestMigrationWindow::eachDirectionIsOfferedWhereItCanRun()
+{
+    QFETCH(bool, shared);
+    if (shared) {
+        // The server needs not answer: the way back asks for its connection again.
+        m_fixture->closeWindow();
+        QVERIFY(Configuration::switchEngine(m_fixture->programFolder(), Configuration::odbcEngine(),
+                                            QStringLiteral("Driver={NoSuchDriver};")));
+        m_fixture->openShown();
+        m_fixture->dialogs.clear();
+    }
+    QAction* toServer = form().操作菜单迁移到共享数据库;
+    QAction* toLocal = form().操作菜单迁回本地数据库;
+    QCOMPARE(toServer->isEnabled(), !shared);
+    QCOMPARE(toLocal->isEnabled(), shared);
+    QAction* refused = shared ? toServer : toLocal;
+    QCOMPARE(refused->toolTip(),
+             shared ? QStringLiteral("本程序现在用的不是本地数据库，没有可以迁移的本地资料")
+                    : QStringLiteral("本程序现在用的不是共享数据库，不需要迁回"));
+    // The toolbar's 导入导出 menu holds the same items.
+    QVERIFY(form().导入导出菜单->actions().contains(refused));
+    refused->trigger();
     QVERIFY(!m_fixture->window().findChild<MigrationDialog*>());
-    QCOMPARE(m_fixture->dialogs.boxes().size(), 1);
-    QCOMPARE(m_fixture->dialogs.boxes().first().text,
-             QStringLiteral("本程序现在用的就是本地数据库 okdata.db，不需要迁回。"));
+    QVERIFY(m_fixture->dialogs.boxes().isEmpty());
 }
 
 void TestMigrationWindow::backToLocalTakesAChosenPassword_data()

@@ -135,6 +135,7 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
     };
     m_migration = std::make_unique<DatabaseMigration>(m_database, m_dialogs, m_clock, newFileKey,
                                                       m_configuration, m_programFolder, this);
+    DatabaseMigration::offerCommands(m_form, m_configuration);
     m_commands = std::make_unique<Commands>(m_form, m_dialogs, *m_customerGrid, *m_searchPanel,
                                             *m_customerForm, *m_customerDeletion, *m_gridPrinting,
                                             *m_backups, m_restoreWindow, *m_passwordChange,
