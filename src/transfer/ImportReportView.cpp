@@ -15,6 +15,7 @@ ImportReportView::ImportReportView(Dialogs& dialogs, QWidget* parent)
     : QWidget(parent), m_dialogs(dialogs)
 {
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
     m_summary = plainLabel(this);
     m_summary->setObjectName(QStringLiteral("导入报告标签"));
     m_summary->setWordWrap(true);

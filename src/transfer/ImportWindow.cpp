@@ -57,7 +57,9 @@ void ImportWindow::buildControls()
 
     // The choice of another database.
     auto* databasePage = new QWidget(m_pages);
+    // The window's margins frame every page, as they frame 取消 below it: the pages add none.
     auto* databaseLayout = new QVBoxLayout(databasePage);
+    databaseLayout->setContentsMargins(0, 0, 0, 0);
     m_databasePage = new DatabaseSourcePage(m_dialogs, databasePage);
     m_openDatabase = new QPushButton(QStringLiteral("读取"), databasePage);
     m_openDatabase->setObjectName(QStringLiteral("读取导入数据库按钮"));
@@ -71,6 +73,7 @@ void ImportWindow::buildControls()
     // The mapping, the preview and the choices.
     m_setupPage = new QWidget(m_pages);
     auto* setup = new QVBoxLayout(m_setupPage);
+    setup->setContentsMargins(0, 0, 0, 0);
     m_csvLine = new QWidget(m_setupPage);
     auto* csvLine = new QHBoxLayout(m_csvLine);
     csvLine->setContentsMargins(0, 0, 0, 0);
