@@ -73,6 +73,7 @@ private Q_SLOTS:
     void initTestCase_data() { TestDatabase::addEngineRows(); }
     void init();
     void importKeepsWhatPassesAndReportsTheRest();
+    void skippedRowsAreCountedByReason();
     void duplicatesCanBeImportedAnyway();
     void unknownTypesGoIntoAChosenCategory();
     void cancelOrFailureLeavesTheDatabaseAsItWas_data();
@@ -263,6 +264,26 @@ void TestCustomerImport::importKeepsWhatPassesAndReportsTheRest()
                           "7 0 本行有 3 个字段，标题行有 12 个"}));
 }
 
+void TestCustomerImport::skippedRowsAreCountedByReason()
+{
+    ListSource source(gridHeader,
+                      {row("h1"), row("H1 "), row(" h1", " A.cn"), row(""),
+                       row("", "b.cn", "虚拟主机", "someday", "面议"), row("old", "old.cn"),
+                       row("h2", "c.cn", "虚拟主机", "2027-01-02", "面议")});
+    const CustomerImport::Outcome outcome = runImport(db(), source);
+    QCOMPARE(outcome.report.skipped, 6);
+    QCOMPARE(outcome.report.skipSummary(),
+             QStringList({"2 行与前面的行重复（主机名和域名相同）", "2 行主机名为空",
+                          "1 行到期时间不是日期", "2 行价格不是数字",
+                          "1 行与列表中的客户重复（主机名和域名相同）",
+                          "（有的行不止一个原因，所以上面的行数加起来多于跳过的 6 行。）"}));
+    // Notes on rows that went in are no reasons to skip.
+    ListSource fine(gridHeader, {row("h3", "d.cn", "新类型", "")});
+    const CustomerImport::Outcome noted = runImport(db(), fine);
+    QCOMPARE(noted.report.imported, 1);
+    QCOMPARE(noted.report.skipSummary(), QStringList());
+}
+
 void TestCustomerImport::duplicatesCanBeImportedAnyway()
 {
     ListSource source(gridHeader, {row("old", "old.cn"), row("n"), row("N ", "a.cn")});
@@ -374,6 +395,10 @@ void TestCustomerImport::reportOfAHugeImportStaysSmall()
         characters += line.hostName.size() + line.reason.size();
     QVERIFY2(characters < 4 * 1000 * 1000, qPrintable(QString::number(characters)));
     QVERIFY(report.lines.first().reason.contains(QStringLiteral("主机名为空")));
+    // The reasons count every skipped row, also those beyond the report's lines.
+    QCOMPARE(report.skipSummary(),
+             QStringList({"10500 行主机名为空", "10500 行到期时间不是日期",
+                          "（有的行不止一个原因，所以上面的行数加起来多于跳过的 10500 行。）"}));
 
     QTemporaryDir folder;
     const QString path = folder.filePath("报告.csv");

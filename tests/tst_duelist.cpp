@@ -12,6 +12,7 @@
 #include "widgets/GridControl.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +34,9 @@ private Q_SLOTS:
     void renewingExtendsFromTheOldExpiryAndEveryViewFollows();
     void customerDeletedElsewhereIsNamedAndNotWritten();
     void reminderMailKeepsEveryValueInItsPlace();
+    void withoutAMailProgramTheMailCanBeCopied_data();
+    void withoutAMailProgramTheMailCanBeCopied();
+    void copiedContactLineIsShown();
     void customerOpensOnTheModifyPage();
     void reminderSubjectIsOneLine_data();
     void reminderSubjectIsOneLine();
@@ -214,6 +218,66 @@ void TestDueList::reminderMailKeepsEveryValueInItsPlace()
 
     selectRows(3, 3);
     QVERIFY(!button("发送提醒邮件按钮")->isEnabled());
+}
+
+void TestDueList::withoutAMailProgramTheMailCanBeCopied_data()
+{
+    QTest::addColumn<bool>("copy");
+    QTest::newRow("copied") << true;
+    QTest::newRow("not copied") << false;
+}
+
+void TestDueList::withoutAMailProgramTheMailCanBeCopied()
+{
+    QFETCH(bool, copy);
+    CustomerRecord customer = due("甲", 3);
+    customer.email = " owner@example.cn ";
+    customer.domain = "www.a.cn";
+    m_fixture->addCustomer(customer);
+    m_fixture->desktop.hasProgram = false;
+    QApplication::clipboard()->setText("before");
+    openDueList();
+    selectRows(1, 1);
+    m_fixture->dialogs.expectChoice(copy ? 0 : 1);
+    QTest::mouseClick(button("发送提醒邮件按钮"), Qt::LeftButton);
+
+    QCOMPARE(m_fixture->desktop.opened.size(), 1);
+    QCOMPARE(m_fixture->dialogs.boxes().size(), copy ? 2 : 1);
+    const FakeDialogs::Box& asked = m_fixture->dialogs.boxes().first();
+    QCOMPARE(asked.form, FakeDialogs::Form::Choice);
+    QVERIFY2(asked.text.startsWith("这台电脑上没有设置默认的邮件程序，无法打开提醒邮件。"),
+             qPrintable(asked.text));
+    QCOMPARE(asked.choices, QStringList({"复制邮件内容", "不复制"}));
+    if (!copy) {
+        QCOMPARE(QApplication::clipboard()->text(), QString("before"));
+        return;
+    }
+    QCOMPARE(QApplication::clipboard()->text(),
+             QString("收件人：owner@example.cn\n"
+                     "标题：续费提醒：www.a.cn 将于 2026年12月20日 到期\n\n"
+                     "甲 您好：\n\n您的空间（域名 www.a.cn）将于 2026年12月20日 到期，续费价格为 "
+                     "100 元。\n请在到期前办理续费，以免网站停止访问。\n\n谢谢！"));
+    QCOMPARE(m_fixture->dialogs.boxes().last().text,
+             QString("给 owner@example.cn 的提醒邮件已复制到剪贴板。"));
+}
+
+void TestDueList::copiedContactLineIsShown()
+{
+    CustomerRecord customer = due("甲", 3);
+    customer.phone = "13800000000";
+    customer.qq = "12345";
+    customer.email = "owner@example.cn";
+    customer.domain = "www.a.cn";
+    m_fixture->addCustomer(customer);
+    openDueList();
+    selectRows(1, 1);
+    QTest::mouseClick(button("复制联系方式按钮"), Qt::LeftButton);
+    const QString line("甲  手机：13800000000  QQ/旺旺：12345  邮箱：owner@example.cn  "
+                       "域名：www.a.cn  到期时间：2026年12月20日");
+    QCOMPARE(QApplication::clipboard()->text(), line);
+    QCOMPARE(m_fixture->dialogs.boxes().size(), 1);
+    QCOMPARE(m_fixture->dialogs.boxes().first().title, QString("复制联系方式"));
+    QCOMPARE(m_fixture->dialogs.boxes().first().text, "已复制到剪贴板：\n" + line);
 }
 
 void TestDueList::customerOpensOnTheModifyPage()

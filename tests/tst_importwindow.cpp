@@ -97,6 +97,8 @@ private Q_SLOTS:
     void readingTheFileCanBeCancelled();
     void anotherDatabaseIsChosenReadAndImported();
     void wrongPasswordChangesNothing();
+    void eachImportWindowCloses_data();
+    void eachImportWindowCloses();
     void fileDialogStartsInAFolderThatExists_data();
     void fileDialogStartsInAFolderThatExists();
 
@@ -161,7 +163,9 @@ void TestImportWindow::csvFileIsPreviewedMappedAndImported()
     QTest::mouseClick(child<QPushButton>(importing, "开始导入按钮"), Qt::LeftButton);
 
     QCOMPARE(child<QLabel>(importing, "导入报告标签")->text(),
-             QStringLiteral("已导入 1 位客户，跳过 2 行。新建空间类型：云主机。"));
+             QStringLiteral("已导入 1 位客户，跳过 2 行。新建空间类型：云主机。\n"
+                            "1 行到期时间不是日期\n"
+                            "1 行与列表中的客户重复（主机名和域名相同）"));
     auto* report = child<QTableWidget>(importing, "导入报告表格");
     QVERIFY(report->item(1, 3)->text().startsWith(QStringLiteral("到期时间“<b>明年</b>”不是日期")));
     QVERIFY(report->item(2, 3)->text().endsWith(
@@ -355,7 +359,8 @@ void TestImportWindow::anotherDatabaseIsChosenReadAndImported()
     QTest::mouseClick(child<QPushButton>(importing, "开始导入按钮"), Qt::LeftButton);
     QCOMPARE(
         child<QLabel>(importing, "导入报告标签")->text(),
-        QStringLiteral("已导入 1 位客户，跳过 1 行。新建空间类型：虚拟主机、美国主机、空的类型。"));
+        QStringLiteral("已导入 1 位客户，跳过 1 行。新建空间类型：虚拟主机、美国主机、空的类型。\n"
+                       "1 行与列表中的客户重复（主机名和域名相同）"));
 
     MainWindow& window = m_fixture->window();
     Database& db = window.database();
@@ -385,6 +390,45 @@ void TestImportWindow::wrongPasswordChangesNothing()
     Database& db = m_fixture->window().database();
     QCOMPARE(customerCount(db), 1);
     QCOMPARE(categoryNames(db), QStringList());
+}
+
+void TestImportWindow::eachImportWindowCloses_data()
+{
+    QTest::addColumn<bool>("fromDatabase");
+    QTest::addColumn<bool>("imported");
+    QTest::newRow("CSV file, before the import") << false << false;
+    QTest::newRow("CSV file, its report") << false << true;
+    QTest::newRow("another database, its choice") << true << false;
+    QTest::newRow("another database, its report") << true << true;
+}
+
+void TestImportWindow::eachImportWindowCloses()
+{
+    QFETCH(bool, fromDatabase);
+    QFETCH(bool, imported);
+    QTemporaryDir otherFolder;
+    QWidget* importing = nullptr;
+    if (!fromDatabase) {
+        importing = openCsv(writeCsv(m_fixture->programFolder(), {"主机名,域名", "新客户,new.cn"}));
+    } else if (imported) {
+        importing = readOtherDatabase(writeOtherDatabase(otherFolder.path()), otherPassword);
+    } else {
+        MainWindow& window = m_fixture->open();
+        window.form().操作菜单从数据库导入->trigger();
+        importing = &window.importWindow();
+    }
+    QVERIFY(importing->isVisible());
+    if (imported)
+        QTest::mouseClick(child<QPushButton>(importing, "开始导入按钮"), Qt::LeftButton);
+
+    auto* close = importing->findChild<QPushButton*>(QStringLiteral("导入关闭按钮"));
+    QVERIFY(close);
+    QVERIFY(close->isVisible());
+    // Nothing is done yet before the import, so leaving is cancelling it.
+    QCOMPARE(close->text(), imported ? QStringLiteral("关闭") : QStringLiteral("取消"));
+    QTest::mouseClick(close, Qt::LeftButton);
+    QVERIFY(!importing->isVisible());
+    QCOMPARE(customerCount(m_fixture->window().database()), imported ? 2 : 1);
 }
 
 void TestImportWindow::fileDialogStartsInAFolderThatExists_data()

@@ -5,13 +5,16 @@
 #include "WindowFixture.h"
 
 #include "os/WorkingFolder.h"
+#include "renewals/DueListWindow.h"
 #include "safety/PasswordDialog.h"
 #include "widgets/GridControl.h"
 #include "widgets/StatusBar.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -45,6 +48,8 @@ private Q_SLOTS:
     void plantedFolderIsNeverRemovedThrough();
     void unusableDatabaseIsReportedOnce_data();
     void unusableDatabaseIsReportedOnce();
+    void calendarsSpeakChineseOnAnySystem_data();
+    void calendarsSpeakChineseOnAnySystem();
     void closeBoxAsks_data();
     void closeBoxAsks();
     void exitCommandAsksOnce();
@@ -389,6 +394,44 @@ void TestMainWindow::unusableDatabaseIsReportedOnce()
     m_fixture->closeWindow();
     QCOMPARE(readFileBytes(file), before);
     QCOMPARE(QDir(m_fixture->programFolder()).entryList(QDir::Files), QStringList{"okdata.db"});
+}
+
+void TestMainWindow::calendarsSpeakChineseOnAnySystem_data()
+{
+    QTest::addColumn<QString>("dateBox");
+    for (const char* name :
+         {"日期框1", "日期框2", "查找日期框1", "查找日期框2", "到期起始日期框", "到期截止日期框"})
+        QTest::newRow(name) << QString::fromUtf8(name);
+}
+
+void TestMainWindow::calendarsSpeakChineseOnAnySystem()
+{
+    QFETCH(QString, dateBox);
+    // The locale a user's English system gives the program before the window is built.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    MainWindow& window = m_fixture->openShown();
+    window.form().工具条1到期提醒->trigger();
+    auto* box = window.findChild<QDateEdit*>(dateBox);
+    if (!box)
+        box = window.dueList().findChild<QDateEdit*>(dateBox);
+    QVERIFY(box);
+    box->setDate(QDate(2027, 12, 17));
+    QCalendarWidget* calendar = box->calendarWidget();
+    QVERIFY(calendar);
+    QCOMPARE(calendar->findChild<QToolButton*>("qt_calendar_monthbutton")->text(),
+             QString("十二月"));
+    // The header row of the days, on whichever day the locale starts the week.
+    auto* days = calendar->findChild<QAbstractItemView*>("qt_calendar_calendarview");
+    QVERIFY(days);
+    QSet<QString> names;
+    for (int column = 0; column < days->model()->columnCount(); ++column)
+        if (const QString name = days->model()->index(0, column).data().toString(); !name.isEmpty())
+            names << name;
+    QCOMPARE(names, QSet<QString>({"周一", "周二", "周三", "周四", "周五", "周六", "周日"}));
+    QCOMPARE(box->text(), box == window.form().日期框1 || box == window.form().日期框2
+                                  || dateBox.startsWith("查找")
+                              ? QString("2027-12-17")
+                              : QString("2027年12月17日"));
 }
 
 void TestMainWindow::closeBoxAsks_data()

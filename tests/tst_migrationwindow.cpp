@@ -12,10 +12,12 @@
 #include "safety/PasswordChangeDialog.h"
 #include "transfer/MigrationDialog.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -32,7 +34,9 @@ private Q_SLOTS:
     void migratesAndOffersTheSwitch();
     void cancelLeavesTheServerEmpty();
     void emptyConnectionIsAnsweredInTheWindow();
-    void backToLocalIsRefusedOnTheLocalFile();
+    void failedConnectionSaysWhatFailedAboveTheDriversText();
+    void eachDirectionIsOfferedWhereItCanRun_data();
+    void eachDirectionIsOfferedWhereItCanRun();
     void backToLocalTakesAChosenPassword_data();
     void backToLocalTakesAChosenPassword();
 
@@ -194,13 +198,56 @@ void TestMigrationWindow::emptyConnectionIsAnsweredInTheWindow()
     QTRY_VERIFY(!m_fixture->window().findChild<MigrationDialog*>());
 }
 
-void TestMigrationWindow::backToLocalIsRefusedOnTheLocalFile()
+void TestMigrationWindow::failedConnectionSaysWhatFailedAboveTheDriversText()
 {
-    form().操作菜单迁回本地数据库->trigger();
+    MigrationDialog* dialog = openDialog(form().操作菜单迁移到共享数据库);
+    userInput::type(
+        child<QLineEdit>(dialog, "迁移连接字符串"),
+        QStringLiteral("Driver={NoSuchDriver};Server=127.0.0.1;Uid=kite;Pwd=secret-42"));
+    QTest::mouseClick(child<QPushButton>(dialog, "迁移测试连接"), Qt::LeftButton);
+    const QStringList lines = child<QLabel>(dialog, "迁移结果")->text().split(u'\n');
+    QVERIFY2(lines.size() == 4, qPrintable(lines.join(u'\n')));
+    QCOMPARE(lines[0], QStringLiteral("无法通过 ODBC 连接数据库。请检查连接字符串中的驱动程序、"
+                                      "服务器（或数据库文件）、用户名和密码是否正确，"
+                                      "以及数据库是否在运行并允许连接。"));
+    QCOMPARE(lines[1], QString());
+    QCOMPARE(lines[2], QStringLiteral("ODBC 驱动程序的说明："));
+    // The driver manager's own words, as it gave them.
+    QVERIFY2(lines[3].contains(QStringLiteral("NoSuchDriver")), qPrintable(lines[3]));
+    QVERIFY(m_fixture->dialogs.boxes().isEmpty());
+}
+
+void TestMigrationWindow::eachDirectionIsOfferedWhereItCanRun_data()
+{
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("the local file") << false;
+    QTest::newRow("a shared database") << true;
+}
+
+void TestMigrationWindow::eachDirectionIsOfferedWhereItCanRun()
+{
+    QFETCH(bool, shared);
+    if (shared) {
+        // The server needs not answer: the way back asks for its connection again.
+        m_fixture->closeWindow();
+        QVERIFY(Configuration::switchEngine(m_fixture->programFolder(), Configuration::odbcEngine(),
+                                            QStringLiteral("Driver={NoSuchDriver};")));
+        m_fixture->openShown();
+        m_fixture->dialogs.clear();
+    }
+    QAction* toServer = form().操作菜单迁移到共享数据库;
+    QAction* toLocal = form().操作菜单迁回本地数据库;
+    QCOMPARE(toServer->isEnabled(), !shared);
+    QCOMPARE(toLocal->isEnabled(), shared);
+    QAction* refused = shared ? toServer : toLocal;
+    QCOMPARE(refused->toolTip(),
+             shared ? QStringLiteral("本程序现在用的不是本地数据库，没有可以迁移的本地资料")
+                    : QStringLiteral("本程序现在用的不是共享数据库，不需要迁回"));
+    // The toolbar's 导入导出 menu holds the same items.
+    QVERIFY(form().导入导出菜单->actions().contains(refused));
+    refused->trigger();
     QVERIFY(!m_fixture->window().findChild<MigrationDialog*>());
-    QCOMPARE(m_fixture->dialogs.boxes().size(), 1);
-    QCOMPARE(m_fixture->dialogs.boxes().first().text,
-             QStringLiteral("本程序现在用的就是本地数据库 okdata.db，不需要迁回。"));
+    QVERIFY(m_fixture->dialogs.boxes().isEmpty());
 }
 
 void TestMigrationWindow::backToLocalTakesAChosenPassword_data()

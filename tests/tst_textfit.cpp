@@ -5,10 +5,13 @@
 #include "Tooltip.h"
 #include "WindowFixture.h"
 
+#include "common/TextHelpers.h"
+#include "form/MainFormBuilder.h"
 #include "form/Tags.h"
 #include "widgets/ChosenTextTooltip.h"
 #include "widgets/FittedLinesLabel.h"
 #include "widgets/GridControl.h"
+#include "widgets/StatusBar.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -34,6 +37,8 @@ private Q_SLOTS:
 
     void everyTextIsWholeOrHasATooltip_data();
     void everyTextIsWholeOrHasATooltip();
+    void statusBarTextsAreWhole_data();
+    void statusBarTextsAreWhole();
     void oneFamilyForEveryWidgetAfterTheSkin();
     void verticalLabelStandsOneCharacterPerLine();
     void fittedLines_data();
@@ -238,6 +243,50 @@ void TestTextFit::everyTextIsWholeOrHasATooltip()
     QCoreApplication::processEvents();
     const QStringList cut = cutTexts();
     QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("\n") + cut.join(QLatin1Char('\n'))));
+}
+
+void TestTextFit::statusBarTextsAreWhole_data()
+{
+    QTest::addColumn<int>("part");
+    QTest::addColumn<QString>("text"); // empty: the part's text as the window starts
+    QTest::newRow("当前信息") << 0 << QString();
+    QTest::newRow("the hint") << 1 << statusBarHint();
+    QTest::newRow("a count of a million") << 1 << "共有记录：1000000条！";
+    QTest::newRow("时间") << 2 << QString();
+    // The clock's widest: every field at its most digits, up to the last day shown.
+    QTest::newRow("the clock, 2888")
+        << 3 << formatDateTimeText(QDateTime(QDate(2888, 12, 28), QTime(20, 58, 58)));
+    QTest::newRow("the clock, 9999")
+        << 3 << formatDateTimeText(QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)));
+    // The last part reaches past the bar's right edge: only what is in sight counts.
+    QTest::newRow("the author") << 4 << QString();
+}
+
+void TestTextFit::statusBarTextsAreWhole()
+{
+    QFETCH(int, part);
+    QFETCH(QString, text);
+    StatusBar* bar = m_fixture->window().form().状态条1;
+    if (!text.isEmpty())
+        bar->setPartText(part, text);
+    text = bar->partText(part);
+    QWidget* frame = bar->partWidget(part);
+    QLabel* label = nullptr;
+    for (QLabel* each : frame->findChildren<QLabel*>())
+        if (each->text() == text)
+            label = each;
+    QVERIFY(label);
+    const int left = label->mapTo(bar, label->contentsRect().topLeft()).x();
+    const int width = label->fontMetrics().horizontalAdvance(text);
+    // Inside the part's frame, and within the bar.
+    const int right = std::min(frame->x() + frame->contentsRect().right(), bar->width() - 1);
+    QVERIFY2(left + width - 1 <= right,
+             qPrintable(QStringLiteral("\"%1\" needs %2 px from x %3, the part ends at %4")
+                            .arg(text)
+                            .arg(width)
+                            .arg(left)
+                            .arg(right)));
+    QVERIFY(label->toolTip().isEmpty());
 }
 
 void TestTextFit::oneFamilyForEveryWidgetAfterTheSkin()

@@ -193,6 +193,8 @@ void buildToolbarAndMenus(MainForm& f)
     f.导入导出菜单->addActions({f.操作菜单导入, f.操作菜单从数据库导入, f.操作菜单导出});
     f.导入导出菜单->addSeparator();
     f.导入导出菜单->addActions({f.操作菜单迁移到共享数据库, f.操作菜单迁回本地数据库});
+    // A migration that cannot run on the database in use is disabled; its tooltip says why.
+    f.导入导出菜单->setToolTipsVisible(true);
     f.工具条1导入导出 = f.工具条1->addAction(f.window->style()->standardIcon(QStyle::SP_ArrowRight),
                                              QStringLiteral("导入导出"));
     f.工具条1导入导出->setObjectName("工具条1导入导出");

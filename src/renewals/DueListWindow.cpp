@@ -323,9 +323,14 @@ void DueListWindow::copyContactLine()
     if (chosen.size() != 1)
         return;
     const CustomerRecord& c = chosen.first();
-    QApplication::clipboard()->setText(
+    const QString line =
         QStringLiteral("%1  手机：%2  QQ/旺旺：%3  邮箱：%4  域名：%5  到期时间：%6")
-            .arg(c.hostName, c.phone, c.qq, c.email, c.domain, formatDateText(c.expiryDate)));
+            .arg(c.hostName, c.phone, c.qq, c.email, c.domain, formatDateText(c.expiryDate));
+    QApplication::clipboard()->setText(line);
+    // The clipboard shows nothing of itself: the user learns here that the click did its work
+    // and what a paste will bring.
+    m_dialogs.information(QStringLiteral("复制联系方式"),
+                          QStringLiteral("已复制到剪贴板：\n") + line);
 }
 
 void DueListWindow::sendReminderMail()
@@ -333,13 +338,29 @@ void DueListWindow::sendReminderMail()
     const QList<CustomerRecord> chosen = selectedCustomers();
     if (chosen.size() != 1)
         return;
-    const std::optional<QUrl> mail =
-        ReminderMail::address(chosen.first(), RenewalSettings::load(m_programFolder));
+    const CustomerRecord& customer = chosen.first();
+    const RenewalSettings settings = RenewalSettings::load(m_programFolder);
+    const std::optional<QUrl> mail = ReminderMail::address(customer, settings);
     if (!mail)
         return m_dialogs.information(
             QStringLiteral("这位客户的邮箱“%1”不是一个有效的邮件地址，请先在查看/修改中改正。")
-                .arg(chosen.first().email));
-    m_desktop.openAddress(*mail);
+                .arg(customer.email));
+    if (m_desktop.openAddress(*mail))
+        return;
+    // Without a mail program the system opens nothing and says nothing; the mail can still go
+    // out from a web mail page.
+    const QString title = QStringLiteral("发送提醒邮件");
+    const std::optional<int> choice =
+        m_dialogs.choose(title,
+                         QStringLiteral("这台电脑上没有设置默认的邮件程序，无法打开提醒邮件。\n\n"
+                                        "可以把这封邮件（收件人、标题和正文）复制到剪贴板，"
+                                        "再粘贴到网页邮箱或其他邮件程序中发送。"),
+                         {QStringLiteral("复制邮件内容"), QStringLiteral("不复制")});
+    if (choice != 0)
+        return;
+    QApplication::clipboard()->setText(ReminderMail::text(customer, settings));
+    m_dialogs.information(
+        title, QStringLiteral("给 %1 的提醒邮件已复制到剪贴板。").arg(customer.email.trimmed()));
 }
 
 void DueListWindow::printDueList() { m_report->print(); }

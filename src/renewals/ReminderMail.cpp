@@ -37,6 +37,11 @@ QString oneLine(const QString& text)
     return line;
 }
 
+QString subject(const CustomerRecord& customer, const RenewalSettings& settings)
+{
+    return oneLine(ReminderMail::filledIn(settings.mailSubject, customer));
+}
+
 } // namespace
 
 bool ReminderMail::isPlainAddress(const QString& email)
@@ -62,8 +67,15 @@ std::optional<QUrl> ReminderMail::address(const CustomerRecord& customer,
     const QString email = customer.email.trimmed();
     if (!isPlainAddress(email))
         return std::nullopt;
-    const QByteArray url = "mailto:" + QUrl::toPercentEncoding(email, "@") + "?subject="
-                           + encoded(oneLine(filledIn(settings.mailSubject, customer)))
+    const QByteArray url = "mailto:" + QUrl::toPercentEncoding(email, "@")
+                           + "?subject=" + encoded(subject(customer, settings))
                            + "&body=" + encoded(filledIn(settings.mailBody, customer));
     return QUrl::fromEncoded(url, QUrl::StrictMode);
+}
+
+QString ReminderMail::text(const CustomerRecord& customer, const RenewalSettings& settings)
+{
+    return QStringLiteral("收件人：%1\n标题：%2\n\n%3")
+        .arg(customer.email.trimmed(), subject(customer, settings),
+             filledIn(settings.mailBody, customer));
 }

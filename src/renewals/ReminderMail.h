@@ -19,6 +19,9 @@ public:
     // them.
     static std::optional<QUrl> address(const CustomerRecord& customer,
                                        const RenewalSettings& settings);
+    // The same mail as text to paste into a web mail page or any other mail program, when the
+    // system has none to open the address with: "收件人：…", "标题：…", a blank line, the body.
+    static QString text(const CustomerRecord& customer, const RenewalSettings& settings);
     // The template with the customer's values in place of {主机名}, {域名}, {到期时间}, {价格}.
     static QString filledIn(const QString& mailTemplate, const CustomerRecord& customer);
     // One address, nothing that a mail program would read as a second one or as a header.

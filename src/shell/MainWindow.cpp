@@ -39,6 +39,7 @@
 #include "transfer/ImportWindow.h"
 #include "widgets/BalloonTip.h"
 #include "widgets/ProgramFont.h"
+#include "widgets/ProgramLocale.h"
 #include "widgets/QtDialogs.h"
 
 #include <QAction>
@@ -91,6 +92,7 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
     setWindowTitle(QStringLiteral("墨鸢"));
     setWindowIcon(QIcon(QStringLiteral(":/pictures/page-icon.ico")));
     programFont::install();
+    programLocale::install(*this);
     setFixedSize(755, 473);
 
     m_form = buildMainForm(this, m_configuration);
@@ -133,6 +135,7 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
     };
     m_migration = std::make_unique<DatabaseMigration>(m_database, m_dialogs, m_clock, newFileKey,
                                                       m_configuration, m_programFolder, this);
+    DatabaseMigration::offerCommands(m_form, m_configuration);
     m_commands = std::make_unique<Commands>(m_form, m_dialogs, *m_customerGrid, *m_searchPanel,
                                             *m_customerForm, *m_customerDeletion, *m_gridPrinting,
                                             *m_backups, m_restoreWindow, *m_passwordChange,

@@ -2,8 +2,9 @@
 
 #include "os/Desktop.h"
 
-// The desktop of the running session: the address goes to the user's default browser.
+// The desktop of the running session: a web page goes to the user's default browser, a mailto:
+// address to the default mail program.
 class SystemDesktop : public Desktop {
 public:
-    void openAddress(const QUrl& address) override;
+    bool openAddress(const QUrl& address) override;
 };

@@ -4,10 +4,12 @@
 #include "db/Database.h"
 #include "db/migration/LocalMigration.h"
 #include "db/migration/ServerMigration.h"
+#include "form/MainForm.h"
 #include "os/Clock.h"
 #include "os/Configuration.h"
 #include "transfer/MigrationDialog.h"
 
+#include <QAction>
 #include <QDir>
 
 namespace {
@@ -23,6 +25,21 @@ DatabaseMigration::DatabaseMigration(Database& database, Dialogs& dialogs, Clock
     : m_database(database), m_dialogs(dialogs), m_clock(clock), m_newFileKey(std::move(newFileKey)),
       m_configuration(configuration), m_programFolder(programFolder), m_window(window)
 {
+}
+
+void DatabaseMigration::offerCommands(const MainForm& form, const Configuration& configuration)
+{
+    const bool local = configuration.engine == Configuration::sqlCipherEngine();
+    const bool shared = configuration.engine == Configuration::odbcEngine();
+    QAction* toServer = form.操作菜单迁移到共享数据库;
+    toServer->setEnabled(local);
+    if (!local)
+        toServer->setToolTip(
+            QStringLiteral("本程序现在用的不是本地数据库，没有可以迁移的本地资料"));
+    QAction* toLocal = form.操作菜单迁回本地数据库;
+    toLocal->setEnabled(shared);
+    if (!shared)
+        toLocal->setToolTip(QStringLiteral("本程序现在用的不是共享数据库，不需要迁回"));
 }
 
 void DatabaseMigration::migrateToServer()

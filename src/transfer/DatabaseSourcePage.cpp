@@ -16,6 +16,7 @@ DatabaseSourcePage::DatabaseSourcePage(Dialogs& dialogs, QWidget* parent)
     : QWidget(parent), m_dialogs(dialogs)
 {
     auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
     m_fileChoice = new QRadioButton(QStringLiteral("墨鸢的数据库文件（okdata.db）"), this);
     m_fileChoice->setObjectName(QStringLiteral("导入数据库文件选项"));
     m_fileChoice->setChecked(true);

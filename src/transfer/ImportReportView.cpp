@@ -15,6 +15,7 @@ ImportReportView::ImportReportView(Dialogs& dialogs, QWidget* parent)
     : QWidget(parent), m_dialogs(dialogs)
 {
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
     m_summary = plainLabel(this);
     m_summary->setObjectName(QStringLiteral("导入报告标签"));
     m_summary->setWordWrap(true);
@@ -36,11 +37,14 @@ ImportReportView::ImportReportView(Dialogs& dialogs, QWidget* parent)
 void ImportReportView::showReport(const ImportReport& report)
 {
     m_report = report;
-    // Rows that went in without a remark have no line; the summary counts them.
-    QString summary = report.summary();
+    // Rows that went in without a remark have no line; the summary counts them. Why rows were
+    // skipped is told from the report's counts, which take in every row, not from the lines,
+    // which stop at the report's most.
+    QStringList summary = {report.summary()};
+    summary += report.skipSummary();
     if (report.lines.size() > shownLines || report.unlisted > 0)
-        summary += QStringLiteral("下表列出前 %1 行，完整报告请保存。").arg(shownLines);
-    m_summary->setText(summary);
+        summary << QStringLiteral("下表列出前 %1 行，完整报告请保存。").arg(shownLines);
+    m_summary->setText(summary.join(QLatin1Char('\n')));
     const int rows = int(qMin<qsizetype>(report.lines.size(), shownLines));
     m_lines->setRowCount(rows);
     for (int r = 0; r < rows; ++r) {

@@ -57,7 +57,9 @@ void ImportWindow::buildControls()
 
     // The choice of another database.
     auto* databasePage = new QWidget(m_pages);
+    // The window's margins frame every page, as they frame 取消 below it: the pages add none.
     auto* databaseLayout = new QVBoxLayout(databasePage);
+    databaseLayout->setContentsMargins(0, 0, 0, 0);
     m_databasePage = new DatabaseSourcePage(m_dialogs, databasePage);
     m_openDatabase = new QPushButton(QStringLiteral("读取"), databasePage);
     m_openDatabase->setObjectName(QStringLiteral("读取导入数据库按钮"));
@@ -71,6 +73,7 @@ void ImportWindow::buildControls()
     // The mapping, the preview and the choices.
     m_setupPage = new QWidget(m_pages);
     auto* setup = new QVBoxLayout(m_setupPage);
+    setup->setContentsMargins(0, 0, 0, 0);
     m_csvLine = new QWidget(m_setupPage);
     auto* csvLine = new QHBoxLayout(m_csvLine);
     csvLine->setContentsMargins(0, 0, 0, 0);
@@ -132,6 +135,17 @@ void ImportWindow::buildControls()
 
     m_reportPage = new ImportReportView(m_dialogs, m_pages);
     m_pages->addWidget(m_reportPage);
+
+    // Leaving before the import changes nothing, so it is 取消 there; after it, 关闭.
+    m_close = new QPushButton(QStringLiteral("取消"), this);
+    m_close->setObjectName(QStringLiteral("导入关闭按钮"));
+    m_close->setAutoDefault(false);
+    layout->addWidget(m_close, 0, Qt::AlignRight);
+    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_pages, &QStackedWidget::currentChanged, this, [this] {
+        m_close->setText(m_pages->currentWidget() == m_reportPage ? QStringLiteral("关闭")
+                                                                  : QStringLiteral("取消"));
+    });
 
     connect(m_encoding, &QComboBox::activated, this, &ImportWindow::readCsvAgain);
     connect(m_delimiter, &QComboBox::activated, this, &ImportWindow::readCsvAgain);

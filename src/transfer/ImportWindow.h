@@ -101,4 +101,5 @@ private:
     QComboBox* m_unknownTypes = nullptr;
     QPushButton* m_openDatabase = nullptr;
     QPushButton* m_import = nullptr;
+    QPushButton* m_close = nullptr;
 };

@@ -16,9 +16,13 @@ void StatusBar::addPart(int width, const QPixmap& icon, const QString& text)
     part->setFrameShadow(QFrame::Sunken);
     part->setGeometry(m_nextLeft, 0, width, height());
     m_nextLeft += width;
+    // One pixel inside the frame and one between icon and text, as a native status bar draws
+    // them. The window's parts add up to more than its bar, so the last one has only 115 px in
+    // sight: its frame, its icon and 作者：墨鸢工作室 take 113 of them, and with two pixels of
+    // each gap its last character was cut. The icons' transparent edges widen both gaps.
     auto* layout = new QHBoxLayout(part);
-    layout->setContentsMargins(2, 0, 2, 0);
-    layout->setSpacing(2);
+    layout->setContentsMargins(1, 0, 1, 0);
+    layout->setSpacing(1);
     if (!icon.isNull()) {
         auto* iconLabel = new QLabel(part);
         iconLabel->setPixmap(icon);

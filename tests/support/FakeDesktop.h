@@ -4,10 +4,17 @@
 
 #include <QList>
 
-// Stands in for the user's browser: remembers every address it was asked to open.
+// Stands in for the user's browser and mail program: remembers every address it was asked to
+// open, and answers as a desktop with a program for it, or, with hasProgram false, as one
+// without.
 class FakeDesktop : public Desktop {
 public:
-    void openAddress(const QUrl& address) override { opened.append(address); }
+    bool openAddress(const QUrl& address) override
+    {
+        opened.append(address);
+        return hasProgram;
+    }
 
     QList<QUrl> opened;
+    bool hasProgram = true;
 };

@@ -48,6 +48,19 @@ QString withoutOdbcMarker(const QString& connectionString)
     return connectionString;
 }
 
+// What failed, in the program's words, and below it the driver's own text: that one is
+// often in English and names the cause (a server that refused, a wrong password, a missing
+// driver) better than any sentence could guess it.
+QString connectFailure(const QString& driverText)
+{
+    QString text = QStringLiteral("无法通过 ODBC 连接数据库。请检查连接字符串中的驱动程序、"
+                                  "服务器（或数据库文件）、用户名和密码是否正确，"
+                                  "以及数据库是否在运行并允许连接。");
+    if (!driverText.isEmpty())
+        text += QStringLiteral("\n\nODBC 驱动程序的说明：\n") + driverText;
+    return text;
+}
+
 } // namespace
 
 OdbcConnection::OdbcConnection(OdbcHandle environment, OdbcHandle connection)
@@ -76,7 +89,7 @@ std::unique_ptr<OdbcConnection> OdbcConnection::open(const QString& connectionSt
     if (!connection
         || !succeeded(SQLDriverConnectW(connection.get(), nullptr, wide(text), SQL_NTS, nullptr, 0,
                                         nullptr, SQL_DRIVER_NOPROMPT))) {
-        *error = QStringLiteral("无法通过 ODBC 连接数据库：%1").arg(connection.diagnostic());
+        *error = connectFailure(connection.diagnostic());
         return nullptr;
     }
     std::unique_ptr<OdbcConnection> opened(

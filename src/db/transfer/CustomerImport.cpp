@@ -132,7 +132,7 @@ bool CustomerImport::writeRows(const QSet<QString>& known, const Progress& progr
                 return false;
             line.imported = true;
         }
-        report.add(std::move(line));
+        report.add(std::move(line), checked.skipKinds());
         const int permille = m_source.progressPermille();
         if (permille != reported || ++sinceReport >= rowsBetweenReports) {
             reported = permille;

@@ -2,6 +2,8 @@
 
 #include "db/transfer/CsvWriter.h"
 
+#include <algorithm>
+
 namespace {
 
 // A line quotes the row's host name and, in its reason, the cells at fault: a cell can hold tens
@@ -19,12 +21,21 @@ QString shortened(QString text, qsizetype longest)
 
 } // namespace
 
-void ImportReport::add(Line line)
+void ImportReport::add(Line line, const QStringList& skipKinds)
 {
     if (line.imported)
         ++imported;
     else
         ++skipped;
+    for (const QString& kind : skipKinds) {
+        const auto counted =
+            std::find_if(skipReasons.begin(), skipReasons.end(),
+                         [&](const SkipReason& reason) { return reason.kind == kind; });
+        if (counted != skipReasons.end())
+            ++counted->rows;
+        else
+            skipReasons.append({kind, 1});
+    }
     if (line.imported && line.reason.isEmpty()) {
         ++importedWithoutNote;
         return;
@@ -61,6 +72,21 @@ QString ImportReport::summary() const
         text +=
             QStringLiteral("新建空间类型：%1。").arg(createdCategories.join(QStringLiteral("、")));
     return text;
+}
+
+QStringList ImportReport::skipSummary() const
+{
+    QStringList sentences;
+    qint64 counted = 0;
+    for (const SkipReason& reason : skipReasons) {
+        sentences << QStringLiteral("%1 行%2").arg(reason.rows).arg(reason.kind);
+        counted += reason.rows;
+    }
+    if (counted > skipped)
+        sentences << QStringLiteral(
+                         "（有的行不止一个原因，所以上面的行数加起来多于跳过的 %1 行。）")
+                         .arg(skipped);
+    return sentences;
 }
 
 QStringList ImportReport::unlistedRows() const

@@ -25,6 +25,15 @@ QString CheckedRow::reasons() const
     return texts.join(QStringLiteral("；"));
 }
 
+QStringList CheckedRow::skipKinds() const
+{
+    QStringList kinds;
+    for (const RowProblem& problem : problems)
+        if (problem.refuses && !kinds.contains(problem.kind))
+            kinds << problem.kind;
+    return kinds;
+}
+
 ImportRowCheck::ImportRowCheck(const ImportMapping& mapping, int headerSize,
                                const QSet<QString>& categories, const ImportChoices& choices,
                                const QDate& today)
@@ -40,9 +49,11 @@ CheckedRow ImportRowCheck::check(const SourceRow& row) const
     // A row with more or fewer cells than the header has lost its column order somewhere
     // (an unquoted comma, a cut line): whatever it holds may be in the wrong field.
     if (row.cells.size() != m_headerSize) {
-        problems.append({-1, QStringLiteral("本行有 %1 个字段，标题行有 %2 个")
-                                 .arg(row.cells.size())
-                                 .arg(m_headerSize)});
+        problems.append({-1,
+                         QStringLiteral("本行有 %1 个字段，标题行有 %2 个")
+                             .arg(row.cells.size())
+                             .arg(m_headerSize),
+                         true, QStringLiteral("字段数与标题行不同")});
         return checked;
     }
     const auto cell = [&](int field) {
@@ -66,8 +77,8 @@ CheckedRow ImportRowCheck::check(const SourceRow& row) const
     c.profit = cell(ImportMapping::profitField);
 
     if (c.hostName.isEmpty())
-        problems.append(
-            {m_mapping.columnOf(ImportMapping::hostNameField), QStringLiteral("主机名为空")});
+        problems.append({m_mapping.columnOf(ImportMapping::hostNameField),
+                         QStringLiteral("主机名为空"), true, QStringLiteral("主机名为空")});
 
     for (const int field : {ImportMapping::purchaseDateField, ImportMapping::expiryDateField}) {
         const QString text = cell(field);
@@ -77,12 +88,14 @@ CheckedRow ImportRowCheck::check(const SourceRow& row) const
             // A sheet without the date gets the day a new customer's page starts with.
             if (m_mapping.columnOf(field) >= 0)
                 problems.append({m_mapping.columnOf(field),
-                                 QStringLiteral("%1为空，按今天导入").arg(title), false});
+                                 QStringLiteral("%1为空，按今天导入").arg(title), false,
+                                 QStringLiteral("%1为空").arg(title)});
         } else if (const auto date = Value::parseDateText(text.trimmed())) {
             day = date->date();
         } else {
             problems.append({m_mapping.columnOf(field),
-                             QStringLiteral("%1“%2”不是日期").arg(title, text.left(40))});
+                             QStringLiteral("%1“%2”不是日期").arg(title, text.left(40)), true,
+                             QStringLiteral("%1不是日期").arg(title)});
         }
         (field == ImportMapping::purchaseDateField ? c.purchaseDate : c.expiryDate) = day;
     }
@@ -97,7 +110,9 @@ CheckedRow ImportRowCheck::check(const SourceRow& row) const
         if (!text.isEmpty() && !isPlainDecimal(text))
             problems.append({m_mapping.columnOf(field),
                              QStringLiteral("%1“%2”不是数字")
-                                 .arg(ImportMapping::fieldTitle(field), text.left(40))});
+                                 .arg(ImportMapping::fieldTitle(field), text.left(40)),
+                             true,
+                             QStringLiteral("%1不是数字").arg(ImportMapping::fieldTitle(field))});
     }
     // The add page saves no customer without a profit; when the sheet has none, it is worked
     // out the way the page's 计算 button does.
@@ -108,13 +123,13 @@ CheckedRow ImportRowCheck::check(const SourceRow& row) const
     if (!c.category.isEmpty() && !m_categories.contains(c.category)) {
         const int column = m_mapping.columnOf(ImportMapping::categoryField);
         if (m_choices.unknownTypeTarget.isEmpty()) {
-            problems.append(
-                {column, QStringLiteral("新的空间类型“%1”，导入时新建").arg(c.category), false});
+            problems.append({column, QStringLiteral("新的空间类型“%1”，导入时新建").arg(c.category),
+                             false, QStringLiteral("新的空间类型")});
         } else {
             problems.append({column,
                              QStringLiteral("新的空间类型“%1”，归入“%2”")
                                  .arg(c.category, m_choices.unknownTypeTarget),
-                             false});
+                             false, QStringLiteral("新的空间类型")});
             c.category = m_choices.unknownTypeTarget;
         }
     }

@@ -25,6 +25,9 @@ struct RowProblem {
     int column = -1;
     QString text;
     bool refuses = true;
+    // What is wrong, in the same words for every row where it is ("主机名为空", "到期时间不是
+    // 日期"), without the row's own values: the report counts the skipped rows by it.
+    QString kind;
 };
 
 struct CheckedRow {
@@ -35,6 +38,9 @@ struct CheckedRow {
     void keepOnlyReasonsWhenRefused();
     // The problems' texts, in one line for the report.
     QString reasons() const;
+    // The kinds of the problems that keep a refused row out, each once; none for a row that
+    // goes in.
+    QStringList skipKinds() const;
 };
 
 // Turns a source row into a customer as the add page would save it and finds what is wrong
