@@ -180,6 +180,15 @@ Statement Statements::selectExpiries(std::span<const qint64> numbers) const
     return statement;
 }
 
+Statement Statements::countCustomersByExpiry(const CustomerFilter& filter) const
+{
+    Statement statement;
+    statement.sql = QStringLiteral("select gmrq, count(*) from khxx")
+                    + filter.whereClause(m_dialect, statement.binds)
+                    + QStringLiteral(" group by gmrq");
+    return statement;
+}
+
 Statement Statements::renewCustomer(qint64 bh, const QDate& newExpiry,
                                     const Value& storedExpiry) const
 {
