@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,6 +35,8 @@ private Q_SLOTS:
     void spansListTheirCustomersWithDaysAndIncome();
     void unreadableExpiryIsNeitherListedNorCounted_data();
     void unreadableExpiryIsNeitherListedNorCounted();
+    void greyedDatesShowTheSpanChosen_data();
+    void greyedDatesShowTheSpanChosen();
     void renewingExtendsFromTheOldExpiryAndEveryViewFollows();
     void customerDeletedElsewhereIsNamedAndNotWritten();
     void reminderMailKeepsEveryValueInItsPlace();
@@ -195,6 +198,41 @@ void TestDueList::unreadableExpiryIsNeitherListedNorCounted()
             total->text(),
             QString("共 1 位客户，续费金额合计 %1 元").arg(listed == "expired" ? "300" : "500"));
     }
+}
+
+void TestDueList::greyedDatesShowTheSpanChosen_data()
+{
+    QTest::addColumn<int>("span");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("expired") << 0 << "不限"
+                             << "2026年12月16日";
+    QTest::newRow("7 days") << 1 << "2026年12月17日"
+                            << "2026年12月24日";
+    QTest::newRow("30 days") << 2 << "2026年12月17日"
+                             << "2027年1月16日";
+    QTest::newRow("90 days") << 3 << "2026年12月17日"
+                             << "2027年3月17日";
+}
+
+void TestDueList::greyedDatesShowTheSpanChosen()
+{
+    QFETCH(int, span);
+    DueListWindow& window = openDueList();
+    auto* spans = window.findChild<QComboBox*>("到期范围组合框");
+    auto* from = window.findChild<QDateEdit*>("到期起始日期框");
+    auto* to = window.findChild<QDateEdit*>("到期截止日期框");
+    // From another span, so that each is chosen rather than found already there.
+    spans->setCurrentIndex(span == 2 ? 3 : 2);
+    spans->setCurrentIndex(span);
+    QTEST(from->text(), "from");
+    QTEST(to->text(), "to");
+    QVERIFY(!from->isEnabled() && !to->isEnabled());
+    // Dates of one's own start from those of the span.
+    spans->setCurrentIndex(4);
+    QTEST(from->text(), "from");
+    QTEST(to->text(), "to");
+    QVERIFY(from->isEnabled() && to->isEnabled());
 }
 
 void TestDueList::renewingExtendsFromTheOldExpiryAndEveryViewFollows()
