@@ -18,6 +18,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTreeWidget>
@@ -37,6 +38,7 @@ private Q_SLOTS:
     void unreadableExpiryIsNeitherListedNorCounted();
     void greyedDatesShowTheSpanChosen_data();
     void greyedDatesShowTheSpanChosen();
+    void printedListCarriesItsSummaryLine();
     void renewingExtendsFromTheOldExpiryAndEveryViewFollows();
     void customerDeletedElsewhereIsNamedAndNotWritten();
     void reminderMailKeepsEveryValueInItsPlace();
@@ -233,6 +235,34 @@ void TestDueList::greyedDatesShowTheSpanChosen()
     QTEST(from->text(), "from");
     QTEST(to->text(), "to");
     QVERIFY(from->isEnabled() && to->isEnabled());
+}
+
+void TestDueList::printedListCarriesItsSummaryLine()
+{
+    m_fixture->addCustomer(due("alpha", 3, "300"));
+    m_fixture->addCustomer(due("bravo", 5, "500"));
+    m_fixture->addCustomer(due("carol", 20, "面议"));
+    DueListWindow& window = openDueList();
+    const QString pdf = QDir(m_fixture->programFolder()).filePath("due.pdf");
+    m_fixture->printerChooser.outputFile = pdf;
+    const auto printed = [&] {
+        QFile::remove(pdf);
+        QTest::mouseClick(button("到期打印按钮"), Qt::LeftButton);
+        QProcess pdftotext;
+        pdftotext.start("pdftotext", {pdf, "-"});
+        if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0)
+            return QString();
+        return QString::fromUtf8(pdftotext.readAllStandardOutput())
+            .remove(QRegularExpression("\\s"));
+    };
+    QString text = printed();
+    QVERIFY2(text.startsWith("到期提醒列表共3位客户，续费金额合计800元（1位客户的价格无法识别，"
+                             "未计入）编号"),
+             qPrintable(text));
+    // The line follows the list.
+    window.findChild<QComboBox*>("到期范围组合框")->setCurrentIndex(1);
+    text = printed();
+    QVERIFY2(text.startsWith("到期提醒列表共2位客户，续费金额合计800元编号"), qPrintable(text));
 }
 
 void TestDueList::renewingExtendsFromTheOldExpiryAndEveryViewFollows()

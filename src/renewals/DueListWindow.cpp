@@ -240,6 +240,8 @@ void DueListWindow::showCustomers()
     if (sum.unreadable > 0)
         total += QStringLiteral("（%1 位客户的价格无法识别，未计入）").arg(sum.unreadable);
     m_total->setText(total);
+    // The printed list says the same under its title.
+    m_report->settings().subtitleText = total;
     updateButtons();
 }
 
