@@ -2,6 +2,7 @@
 // number reader, the tables by space type, year and month of purchase, the renewals of the
 // coming twelve months, and the customers whose amounts or dates cannot be read.
 #include "TestDatabase.h"
+#include "WrittenExpiry.h"
 
 #include "common/TextHelpers.h"
 #include "db/statistics/CustomerStatistics.h"
@@ -18,6 +19,8 @@ private Q_SLOTS:
 
     void figures_data();
     void figures();
+    void unreadableExpiryIsNoRenewal_data();
+    void unreadableExpiryIsNoRenewal();
     void failedReadGivesNothing();
     void sumsDoNotDrift();
 
@@ -110,7 +113,12 @@ void TestCustomerStatistics::init()
     QVERIFY2(m_fixture->open(engine), qPrintable(m_fixture->error()));
 }
 
-void TestCustomerStatistics::cleanup() { m_fixture.reset(); }
+void TestCustomerStatistics::cleanup()
+{
+    if (m_fixture)
+        QVERIFY(writtenExpiry::restoreColumn(m_fixture->database()));
+    m_fixture.reset();
+}
 
 void TestCustomerStatistics::figures_data()
 {
@@ -200,6 +208,43 @@ void TestCustomerStatistics::figures()
     QCOMPARE(statistics->dueMonths.first().month, QDate(2026, 1, 1));
     QCOMPARE(statistics->dueMonths.last().month, QDate(2026, 12, 1));
     QCOMPARE(describe(*statistics), expected);
+}
+
+void TestCustomerStatistics::unreadableExpiryIsNoRenewal_data()
+{
+    // Each would fall, read any other way, in one of the coming twelve months.
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("year 100 without its zeros") << "100-1-1";
+    QTest::newRow("30 February") << "2026-02-30";
+    QTest::newRow("month 13") << "2026-13-01";
+    QTest::newRow("letters after the day") << "2026-03-10abc";
+    QTest::newRow("a day before Christ") << "2026-03-10 BC";
+    QTest::newRow("year 10000") << "10000-03-10";
+    QTest::newRow("infinity") << "infinity";
+    QTest::newRow("minus infinity") << "-infinity";
+}
+
+void TestCustomerStatistics::unreadableExpiryIsNoRenewal()
+{
+    QFETCH(QString, stored);
+    Database& db = m_fixture->database();
+    QVERIFY(writtenExpiry::makeRoomFor(db, stored));
+    const QString insert = "insert into khxx (xm, fl, bz, gmrq, dd, cb, lr) "
+                           "values (?, '虚拟主机', ?, ?, ?, '5', '5')";
+    QVERIFY(db.execute({insert,
+                        {Value::text("c1"), Value::day(QDate(2013, 4, 7)),
+                         Value::day(QDate(2026, 3, 1)), Value::text("10")}}));
+    QVERIFY(db.execute({insert,
+                        {Value::text("c2"), Value::day(QDate(2013, 4, 7)), Value::text(stored),
+                         Value::text("20")}}));
+    const std::optional<CustomerStatistics> statistics =
+        CustomerStatistics::read(db, CustomerFilter(), kToday);
+    QVERIFY(statistics);
+    QCOMPARE(
+        describe(*statistics),
+        (QStringList{"合计 2: 30 / 10 / 10", "类型 虚拟主机 2: 30 / 10 / 10",
+                     "年 2013 2: 30 / 10 / 10", "月 2013-4 2: 30 / 10 / 10", "到期 2026-3 1: 10",
+                     "无法识别 价格0 成本0 利润0 购买0 到期1", "客户 c2 到期"}));
 }
 
 void TestCustomerStatistics::failedReadGivesNothing()

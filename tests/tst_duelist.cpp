@@ -3,7 +3,9 @@
 // the reminder mail cannot be bent by what a customer's fields hold, and the toolbar counts
 // who is due from the start.
 #include "ModalAnswers.h"
+#include "TestDatabase.h"
 #include "WindowFixture.h"
+#include "WrittenExpiry.h"
 
 #include "os/RenewalSettings.h"
 #include "renewals/DueListWindow.h"
@@ -14,8 +16,10 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTreeWidget>
@@ -31,6 +35,11 @@ private Q_SLOTS:
 
     void toolbarCountsWhoIsDue();
     void spansListTheirCustomersWithDaysAndIncome();
+    void unreadableExpiryIsNeitherListedNorCounted_data();
+    void unreadableExpiryIsNeitherListedNorCounted();
+    void greyedDatesShowTheSpanChosen_data();
+    void greyedDatesShowTheSpanChosen();
+    void printedListCarriesItsSummaryLine();
     void renewingExtendsFromTheOldExpiryAndEveryViewFollows();
     void customerDeletedElsewhereIsNamedAndNotWritten();
     void reminderMailKeepsEveryValueInItsPlace();
@@ -50,6 +59,8 @@ private:
 
     std::unique_ptr<WindowFixture> m_fixture;
     DueListWindow* m_window = nullptr;
+    // Whether the test put its customers on the test server, whose tables outlive it.
+    bool m_onServer = false;
 };
 
 namespace {
@@ -70,11 +81,16 @@ void TestDueList::init()
     m_fixture = std::make_unique<WindowFixture>();
     m_fixture->clock.time = QDateTime(today, QTime(9, 0));
     m_window = nullptr;
+    m_onServer = false;
 }
 
 void TestDueList::cleanup()
 {
     QVERIFY2(m_fixture->dialogs.allAnswered(), qPrintable(m_fixture->dialogs.failureReport()));
+    if (m_onServer) {
+        m_fixture->closeWindow();
+        QVERIFY(writtenExpiry::restoreColumn(m_fixture->database()));
+    }
     m_fixture.reset();
 }
 
@@ -139,6 +155,118 @@ void TestDueList::spansListTheirCustomersWithDaysAndIncome()
              QString("共 1 位客户，续费金额合计 0 元（1 位客户的价格无法识别，未计入）"));
     span->setCurrentIndex(3); // 90 天内
     QCOMPARE(list()->cellText(3, 3), QString("in 40 days"));
+}
+
+void TestDueList::unreadableExpiryIsNeitherListedNorCounted_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("stored");
+    const QList<std::pair<const char*, const char*>> expiries = {
+        {"year 100 without its zeros", "100-1-1"},
+        {"30 February", "2026-02-30"},
+        {"month 13", "2026-13-01"},
+        {"a day before Christ", "2026-12-20 BC"},
+        {"infinity", "infinity"}};
+    for (const QString& engine : TestDatabase::engines()) {
+        for (const auto& [name, stored] : expiries)
+            QTest::addRow("%s: %s", qPrintable(engine), name) << engine << QString(stored);
+    }
+}
+
+void TestDueList::unreadableExpiryIsNeitherListedNorCounted()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, stored);
+    const QString unavailable = TestDatabase::unavailableReason(engine);
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
+    m_onServer = engine != "sqlcipher";
+    QCOMPARE(m_fixture->useEngine(engine), QString());
+    Database& db = m_fixture->database();
+    QVERIFY(writtenExpiry::makeRoomFor(db, stored));
+    m_fixture->addCustomer(due("expired", -2, "300"));
+    m_fixture->addCustomer(due("soon", 3, "500"));
+    QVERIFY(db.execute({"insert into khxx (xm, fl, gmrq, dd) values ('unreadable', '虚拟主机', ?, "
+                        "'800')",
+                        {Value::text(stored)}}));
+
+    DueListWindow& window = openDueList();
+    QCOMPARE(m_fixture->window().form().工具条1到期提醒->text(), QString("到期提醒(2)"));
+    auto* total = window.findChild<QLabel*>("到期合计标签");
+    auto* span = window.findChild<QComboBox*>("到期范围组合框");
+    const QList<std::pair<int, QString>> spans = {
+        {0, "expired"}, {1, "soon"}, {2, "soon"}, {3, "soon"}};
+    for (const auto& [index, listed] : spans) {
+        span->setCurrentIndex(index);
+        QCOMPARE(list()->cellText(1, 3), listed);
+        QCOMPARE(list()->cellText(2, 3), QString());
+        QCOMPARE(
+            total->text(),
+            QString("共 1 位客户，续费金额合计 %1 元").arg(listed == "expired" ? "300" : "500"));
+    }
+}
+
+void TestDueList::greyedDatesShowTheSpanChosen_data()
+{
+    QTest::addColumn<int>("span");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("expired") << 0 << "不限"
+                             << "2026年12月16日";
+    QTest::newRow("7 days") << 1 << "2026年12月17日"
+                            << "2026年12月24日";
+    QTest::newRow("30 days") << 2 << "2026年12月17日"
+                             << "2027年1月16日";
+    QTest::newRow("90 days") << 3 << "2026年12月17日"
+                             << "2027年3月17日";
+}
+
+void TestDueList::greyedDatesShowTheSpanChosen()
+{
+    QFETCH(int, span);
+    DueListWindow& window = openDueList();
+    auto* spans = window.findChild<QComboBox*>("到期范围组合框");
+    auto* from = window.findChild<QDateEdit*>("到期起始日期框");
+    auto* to = window.findChild<QDateEdit*>("到期截止日期框");
+    // From another span, so that each is chosen rather than found already there.
+    spans->setCurrentIndex(span == 2 ? 3 : 2);
+    spans->setCurrentIndex(span);
+    QTEST(from->text(), "from");
+    QTEST(to->text(), "to");
+    QVERIFY(!from->isEnabled() && !to->isEnabled());
+    // Dates of one's own start from those of the span.
+    spans->setCurrentIndex(4);
+    QTEST(from->text(), "from");
+    QTEST(to->text(), "to");
+    QVERIFY(from->isEnabled() && to->isEnabled());
+}
+
+void TestDueList::printedListCarriesItsSummaryLine()
+{
+    m_fixture->addCustomer(due("alpha", 3, "300"));
+    m_fixture->addCustomer(due("bravo", 5, "500"));
+    m_fixture->addCustomer(due("carol", 20, "面议"));
+    DueListWindow& window = openDueList();
+    const QString pdf = QDir(m_fixture->programFolder()).filePath("due.pdf");
+    m_fixture->printerChooser.outputFile = pdf;
+    const auto printed = [&] {
+        QFile::remove(pdf);
+        QTest::mouseClick(button("到期打印按钮"), Qt::LeftButton);
+        QProcess pdftotext;
+        pdftotext.start("pdftotext", {pdf, "-"});
+        if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0)
+            return QString();
+        return QString::fromUtf8(pdftotext.readAllStandardOutput())
+            .remove(QRegularExpression("\\s"));
+    };
+    QString text = printed();
+    QVERIFY2(text.startsWith("到期提醒列表共3位客户，续费金额合计800元（1位客户的价格无法识别，"
+                             "未计入）编号"),
+             qPrintable(text));
+    // The line follows the list.
+    window.findChild<QComboBox*>("到期范围组合框")->setCurrentIndex(1);
+    text = printed();
+    QVERIFY2(text.startsWith("到期提醒列表共2位客户，续费金额合计800元编号"), qPrintable(text));
 }
 
 void TestDueList::renewingExtendsFromTheOldExpiryAndEveryViewFollows()

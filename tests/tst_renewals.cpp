@@ -2,6 +2,7 @@
 // unreadable expiry is never due, and a renewal extends from the old expiry, leaves alone what
 // another seat changed or deleted, and is all or nothing.
 #include "TestDatabase.h"
+#include "WrittenExpiry.h"
 
 #include "db/ExpiryStatus.h"
 #include "db/renewals/DueList.h"
@@ -16,11 +17,14 @@ class TestRenewals : public QObject {
 private Q_SLOTS:
     void initTestCase_data();
     void init();
+    void cleanup();
 
     void urgency_data();
     void urgency();
     void spansFindTheirCustomersSoonestFirst_data();
     void spansFindTheirCustomersSoonestFirst();
+    void unreadableExpiryIsNeverDue_data();
+    void unreadableExpiryIsNeverDue();
     void priceSumLeavesOutWhatIsNoNumber();
     void renewalExtendsFromTheOldExpiry_data();
     void renewalExtendsFromTheOldExpiry();
@@ -53,6 +57,13 @@ void TestRenewals::init()
         QSKIP(qPrintable(unavailable));
     m_fixture = std::make_unique<TestDatabase>();
     QVERIFY2(m_fixture->open(engine), qPrintable(m_fixture->error()));
+}
+
+void TestRenewals::cleanup()
+{
+    if (m_fixture)
+        QVERIFY(writtenExpiry::restoreColumn(db()));
+    m_fixture.reset();
 }
 
 qint64 TestRenewals::add(const QString& hostName, const QDate& expiry, const QString& price)
@@ -139,6 +150,48 @@ void TestRenewals::spansFindTheirCustomersSoonestFirst()
     QVERIFY(found);
     QTEST(hostNames(*found), "found");
     QCOMPARE(DueList::countUrgent(db(), today, 7), qint64(4));
+}
+
+void TestRenewals::unreadableExpiryIsNeverDue_data()
+{
+    // Most of them compare, as texts, like a day of some span.
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("year 100 without its zeros") << "100-1-1";
+    QTest::newRow("30 February") << "2026-02-30";
+    QTest::newRow("29 February of a common year") << "2027-02-29";
+    QTest::newRow("month 13") << "2026-13-01";
+    QTest::newRow("month 0") << "2026-00-10";
+    QTest::newRow("day 32") << "2026-12-32";
+    QTest::newRow("letters after the day") << "2026-12-17abc";
+    QTest::newRow("a day before Christ") << "2026-12-20 BC";
+    QTest::newRow("year 10000") << "10000-01-01";
+    QTest::newRow("infinity") << "infinity";
+    QTest::newRow("minus infinity") << "-infinity";
+}
+
+void TestRenewals::unreadableExpiryIsNeverDue()
+{
+    QFETCH(QString, stored);
+    QVERIFY(writtenExpiry::makeRoomFor(db(), stored));
+    add("yesterday", today.addDays(-1));
+    add("today", today);
+    add("in 40 days", today.addDays(40));
+    QVERIFY(db().execute(
+        {"insert into khxx (xm, gmrq) values ('unreadable', ?)", {Value::text(stored)}}));
+    using S = DueList::Span;
+    const QList<std::pair<S, QStringList>> spans = {{S::Expired, {"yesterday"}},
+                                                    {S::Within7Days, {"today"}},
+                                                    {S::Within30Days, {"today"}},
+                                                    {S::Within90Days, {"today", "in 40 days"}}};
+    for (const auto& [span, found] : spans) {
+        const auto list = DueList::read(db(), DueList::daysOf(span, today));
+        QVERIFY(list);
+        QCOMPARE(hostNames(*list), found);
+    }
+    const auto everyDay = DueList::read(db(), {QDate(100, 1, 2), QDate(9999, 12, 31)});
+    QVERIFY(everyDay);
+    QCOMPARE(hostNames(*everyDay), (QStringList{"yesterday", "today", "in 40 days"}));
+    QCOMPARE(DueList::countUrgent(db(), today, 7), qint64(2));
 }
 
 void TestRenewals::priceSumLeavesOutWhatIsNoNumber()

@@ -100,6 +100,16 @@ QString containsCondition(Dialect dialect, CustomerFilter::Field field, const QS
     return operand + QLatin1StringView(like);
 }
 
+// A bound of the expiry. A server's expiry column is a date column or, in databases that
+// other tools made, a text column; the day bound as a text is read in the column's own type
+// on either, where a bound date would meet a text column with an error.
+Value expiryBound(Dialect dialect, const QDate& day)
+{
+    if (dialect == Dialect::PostgreSql)
+        return Value::text(day.toString(Qt::ISODate));
+    return Value::day(day);
+}
+
 } // namespace
 
 CustomerFilter CustomerFilter::inCategory(const QString& name)
@@ -165,11 +175,11 @@ QString CustomerFilter::whereClause(Dialect dialect, QList<Value>& binds) const
         conditions << fieldCondition(dialect, binds);
     if (m_expiryFrom) {
         conditions << QStringLiteral("gmrq >= ?");
-        binds.append(Value::day(*m_expiryFrom));
+        binds.append(expiryBound(dialect, *m_expiryFrom));
     }
     if (m_expiryTo) {
         conditions << QStringLiteral("gmrq <= ?");
-        binds.append(Value::day(*m_expiryTo));
+        binds.append(expiryBound(dialect, *m_expiryTo));
     }
     if (conditions.isEmpty())
         return QString();

@@ -5,7 +5,9 @@
 
 bool ExpiryStatus::isReadable(const QDate& expiry)
 {
-    return expiry.isValid() && expiry > Value::earliestDate().date();
+    // Asked for every customer of a list: the day is made once.
+    static const QDate earliest = Value::earliestDate().date();
+    return expiry.isValid() && expiry > earliest;
 }
 
 ExpiryStatus ExpiryStatus::of(const QDate& expiry, const QDate& today,

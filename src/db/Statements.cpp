@@ -163,9 +163,18 @@ Statement Statements::selectCustomerKeys() const
 
 Statement Statements::selectStatisticsColumns(const CustomerFilter& filter) const
 {
+    // A server's dates come as the server writes them: psqlODBC puts a day that its date
+    // fields cannot hold into them as another real day (a day before Christ loses its era,
+    // infinity becomes today, a year past 9999 one of year 1000), which the statistics would
+    // then count as a renewal due. The text is read as any stored date text is.
+    const bool datesAsText = m_dialect == Dialect::PostgreSql;
     Statement statement;
-    statement.sql = QStringLiteral("select bh, xm, fl, bz, gmrq, dd, cb, lr from khxx")
-                    + filter.whereClause(m_dialect, statement.binds);
+    statement.sql =
+        QStringLiteral("select bh, xm, fl, %1, %2, dd, cb, lr from khxx")
+            .arg(datesAsText ? QStringLiteral("cast(bz as text) as bz") : QStringLiteral("bz"),
+                 datesAsText ? QStringLiteral("cast(gmrq as text) as gmrq")
+                             : QStringLiteral("gmrq"))
+        + filter.whereClause(m_dialect, statement.binds);
     return statement;
 }
 
@@ -177,6 +186,15 @@ Statement Statements::selectExpiries(std::span<const qint64> numbers) const
                                  .join(QStringLiteral(", ")));
     for (const qint64 bh : numbers)
         statement.binds.append(Value::integer(bh));
+    return statement;
+}
+
+Statement Statements::countCustomersByExpiry(const CustomerFilter& filter) const
+{
+    Statement statement;
+    statement.sql = QStringLiteral("select gmrq, count(*) from khxx")
+                    + filter.whereClause(m_dialect, statement.binds)
+                    + QStringLiteral(" group by gmrq");
     return statement;
 }
 

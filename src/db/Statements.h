@@ -48,6 +48,9 @@ public:
     Statement selectStatisticsColumns(const CustomerFilter& filter = {}) const;
     // The number and the expiry (bh, gmrq) of each customer numbered that is still there.
     Statement selectExpiries(std::span<const qint64> numbers) const;
+    // Each expiry (gmrq) that customers the filter keeps have, as stored, once, with the
+    // number of those customers; in no order.
+    Statement countCustomersByExpiry(const CustomerFilter& filter) const;
     // Moves a customer's expiry to newExpiry, only while it is still storedExpiry.
     Statement renewCustomer(qint64 bh, const QDate& newExpiry, const Value& storedExpiry) const;
 

@@ -165,6 +165,18 @@ std::optional<QDate> Value::parseDayUtf8(QByteArrayView utf8)
     return std::nullopt;
 }
 
+std::optional<QDate> Value::parseDay(QStringView text)
+{
+    if (const std::optional<QDate> day = isoDay(text)) {
+        if (day->isValid())
+            return day;
+        return std::nullopt;
+    }
+    if (const std::optional<QDateTime> date = parseDateText(text.toString()))
+        return date->date();
+    return std::nullopt;
+}
+
 std::optional<QDateTime> Value::parseDateUtf8(QByteArrayView utf8)
 {
     if (const std::optional<QDate> day = isoDay(utf8))

@@ -49,6 +49,8 @@ public:
     static std::optional<QDateTime> parseDateUtf8(QByteArrayView utf8);
     // Its day, with no date and time made for the common stored form.
     static std::optional<QDate> parseDayUtf8(QByteArrayView utf8);
+    // The same for UTF-16 text, as an ODBC driver hands it out.
+    static std::optional<QDate> parseDay(QStringView text);
     // The earliest date the program shows: what unreadable dates become.
     static QDateTime earliestDate();
 

@@ -4,6 +4,7 @@
 #include "common/TextHelpers.h"
 #include "db/DataChanges.h"
 #include "db/Database.h"
+#include "db/Value.h"
 #include "form/MainForm.h"
 #include "os/Clock.h"
 #include "os/Desktop.h"
@@ -85,6 +86,9 @@ void DueListWindow::buildControls()
         day->setCalendarPopup(true);
         day->setDisplayFormat(QStringLiteral("yyyy年M月d日"));
     }
+    // 已过期 reaches back to the earliest day there is: 从 then says so rather than show a day.
+    m_from->setMinimumDate(Value::earliestDate().date());
+    m_from->setSpecialValueText(QStringLiteral("不限"));
     choice->addWidget(new QLabel(QStringLiteral("从"), this));
     choice->addWidget(m_from);
     choice->addWidget(new QLabel(QStringLiteral("到"), this));
@@ -175,8 +179,14 @@ void DueListWindow::reloadDueList()
 std::optional<DueList::Days> DueListWindow::chosenDays()
 {
     const QDate today = m_clock.now().date();
-    if (m_span->currentIndex() != customSpan)
-        return DueList::daysOf(DueList::Span(m_span->currentIndex()), today);
+    if (m_span->currentIndex() != customSpan) {
+        const DueList::Days days = DueList::daysOf(DueList::Span(m_span->currentIndex()), today);
+        // The greyed dates show the days of the span, and are where dates of the user's own
+        // start from.
+        m_from->setDate(days.first);
+        m_to->setDate(days.last);
+        return days;
+    }
     if (m_from->date() > m_to->date()) {
         m_dialogs.information(QStringLiteral("起始日期不能晚于截止日期，请重新选择！"));
         return std::nullopt;
@@ -230,6 +240,8 @@ void DueListWindow::showCustomers()
     if (sum.unreadable > 0)
         total += QStringLiteral("（%1 位客户的价格无法识别，未计入）").arg(sum.unreadable);
     m_total->setText(total);
+    // The printed list says the same under its title.
+    m_report->settings().subtitleText = total;
     updateButtons();
 }
 

@@ -10,6 +10,9 @@ struct PrintSettings {
     enum Position { PositionNone = 0, PositionLeft = 1, PositionCentre = 2, PositionRight = 3 };
 
     QString titleText;
+    // A line under the title on every page, such as what a list counts and sums; none when
+    // empty.
+    QString subtitleText;
     // Tried in order, so the title keeps its face on systems that name it differently.
     QStringList titleFontFamilies;
     int titleSize = 20;

@@ -118,8 +118,14 @@ ReportPainter::Layout ReportPainter::layoutFor(const QPagedPaintDevice& device) 
     const qreal right = std::max(left + 1, paper.width() - fromTenths(m_margins.right));
     const qreal titleHeight = QFontMetricsF(layout.titleFont, &device).height();
     layout.title = QRectF(left, fromTenths(m_margins.header), right - left, titleHeight);
+    qreal headingBottom = layout.title.bottom();
+    if (!m_settings.subtitleText.isEmpty()) {
+        const qreal subtitleHeight = QFontMetricsF(layout.cellFont, &device).height();
+        layout.subtitle = QRectF(left, headingBottom, right - left, subtitleHeight);
+        headingBottom = layout.subtitle.bottom();
+    }
     layout.tableTop =
-        std::max(fromTenths(m_margins.top), layout.title.bottom() + fromTenths(m_margins.titleGap));
+        std::max(fromTenths(m_margins.top), headingBottom + fromTenths(m_margins.titleGap));
     const qreal footerHeight = QFontMetricsF(layout.footerFont, &device).height();
     const qreal footerBottom = paper.height() - fromTenths(m_margins.footer);
     layout.footer = QRectF(left, footerBottom - footerHeight, right - left, footerHeight);
@@ -185,6 +191,13 @@ void ReportPainter::paintPage(QPainter& painter, const Layout& layout, int page,
     else if (m_settings.effectiveTitleAlignment() == PrintSettings::AlignRight)
         titleAlignment = Qt::AlignRight;
     painter.drawText(layout.title, titleAlignment | Qt::AlignVCenter, m_settings.titleText);
+    if (!layout.subtitle.isEmpty()) {
+        painter.setFont(layout.cellFont);
+        const QFontMetricsF metrics(layout.cellFont, painter.device());
+        painter.drawText(
+            layout.subtitle, titleAlignment | Qt::AlignVCenter,
+            metrics.elidedText(m_settings.subtitleText, Qt::ElideRight, layout.subtitle.width()));
+    }
 
     const int firstRow = (page - 1) * layout.rowsPerPage + 1;
     const int lastRow = std::min(m_grid.rowCount() - 1, firstRow + layout.rowsPerPage - 1);

@@ -12,7 +12,8 @@ class QFontMetricsF;
 class QPagedPaintDevice;
 class QPainter;
 
-// Draws a grid as a paged report: on every page the title, the grid's header row and as many
+// Draws a grid as a paged report: on every page the title (with the line under it, if any), the
+// grid's header row and as many
 // of its rows as fit, in order, empty rows included, and a footer with the page number and
 // the print date. The same drawing serves the printer and the preview, so the preview shows
 // exactly what prints.
@@ -30,6 +31,7 @@ private:
     struct Layout {
         qreal gridPixel = 1; // one pixel of the grid on screen
         QRectF title;
+        QRectF subtitle; // empty when there is none
         qreal tableTop = 0;
         qreal headerHeight = 0;
         qreal rowHeight = 0;

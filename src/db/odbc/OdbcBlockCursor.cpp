@@ -207,6 +207,12 @@ QDate OdbcBlockCursor::day(int column) const
         if (date.isValid() && QTime::isValid(s.hour, s.minute, s.second))
             return date;
     }
+    // A date written as text, read in place without a string in between.
+    if (m_columns[column].reading == Reading::Text && !isNull(column)) {
+        if (const std::optional<QDate> day =
+                Value::parseDay(odbcCells::wideText(cell(column), cellBytes(column))))
+            return *day;
+    }
     return Cursor::day(column);
 }
 

@@ -1,9 +1,23 @@
 #include "db/renewals/DueList.h"
 
 #include "db/Database.h"
+#include "db/ExpiryStatus.h"
 #include "db/MoneySum.h"
 
 #include <algorithm>
+#include <tuple>
+
+namespace {
+
+// Whether the program reads the expiry as one of these days. The statements find the
+// customers by the stored text, which also lets through texts that only look like a day of
+// the span ("2026-02-30", "100-1-1"); what the program cannot read is in no span.
+bool holds(const DueList::Days& days, const QDate& expiry)
+{
+    return ExpiryStatus::isReadable(expiry) && expiry >= days.first && expiry <= days.last;
+}
+
+} // namespace
 
 CustomerFilter DueList::filterFor(const Days& days)
 {
@@ -41,6 +55,9 @@ std::optional<QList<CustomerRecord>> DueList::read(Database& database, const Day
               gmrq = position("gmrq"), dd = position("dd");
     QList<CustomerRecord> customers;
     for (; !rows.atEnd(); rows.next()) {
+        const QDate expiry = rows.day(gmrq);
+        if (!holds(days, expiry))
+            continue;
         CustomerRecord customer;
         customer.bh = rows.field(bh).toCount();
         customer.hostName = rows.field(xm).toDisplayText();
@@ -49,17 +66,34 @@ std::optional<QList<CustomerRecord>> DueList::read(Database& database, const Day
         customer.email = rows.field(yx).toDisplayText();
         customer.domain = rows.field(ym).toDisplayText();
         customer.category = rows.field(fl).toDisplayText();
-        customer.expiryDate = rows.field(gmrq).toDate().date();
+        customer.expiryDate = expiry;
         customer.price = rows.field(dd).toDisplayText();
         customers.append(customer);
     }
+    // The engine sorts the stored texts; a day written another way than the program writes
+    // it ("2026-12-5") belongs where its day is.
+    std::sort(customers.begin(), customers.end(),
+              [](const CustomerRecord& a, const CustomerRecord& b) {
+                  return std::tie(a.expiryDate, a.bh) < std::tie(b.expiryDate, b.bh);
+              });
     return customers;
 }
 
 std::optional<qint64> DueList::countUrgent(Database& database, const QDate& today, int urgentDays)
 {
-    return database.count(database.statements().countCustomers(
-        filterFor({Value::earliestDate().date(), today.addDays(urgentDays)})));
+    // Counted by the same rule as the list, each stored expiry read once: many customers
+    // share a day, so this reads far fewer rows than there are customers due.
+    const Days days{Value::earliestDate().date(), today.addDays(urgentDays)};
+    Recordset expiries =
+        database.query(database.statements().countCustomersByExpiry(filterFor(days)));
+    if (!expiries.isOpen())
+        return std::nullopt;
+    qint64 due = 0;
+    for (; !expiries.atEnd(); expiries.next()) {
+        if (holds(days, expiries.day(1)))
+            due += expiries.field(2).toCount();
+    }
+    return due;
 }
 
 DueList::PriceSum DueList::priceSum(const QList<CustomerRecord>& customers)

@@ -23,13 +23,16 @@ public:
         QDate last;
     };
     static Days daysOf(Span span, const QDate& today);
-    // The customers of those days, soonest first: what the list reads.
+    // The statement's condition for those days, soonest first: what the list reads. It finds
+    // the customers by the stored expiry, as the engine compares it; read() keeps those whose
+    // expiry the program reads as one of the days.
     static CustomerFilter filterFor(const Days& days);
 
     // The customers expiring from `first` to `last`, both included, by expiry and then number;
     // nullopt when the database could not be read.
     static std::optional<QList<CustomerRecord>> read(Database& database, const Days& days);
-    // How many customers have lapsed or lapse within `urgentDays`; nullopt when unreadable.
+    // How many customers have lapsed or lapse within `urgentDays`, by the same rule as read();
+    // nullopt when unreadable.
     static std::optional<qint64> countUrgent(Database& database, const QDate& today,
                                              int urgentDays);
 
