@@ -1,5 +1,7 @@
 #include "db/CustomerFilter.h"
 
+#include "db/Customers.h"
+
 #include <QStringList>
 
 #include <charconv>
@@ -9,23 +11,25 @@ namespace {
 QString columnName(CustomerFilter::Field field)
 {
     switch (field) {
-    case CustomerFilter::Field::Bh:
-        return QStringLiteral("bh");
-    case CustomerFilter::Field::Xm:
-        return QStringLiteral("xm");
-    case CustomerFilter::Field::Dh:
-        return QStringLiteral("dh");
+    case CustomerFilter::Field::Number:
+        return Customers::numberColumn();
+    case CustomerFilter::Field::HostName:
+        return Customers::column(CustomerField::HostName);
+    case CustomerFilter::Field::Phone:
+        return Customers::column(CustomerField::Phone);
     case CustomerFilter::Field::Qq:
-        return QStringLiteral("qq");
-    case CustomerFilter::Field::Yx:
-        return QStringLiteral("yx");
-    case CustomerFilter::Field::Ym:
-        return QStringLiteral("ym");
-    case CustomerFilter::Field::Dd:
-        return QStringLiteral("dd");
+        return Customers::column(CustomerField::Qq);
+    case CustomerFilter::Field::Email:
+        return Customers::column(CustomerField::Email);
+    case CustomerFilter::Field::Domain:
+        return Customers::column(CustomerField::Domain);
+    case CustomerFilter::Field::Price:
+        return Customers::column(CustomerField::Price);
     }
     return QString();
 }
+
+QString expiryColumn() { return Customers::column(CustomerField::Expiry); }
 
 // The number a text of decimal digits spells ("007" is 7); nullopt when the text holds
 // anything else or more than a 64-bit number can hold.
@@ -66,16 +70,17 @@ QString containsPattern(Dialect dialect, const QString& text)
 // The column a contains-match searches; the number column is searched in its decimal text.
 QString likeOperand(Dialect dialect, CustomerFilter::Field field)
 {
-    if (field != CustomerFilter::Field::Bh)
-        return columnName(field);
+    const QString column = columnName(field);
+    if (field != CustomerFilter::Field::Number)
+        return column;
     switch (dialect) {
     case Dialect::Sqlite:
     case Dialect::PostgreSql:
-        return QStringLiteral("CAST(bh AS TEXT)");
+        return QStringLiteral("CAST(%1 AS TEXT)").arg(column);
     case Dialect::Access:
-        return QStringLiteral("CStr(bh)");
+        return QStringLiteral("CStr(%1)").arg(column);
     case Dialect::Standard:
-        return QStringLiteral("CAST(bh AS VARCHAR(20))");
+        return QStringLiteral("CAST(%1 AS VARCHAR(20))").arg(column);
     }
     return QString();
 }
@@ -143,12 +148,12 @@ QString CustomerFilter::fieldCondition(Dialect dialect, QList<Value>& binds) con
     const FieldCondition& condition = *m_field;
     if (condition.match == Match::Contains)
         return containsCondition(dialect, condition.field, condition.text, binds);
-    if (condition.field == Field::Bh) {
+    if (condition.field == Field::Number) {
         const std::optional<qint64> number = numberFromDigits(condition.text);
         if (!number)
             return QStringLiteral("1 = 0");
         binds.append(Value::integer(*number));
-        return QStringLiteral("bh = ?");
+        return columnName(Field::Number) + QStringLiteral(" = ?");
     }
     binds.append(Value::text(condition.text));
     return columnName(condition.field) + QStringLiteral(" = ?");
@@ -158,17 +163,17 @@ QString CustomerFilter::whereClause(Dialect dialect, QList<Value>& binds) const
 {
     QStringList conditions;
     if (m_category) {
-        conditions << QStringLiteral("fl = ?");
+        conditions << Customers::column(CustomerField::Category) + QStringLiteral(" = ?");
         binds.append(Value::text(*m_category));
     }
     if (m_field)
         conditions << fieldCondition(dialect, binds);
     if (m_expiryFrom) {
-        conditions << QStringLiteral("gmrq >= ?");
+        conditions << expiryColumn() + QStringLiteral(" >= ?");
         binds.append(Value::day(*m_expiryFrom));
     }
     if (m_expiryTo) {
-        conditions << QStringLiteral("gmrq <= ?");
+        conditions << expiryColumn() + QStringLiteral(" <= ?");
         binds.append(Value::day(*m_expiryTo));
     }
     if (conditions.isEmpty())
@@ -183,9 +188,11 @@ QString CustomerFilter::orderClause() const
     case Order::None:
         return QString();
     case Order::ExpiryAscending:
-        return QStringLiteral(" ORDER BY gmrq ASC, bh ASC");
+        return QStringLiteral(" ORDER BY %1 ASC, %2 ASC")
+            .arg(expiryColumn(), Customers::numberColumn());
     case Order::ExpiryDescending:
-        return QStringLiteral(" ORDER BY gmrq DESC, bh ASC");
+        return QStringLiteral(" ORDER BY %1 DESC, %2 ASC")
+            .arg(expiryColumn(), Customers::numberColumn());
     }
     return QString();
 }

@@ -206,9 +206,9 @@ void DueListWindow::showCustomers()
     m_grid->setRowCount(std::max<qsizetype>(minimumRows, m_customers.size() + 1));
     for (int row = 1; row <= m_customers.size(); ++row) {
         const CustomerRecord& c = m_customers[row - 1];
-        const QString cells[] = {QString::number(c.bh),
-                                 QString::number(today.daysTo(c.expiryDate)),
-                                 formatDateText(c.expiryDate),
+        const QString cells[] = {QString::number(c.number),
+                                 QString::number(today.daysTo(c.expiry)),
+                                 formatDateText(c.expiry),
                                  c.hostName,
                                  c.domain,
                                  c.phone,
@@ -314,7 +314,7 @@ void DueListWindow::openSelectedCustomer()
     const QList<CustomerRecord> chosen = selectedCustomers();
     if (chosen.size() != 1)
         return;
-    Q_EMIT openCustomerRequested(chosen.first().bh);
+    Q_EMIT openCustomerRequested(chosen.first().number);
 }
 
 void DueListWindow::copyContactLine()
@@ -325,7 +325,7 @@ void DueListWindow::copyContactLine()
     const CustomerRecord& c = chosen.first();
     QApplication::clipboard()->setText(
         QStringLiteral("%1  手机：%2  QQ/旺旺：%3  邮箱：%4  域名：%5  到期时间：%6")
-            .arg(c.hostName, c.phone, c.qq, c.email, c.domain, formatDateText(c.expiryDate)));
+            .arg(c.hostName, c.phone, c.qq, c.email, c.domain, formatDateText(c.expiry)));
 }
 
 void DueListWindow::sendReminderMail()

@@ -2,6 +2,7 @@
 
 #include "common/Dialogs.h"
 #include "common/TextHelpers.h"
+#include "db/Categories.h"
 #include "db/DataChanges.h"
 #include "db/Database.h"
 #include "form/MainForm.h"
@@ -62,8 +63,9 @@ void CategoryManager::reloadCategoryGrid()
                 grid->setRowCount(int(count + 1));
         },
         [&](const Recordset& row, qint64 index) {
-            grid->setCellText(int(index) + 1, 0, row.field(QStringLiteral("bh")).toDisplayText());
-            grid->setCellText(int(index) + 1, 1, row.field(QStringLiteral("fl")).toDisplayText());
+            const CategoryRecord category = Categories::record(row);
+            grid->setCellText(int(index) + 1, 0, QString::number(category.number));
+            grid->setCellText(int(index) + 1, 1, category.name);
             shown = index + 1;
         });
     grid->setCentered(0, int(shown), 0, 1);
@@ -94,7 +96,7 @@ std::optional<bool> CategoryManager::categoryExists(const QString& name)
         m_dialogs.readError();
         return std::nullopt;
     }
-    return !rows.field(QStringLiteral("fl")).toDisplayText().isEmpty();
+    return !Categories::record(rows).name.isEmpty();
 }
 
 void CategoryManager::addCategory()
@@ -117,9 +119,9 @@ void CategoryManager::addCategory()
     }
     reloadCategoryGrid();
     Recordset added = m_database.query(m_database.statements().selectCategoriesNamed(*name));
-    const qint64 bh = added.field(QStringLiteral("bh")).toCount();
+    const qint64 number = Categories::record(added).number;
     added.close();
-    m_changes.announceCategoryAdded(bh, *name);
+    m_changes.announceCategoryAdded(number, *name);
 }
 
 std::optional<int> CategoryManager::selectedCategoryRow(const QString& nothingSelected)

@@ -35,24 +35,10 @@ std::optional<QList<CustomerRecord>> DueList::read(Database& database, const Day
     Recordset rows = database.query(database.statements().selectCustomers(filterFor(days)));
     if (!rows.isOpen())
         return std::nullopt;
-    const auto position = [&](const char* column) { return rows.position(QLatin1String(column)); };
-    const int bh = position("bh"), xm = position("xm"), dh = position("dh"), qq = position("qq"),
-              yx = position("yx"), ym = position("ym"), fl = position("fl"),
-              gmrq = position("gmrq"), dd = position("dd");
+    const Customers::Columns columns(rows);
     QList<CustomerRecord> customers;
-    for (; !rows.atEnd(); rows.next()) {
-        CustomerRecord customer;
-        customer.bh = rows.field(bh).toCount();
-        customer.hostName = rows.field(xm).toDisplayText();
-        customer.phone = rows.field(dh).toDisplayText();
-        customer.qq = rows.field(qq).toDisplayText();
-        customer.email = rows.field(yx).toDisplayText();
-        customer.domain = rows.field(ym).toDisplayText();
-        customer.category = rows.field(fl).toDisplayText();
-        customer.expiryDate = rows.field(gmrq).toDate().date();
-        customer.price = rows.field(dd).toDisplayText();
-        customers.append(customer);
-    }
+    for (; !rows.atEnd(); rows.next())
+        customers.append(Customers::record(rows, columns));
     return customers;
 }
 
