@@ -176,7 +176,7 @@ void TestCustomerGrid::failedReadKeepsTheRows()
     // A pending search whose statement the engine refuses: the count runs, the rows do not.
     QPushButton* searchButton = window.form().查找按钮;
     setTag(searchButton, QVariant::fromValue(CustomerFilter().whereField(
-                             CustomerFilter::Field(-1), CustomerFilter::Match::Exact, "x")));
+                             CustomerFilter::Field(99), CustomerFilter::Match::Exact, "x")));
     window.customerGrid().loadCustomerGrid(CustomerFilter::inCategory("nothing"));
     QCOMPARE(m_fixture->dialogs.boxes().size(), 1);
     QCOMPARE(m_fixture->dialogs.boxes()[0].text, QString("数据库读取错误，请重新进行相关操作！"));

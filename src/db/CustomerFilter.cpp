@@ -1,7 +1,5 @@
 #include "db/CustomerFilter.h"
 
-#include "db/Customers.h"
-
 #include <QStringList>
 
 #include <charconv>
@@ -10,23 +8,12 @@ namespace {
 
 QString columnName(CustomerFilter::Field field)
 {
-    switch (field) {
-    case CustomerFilter::Field::Number:
+    if (field == CustomerFilter::Field::Number)
         return Customers::numberColumn();
-    case CustomerFilter::Field::HostName:
-        return Customers::column(CustomerField::HostName);
-    case CustomerFilter::Field::Phone:
-        return Customers::column(CustomerField::Phone);
-    case CustomerFilter::Field::Qq:
-        return Customers::column(CustomerField::Qq);
-    case CustomerFilter::Field::Email:
-        return Customers::column(CustomerField::Email);
-    case CustomerFilter::Field::Domain:
-        return Customers::column(CustomerField::Domain);
-    case CustomerFilter::Field::Price:
-        return Customers::column(CustomerField::Price);
-    }
-    return QString();
+    // A value outside the list names no column, and the engine refuses the statement.
+    if (int(field) < 0 || int(field) >= Customers::fieldCount)
+        return QString();
+    return Customers::column(CustomerField(int(field)));
 }
 
 QString expiryColumn() { return Customers::column(CustomerField::Expiry); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/Customers.h"
 #include "db/Dialect.h"
 #include "db/Value.h"
 
@@ -15,8 +16,17 @@
 // statement.
 class CustomerFilter {
 public:
-    // The fields a search can compare: the number and the texts of the search panel's list.
-    enum class Field { Number, HostName, Phone, Qq, Email, Domain, Price };
+    // The fields a search can compare: the number and the texts of the search panel's list,
+    // each but the number the customer field of the same name.
+    enum class Field {
+        Number = -1,
+        HostName = int(CustomerField::HostName),
+        Phone = int(CustomerField::Phone),
+        Qq = int(CustomerField::Qq),
+        Email = int(CustomerField::Email),
+        Domain = int(CustomerField::Domain),
+        Price = int(CustomerField::Price),
+    };
     enum class Match { Exact, Contains };
     enum class Order { None, ExpiryAscending, ExpiryDescending };
 

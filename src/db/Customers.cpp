@@ -24,6 +24,19 @@ const char* const columnTitles[Customers::fieldCount] = {
     "主机名",   "手机",     "QQ/旺旺", "邮箱", "域名", "空间类型",
     "购买时间", "到期时间", "价格",    "成本", "利润"};
 
+// Where a record keeps each field's text, in the fields' order; the dates are days.
+QString CustomerRecord::*const textMembers[Customers::fieldCount] = {&CustomerRecord::hostName,
+                                                                     &CustomerRecord::phone,
+                                                                     &CustomerRecord::qq,
+                                                                     &CustomerRecord::email,
+                                                                     &CustomerRecord::domain,
+                                                                     &CustomerRecord::category,
+                                                                     nullptr,
+                                                                     nullptr,
+                                                                     &CustomerRecord::price,
+                                                                     &CustomerRecord::cost,
+                                                                     &CustomerRecord::profit};
+
 } // namespace
 
 const std::array<CustomerField, Customers::fieldCount>& Customers::fields() { return everyField; }
@@ -61,22 +74,14 @@ Customers::Columns::Columns(const Recordset& result)
 
 CustomerRecord Customers::record(const Recordset& row, const Columns& columns)
 {
-    const auto text = [&](CustomerField field) {
-        return row.field(columns.of(field)).toDisplayText();
-    };
     CustomerRecord customer;
     customer.number = row.field(columns.number()).toCount();
-    customer.hostName = text(CustomerField::HostName);
-    customer.phone = text(CustomerField::Phone);
-    customer.qq = text(CustomerField::Qq);
-    customer.email = text(CustomerField::Email);
-    customer.domain = text(CustomerField::Domain);
-    customer.category = text(CustomerField::Category);
+    for (const CustomerField field : everyField) {
+        if (QString CustomerRecord::*const member = textMember(field))
+            customer.*member = row.field(columns.of(field)).toDisplayText();
+    }
     customer.purchaseDate = row.day(columns.of(CustomerField::PurchaseDate));
     customer.expiry = row.day(columns.of(CustomerField::Expiry));
-    customer.price = text(CustomerField::Price);
-    customer.cost = text(CustomerField::Cost);
-    customer.profit = text(CustomerField::Profit);
     return customer;
 }
 
@@ -98,33 +103,16 @@ QList<Value> Customers::values(const CustomerRecord& c)
             Value::text(c.cost),        Value::text(c.profit)};
 }
 
+QString CustomerRecord::*Customers::textMember(CustomerField field)
+{
+    return textMembers[int(field)];
+}
+
 QString Customers::text(const CustomerRecord& customer, CustomerField field)
 {
-    switch (field) {
-    case CustomerField::HostName:
-        return customer.hostName;
-    case CustomerField::Phone:
-        return customer.phone;
-    case CustomerField::Qq:
-        return customer.qq;
-    case CustomerField::Email:
-        return customer.email;
-    case CustomerField::Domain:
-        return customer.domain;
-    case CustomerField::Category:
-        return customer.category;
-    case CustomerField::PurchaseDate:
-        return formatDateText(customer.purchaseDate);
-    case CustomerField::Expiry:
-        return formatDateText(customer.expiry);
-    case CustomerField::Price:
-        return customer.price;
-    case CustomerField::Cost:
-        return customer.cost;
-    case CustomerField::Profit:
-        return customer.profit;
-    }
-    return QString();
+    if (QString CustomerRecord::*const member = textMember(field))
+        return customer.*member;
+    return formatDateText(field == CustomerField::Expiry ? customer.expiry : customer.purchaseDate);
 }
 
 QList<CustomerField> StoredCustomer::differingFields(const StoredCustomer& other) const

@@ -97,6 +97,8 @@ public:
     static StoredCustomer stored(const Recordset& row, const Columns& columns);
     // The same for a result of one customer, whose columns are looked up here.
     static StoredCustomer stored(const Recordset& row) { return stored(row, Columns(row)); }
+    // Where a record keeps a field that holds text; nullptr for the dates.
+    static QString CustomerRecord::*textMember(CustomerField field);
     // The customer's fields as the values a statement binds, in column order.
     static QList<Value> values(const CustomerRecord& customer);
     // The text a record holds in the field: a date as the add page shows it.

@@ -55,15 +55,11 @@ CheckedRow ImportRowCheck::check(const SourceRow& row) const
     CustomerRecord& c = checked.customer;
     // The add page drops the blanks of a host name before it saves; so does the import, and
     // the other texts are kept exactly as they are.
-    c.hostName = removeAllSpaces(cell(CustomerField::HostName));
-    c.phone = cell(CustomerField::Phone);
-    c.qq = cell(CustomerField::Qq);
-    c.email = cell(CustomerField::Email);
-    c.domain = cell(CustomerField::Domain);
-    c.category = cell(CustomerField::Category);
-    c.price = cell(CustomerField::Price);
-    c.cost = cell(CustomerField::Cost);
-    c.profit = cell(CustomerField::Profit);
+    for (const CustomerField field : Customers::fields()) {
+        if (QString CustomerRecord::*const member = Customers::textMember(field))
+            c.*member = cell(field);
+    }
+    c.hostName = removeAllSpaces(c.hostName);
 
     if (c.hostName.isEmpty())
         problems.append(
