@@ -1,8 +1,8 @@
 #include "CustomerGenerator.h"
 
 #include "common/TextHelpers.h"
+#include "db/Customers.h"
 #include "db/Database.h"
-#include "db/Records.h"
 #include "db/transfer/CsvWriter.h"
 #include "db/transfer/ImportMapping.h"
 #include "os/Configuration.h"
@@ -135,7 +135,7 @@ CustomerRecord CustomerGenerator::next()
 
     const QDate first(firstYear, 1, 1);
     c.purchaseDate = first.addDays(uniform(0, int(first.daysTo(QDate(lastYear, 12, 31)))));
-    c.expiryDate = c.purchaseDate.addYears(uniform(1, 5));
+    c.expiry = c.purchaseDate.addYears(uniform(1, 5));
 
     const int price = prices[uniform(0, int(std::size(prices)) - 1)];
     const double cost =
@@ -181,14 +181,14 @@ bool writeCustomerCsv(const QString& path, qint64 customers, QString* error, qui
         return false;
     }
     QStringList header;
-    for (int field = 0; field < StoredCustomer::fieldCount; ++field)
+    for (int field = 0; field < Customers::fieldCount; ++field)
         header << ImportMapping::fieldTitle(field);
     writer.writeRow(header);
     CustomerGenerator generator(seed);
     for (qint64 i = 0; i < customers; ++i) {
         const CustomerRecord c = generator.next();
         writer.writeRow({c.hostName, c.phone, c.qq, c.email, c.domain, c.category,
-                         c.purchaseDate.toString(Qt::ISODate), c.expiryDate.toString(Qt::ISODate),
+                         c.purchaseDate.toString(Qt::ISODate), c.expiry.toString(Qt::ISODate),
                          c.price, c.cost, c.profit});
     }
     if (!writer.commit()) {

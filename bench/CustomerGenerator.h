@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/Records.h"
+#include "db/Customers.h"
 
 #include <QStringList>
 

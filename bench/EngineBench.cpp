@@ -1,6 +1,7 @@
 #include "EngineBench.h"
 
 #include "Stopwatch.h"
+#include "db/statistics/CustomerStatistics.h"
 
 EngineBench::EngineBench(Dialect dialect, Opener open)
     : m_open(std::move(open)), m_statements(dialect), m_session(m_open())
@@ -96,7 +97,7 @@ double EngineBench::statistics()
 {
     begin();
     const Stopwatch stopwatch;
-    m_rows = run(*m_session, m_statements.selectStatisticsColumns());
+    m_rows = run(*m_session, CustomerStatistics::statement(m_statements));
     return stopwatch.milliseconds();
 }
 

@@ -2,7 +2,7 @@
 
 #include "EngineSession.h"
 
-#include "db/Records.h"
+#include "db/Customers.h"
 #include "db/Statements.h"
 
 #include <functional>

@@ -466,7 +466,7 @@ int measureFolder(const QString& programFolder, const QString& workingFolder, in
     };
     const QString common(QChar(CustomerGenerator::commonNameCharacter));
     CustomerFilter contains;
-    contains.whereField(CustomerFilter::Field::Xm, CustomerFilter::Match::Contains, common);
+    contains.whereField(CustomerFilter::Field::HostName, CustomerFilter::Match::Contains, common);
     const QDate from(2019, 1, 1);
     const QDate to(2020, 12, 31);
     const CustomerFilter range = CustomerFilter().expiringOnOrAfter(from).expiringOnOrBefore(to);

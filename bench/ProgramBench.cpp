@@ -138,7 +138,7 @@ double ProgramBench::add(const CustomerRecord& customer)
     form.域名编辑框->setText(customer.domain);
     form.分类组合框->setCurrentIndex(qMax(0, form.分类组合框->findText(customer.category)));
     form.日期框2->setDate(customer.purchaseDate);
-    form.日期框1->setDate(customer.expiryDate);
+    form.日期框1->setDate(customer.expiry);
     form.价格编辑框->setText(customer.price);
     form.成本编辑框->setText(customer.cost);
     form.利润编辑框->setText(customer.profit);
@@ -225,13 +225,9 @@ double ProgramBench::renew(const QList<qint64>& numbers)
 {
     Database& database = m_window->database();
     QList<CustomerRecord> chosen;
-    for (const qint64 bh : numbers) {
-        Recordset row = database.query(database.statements().selectCustomer(bh));
-        CustomerRecord customer;
-        customer.bh = bh;
-        customer.hostName = row.field(QStringLiteral("xm")).toDisplayText();
-        customer.expiryDate = row.field(QStringLiteral("gmrq")).toDate().date();
-        chosen << customer;
+    for (const qint64 number : numbers) {
+        const Recordset row = database.query(database.statements().selectCustomer(number));
+        chosen << Customers::record(row);
     }
     std::optional<QList<CustomerRenewal>> renewals;
     const double milliseconds =

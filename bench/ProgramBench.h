@@ -4,7 +4,7 @@
 #include "FakePrinterChooser.h"
 #include "FakeSoundPlayer.h"
 
-#include "db/Records.h"
+#include "db/Customers.h"
 #include "widgets/CellTint.h"
 
 #include <QDate>

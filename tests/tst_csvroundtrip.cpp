@@ -4,7 +4,7 @@
 #include "TestDatabase.h"
 #include "WindowFixture.h"
 
-#include "db/Records.h"
+#include "db/Customers.h"
 #include "db/transfer/ImportLimits.h"
 #include "transfer/ImportWindow.h"
 
@@ -35,7 +35,7 @@ QList<StoredCustomer> storedCustomers(Database& db)
     QList<StoredCustomer> customers;
     for (Recordset r = db.query({QStringLiteral("select * from khxx order by bh"), {}}); !r.atEnd();
          r.next())
-        customers << StoredCustomer::fromRow(r);
+        customers << Customers::stored(r);
     return customers;
 }
 
@@ -132,15 +132,14 @@ void TestCsvRoundTrip::exportedListImportsAsItWas()
     QCOMPARE(after.size(), 2 * before.size());
     for (qsizetype i = 0; i < before.size(); ++i) {
         const StoredCustomer& imported = after[before.size() + i];
-        QVERIFY(imported.bh > before.last().bh);
-        const QList<int> differing = before[i].differingFields(imported);
+        QVERIFY(imported.number > before.last().number);
+        const QList<CustomerField> differing = before[i].differingFields(imported);
         QVERIFY2(differing.isEmpty(),
-                 qPrintable(
-                     QStringLiteral("customer %1 differs in %2: %3 became %4")
-                         .arg(before[i].bh)
-                         .arg(StoredCustomer::columnName(differing.value(0)))
-                         .arg(before[i].fields.value(differing.value(0)).toDisplayText().left(40),
-                              imported.fields.value(differing.value(0)).toDisplayText().left(40))));
+                 qPrintable(QStringLiteral("customer %1 differs in %2: %3 became %4")
+                                .arg(before[i].number)
+                                .arg(Customers::title(differing.value(0)))
+                                .arg(before[i].value(differing.value(0)).toDisplayText().left(40),
+                                     imported.value(differing.value(0)).toDisplayText().left(40))));
     }
 }
 

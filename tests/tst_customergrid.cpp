@@ -25,6 +25,7 @@ private Q_SLOTS:
     void rowsAndWidthFollowTheCount_data();
     void rowsAndWidthFollowTheCount();
     void shrinkingLoadEmptiesTheRest();
+    void customersAreFoundInTheirRowsAfterChanges();
     void cellsShowStoredValues();
     void failedReadKeepsTheRows();
     void pendingSearchServesOneLoad();
@@ -121,6 +122,33 @@ void TestCustomerGrid::shrinkingLoadEmptiesTheRest()
     QCOMPARE(alignment & Qt::AlignHCenter, int(Qt::AlignHCenter));
 }
 
+void TestCustomerGrid::customersAreFoundInTheirRowsAfterChanges()
+{
+    QList<qint64> numbers;
+    for (int i = 1; i <= 30; ++i)
+        numbers << m_fixture->addCustomer(WindowFixture::customer(QString("host%1").arg(i)));
+    MainWindow& window = m_fixture->open();
+    CustomerGrid& customers = window.customerGrid();
+    QCOMPARE(customers.rowOfCustomer(numbers[29]), 30);
+
+    // A deleted row moves every row below it up by one.
+    customers.removeDeletedCustomer(numbers[4]);
+    QCOMPARE(customers.rowOfCustomer(numbers[4]), -1);
+    QCOMPARE(customers.rowOfCustomer(numbers[29]), 29);
+    CustomerRecord changed = WindowFixture::customer("renamed");
+    changed.number = numbers[19];
+    customers.showModifiedCustomer(changed);
+    QCOMPARE(grid()->cellText(19, 1), QString("renamed"));
+    QCOMPARE(grid()->cellText(20, 1), QString("host21"));
+
+    // A load shows other rows: they are looked for where it put them.
+    QVERIFY(window.database().execute({"delete from khxx where xm in ('host1', 'host2')", {}}));
+    customers.loadCustomerGrid();
+    QCOMPARE(customers.rowOfCustomer(numbers[0]), -1);
+    QCOMPARE(customers.rowOfCustomer(numbers[9]), 8);
+    QCOMPARE(customers.rowOfCustomer(numbers[29]), 28);
+}
+
 void TestCustomerGrid::cellsShowStoredValues()
 {
     const qint64 bh =
@@ -148,7 +176,7 @@ void TestCustomerGrid::failedReadKeepsTheRows()
     // A pending search whose statement the engine refuses: the count runs, the rows do not.
     QPushButton* searchButton = window.form().查找按钮;
     setTag(searchButton, QVariant::fromValue(CustomerFilter().whereField(
-                             CustomerFilter::Field(-1), CustomerFilter::Match::Exact, "x")));
+                             CustomerFilter::Field(99), CustomerFilter::Match::Exact, "x")));
     window.customerGrid().loadCustomerGrid(CustomerFilter::inCategory("nothing"));
     QCOMPARE(m_fixture->dialogs.boxes().size(), 1);
     QCOMPARE(m_fixture->dialogs.boxes()[0].text, QString("数据库读取错误，请重新进行相关操作！"));

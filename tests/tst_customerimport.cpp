@@ -212,7 +212,7 @@ void TestCustomerImport::rowsAreChecked()
         QVERIFY2(checked.reasons().contains(problem), qPrintable(checked.reasons()));
     if (!refused) {
         const CustomerRecord& c = checked.customer;
-        QCOMPARE(c.expiryDate.toString(Qt::ISODate), expiry);
+        QCOMPARE(c.expiry.toString(Qt::ISODate), expiry);
         QCOMPARE(QStringList({c.hostName, c.phone, c.price, c.profit}).join('|'), kept);
     }
 }
@@ -231,7 +231,7 @@ void TestCustomerImport::init()
     existing.domain = QStringLiteral("old.cn");
     existing.category = QStringLiteral("虚拟主机");
     existing.purchaseDate = QDate(2025, 1, 1);
-    existing.expiryDate = QDate(2026, 1, 1);
+    existing.expiry = QDate(2026, 1, 1);
     QVERIFY(db().execute(db().statements().insertCustomer(existing)));
 }
 
@@ -430,7 +430,7 @@ void TestCustomerImport::anotherDatabaseWithTooLongAFieldIsRefused()
     c.hostName = QStringLiteral("好");
     c.domain = QStringLiteral("a.cn");
     c.category = QStringLiteral("虚拟主机");
-    c.purchaseDate = c.expiryDate = QDate(2026, 1, 2);
+    c.purchaseDate = c.expiry = QDate(2026, 1, 2);
     c.price = QStringLiteral("好");
     QVERIFY(db().execute(db().statements().insertCustomer(c)));
     const QString tooLong(ImportLimits::longestCell + 1, u'长');
@@ -483,7 +483,7 @@ void TestCustomerImport::anotherDatabaseFileIsCopied()
     c.domain = QStringLiteral("far.cn");
     c.category = QStringLiteral("云主机");
     c.purchaseDate = QDate(2020, 2, 29);
-    c.expiryDate = QDate(2030, 12, 31);
+    c.expiry = QDate(2030, 12, 31);
     c.price = QStringLiteral("12.50");
     c.cost = QStringLiteral("2");
     c.profit = QStringLiteral("10.5");

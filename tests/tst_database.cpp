@@ -2,7 +2,7 @@
 // finds exactly its customers, and failures are empty results, never crashes.
 #include "TestDatabase.h"
 
-#include "db/Records.h"
+#include "db/Customers.h"
 
 #include <QtTest>
 
@@ -57,7 +57,7 @@ CustomerRecord customer(const QString& hostName, const QString& category = "虚�
     c.domain = "www." + hostName + ".cn";
     c.category = category;
     c.purchaseDate = QDate(2013, 4, 7);
-    c.expiryDate = expiry;
+    c.expiry = expiry;
     c.price = "12.50";
     c.cost = "10";
     c.profit = "2.5";
@@ -207,25 +207,27 @@ void TestDatabaseCases::filters_data()
     QTest::newRow("category") << F::inCategory("独立主机") << QStringList{"b", "c"};
     QTest::newRow("category is exact") << F::inCategory("独立") << QStringList{};
     QTest::newRow("exact host name")
-        << where(F::Field::Xm, F::Match::Exact, "b") << QStringList{"b"};
-    QTest::newRow("exact price") << where(F::Field::Dd, F::Match::Exact, "99") << QStringList{"c"};
+        << where(F::Field::HostName, F::Match::Exact, "b") << QStringList{"b"};
+    QTest::newRow("exact price") << where(F::Field::Price, F::Match::Exact, "99")
+                                 << QStringList{"c"};
     QTest::newRow("exact number, leading zeros")
-        << where(F::Field::Bh, F::Match::Exact, "<b>") << QStringList{"b"};
+        << where(F::Field::Number, F::Match::Exact, "<b>") << QStringList{"b"};
     QTest::newRow("number beyond 64 bits")
-        << where(F::Field::Bh, F::Match::Exact, "99999999999999999999999") << QStringList{};
+        << where(F::Field::Number, F::Match::Exact, "99999999999999999999999") << QStringList{};
     QTest::newRow("number that is not digits")
-        << where(F::Field::Bh, F::Match::Exact, "1 or 1=1") << QStringList{};
-    QTest::newRow("contains") << where(F::Field::Ym, F::Match::Contains, "w.c") << QStringList{"c"};
+        << where(F::Field::Number, F::Match::Exact, "1 or 1=1") << QStringList{};
+    QTest::newRow("contains") << where(F::Field::Domain, F::Match::Contains, "w.c")
+                              << QStringList{"c"};
     QTest::newRow("contains ignores ASCII case")
-        << where(F::Field::Xm, F::Match::Contains, "OFF") << QStringList{"50%off"};
+        << where(F::Field::HostName, F::Match::Contains, "OFF") << QStringList{"50%off"};
     QTest::newRow("percent is literal")
-        << where(F::Field::Xm, F::Match::Contains, "%") << QStringList{"50%off"};
+        << where(F::Field::HostName, F::Match::Contains, "%") << QStringList{"50%off"};
     QTest::newRow("underscore is literal")
-        << where(F::Field::Xm, F::Match::Contains, "_") << QStringList{"under_score"};
+        << where(F::Field::HostName, F::Match::Contains, "_") << QStringList{"under_score"};
     QTest::newRow("backslash is literal")
-        << where(F::Field::Xm, F::Match::Contains, "\\") << QStringList{"back\\slash"};
+        << where(F::Field::HostName, F::Match::Contains, "\\") << QStringList{"back\\slash"};
     QTest::newRow("contains on number text")
-        << where(F::Field::Bh, F::Match::Contains, "<b>") << QStringList{"b"};
+        << where(F::Field::Number, F::Match::Contains, "<b>") << QStringList{"b"};
     QTest::newRow("on or after, inclusive")
         << F().expiringOnOrAfter(QDate(2015, 1, 1)) << QStringList{"b", "c"};
     QTest::newRow("on or before, inclusive")
@@ -237,7 +239,7 @@ void TestDatabaseCases::filters_data()
                .orderedBy(F::Order::ExpiryAscending)
         << QStringList{"a", "50%off", "under_score", "back\\slash", "b", "c"};
     QTest::newRow("text and bound, descending")
-        << where(F::Field::Dh, F::Match::Exact, "13800138000")
+        << where(F::Field::Phone, F::Match::Exact, "13800138000")
                .expiringOnOrAfter(QDate(2015, 1, 1))
                .orderedBy(F::Order::ExpiryDescending)
         << QStringList{"c", "b"};
@@ -261,9 +263,9 @@ void TestDatabaseCases::filters()
     // with leading zeros.
     const QString bText = QString::number(second);
     for (const auto match : {CustomerFilter::Match::Exact, CustomerFilter::Match::Contains}) {
-        if (filter == CustomerFilter().whereField(CustomerFilter::Field::Bh, match, "<b>"))
+        if (filter == CustomerFilter().whereField(CustomerFilter::Field::Number, match, "<b>"))
             filter = CustomerFilter().whereField(
-                CustomerFilter::Field::Bh, match,
+                CustomerFilter::Field::Number, match,
                 match == CustomerFilter::Match::Exact ? "00" + bText : bText);
     }
     // Without an order the rows come in whatever order the engine likes.
@@ -279,21 +281,21 @@ void TestDatabaseCases::updateAndDeleteCustomer()
 {
     const qint64 kept = add(customer("kept"));
     CustomerRecord changed = customer("changed");
-    changed.bh = add(customer("before"));
-    changed.expiryDate = QDate(2020, 2, 29);
+    changed.number = add(customer("before"));
+    changed.expiry = QDate(2020, 2, 29);
     changed.profit = "-3";
     QVERIFY(db().execute(db().statements().updateCustomer(changed)));
-    Recordset row = db().query(db().statements().selectCustomer(changed.bh));
+    Recordset row = db().query(db().statements().selectCustomer(changed.number));
     QCOMPARE(row.field("xm").textValue(), QString("changed"));
     QCOMPARE(row.field("gmrq").toDisplayText(), QString("2020年2月29日"));
     QCOMPARE(row.field("lr").textValue(), QString("-3"));
     row.close();
 
-    QVERIFY(db().execute(db().statements().deleteCustomer(changed.bh)));
-    QVERIFY(db().query(db().statements().selectCustomer(changed.bh)).atEnd());
+    QVERIFY(db().execute(db().statements().deleteCustomer(changed.number)));
+    QVERIFY(db().query(db().statements().selectCustomer(changed.number)).atEnd());
     QCOMPARE(hostNames({}), QStringList{"kept"});
     // Statements about a customer that is gone run without error and change nothing.
-    QVERIFY(db().execute(db().statements().deleteCustomer(changed.bh)));
+    QVERIFY(db().execute(db().statements().deleteCustomer(changed.number)));
     QVERIFY(db().execute(db().statements().updateCustomer(changed)));
     QCOMPARE(db().count(db().statements().countCustomers()), 1);
     QVERIFY(kept > 0);
@@ -344,11 +346,11 @@ void TestDatabaseCases::guardedWritesNeedTheRowAsRead()
         QVERIFY(db().execute({insert, {}}));
     const qint64 bh = db().query({"select max(bh) from khxx", {}}).field(1).toCount();
     Recordset row = db().query(db().statements().selectCustomer(bh));
-    const StoredCustomer opened = StoredCustomer::fromRow(row);
+    const StoredCustomer opened = Customers::stored(row);
     row.close();
-    QCOMPARE(opened.bh, bh);
+    QCOMPARE(opened.number, bh);
     CustomerRecord mine = customer("mine");
-    mine.bh = bh;
+    mine.number = bh;
 
     if (!meanwhile.isEmpty()) {
         // Another seat: a connection of its own.
@@ -373,7 +375,7 @@ void TestDatabaseCases::guardedWritesNeedTheRowAsRead()
     QCOMPARE(db().executeCounted(db().statements().deleteCustomerAsShown(opened)), 0);
     // The row as it reads now is the one a guarded delete takes.
     row = db().query(db().statements().selectCustomer(bh));
-    const StoredCustomer written = StoredCustomer::fromRow(row);
+    const StoredCustomer written = Customers::stored(row);
     row.close();
     QCOMPARE(db().executeCounted(db().statements().deleteCustomerAsShown(written)), 1);
     QVERIFY(db().query(db().statements().selectCustomer(bh)).atEnd());

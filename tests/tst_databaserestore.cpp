@@ -13,7 +13,7 @@
 #include "PermissionsObeyed.h"
 #include "TestDatabase.h"
 
-#include "db/Records.h"
+#include "db/Customers.h"
 #include "db/safety/DatabaseBackup.h"
 #include "db/safety/DatabaseRestore.h"
 
@@ -35,7 +35,7 @@ CustomerRecord customer(const QString& hostName)
     record.hostName = hostName;
     record.category = QStringLiteral("虚拟主机");
     record.domain = hostName + QStringLiteral(".example");
-    record.purchaseDate = record.expiryDate = QDate(2013, 4, 7);
+    record.purchaseDate = record.expiry = QDate(2013, 4, 7);
     record.price = record.cost = record.profit = QStringLiteral("1");
     return record;
 }

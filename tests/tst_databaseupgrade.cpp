@@ -9,8 +9,8 @@
 #include "PermissionsObeyed.h"
 #include "TestDatabase.h"
 
+#include "db/Customers.h"
 #include "db/Database.h"
-#include "db/Records.h"
 #include "db/safety/DatabaseRestore.h"
 #include "os/Configuration.h"
 
@@ -63,7 +63,7 @@ CustomerRecord customer(const QString& hostName, const QString& category)
     c.domain = QStringLiteral("www.例子.中国");
     c.category = category;
     c.purchaseDate = QDate(2013, 4, 7);
-    c.expiryDate = QDate(2027, 1, 31);
+    c.expiry = QDate(2027, 1, 31);
     c.price = QStringLiteral("1,200.50");
     c.cost = QStringLiteral("800");
     c.profit = QStringLiteral("400.5");

@@ -126,10 +126,10 @@ void TestDataChanges::deletedCustomerIsAnnouncedOnce()
     grid->setCellText(1, 0, QString::number(bh));
     // The whole row as the grid shows it: a customer is deleted only as it was shown.
     Recordset stored = db.query(db.statements().selectCustomer(bh));
-    const StoredCustomer shown = StoredCustomer::fromRow(stored);
+    const StoredCustomer shown = Customers::stored(stored);
     stored.close();
-    for (int field = 0; field < StoredCustomer::fieldCount; ++field)
-        grid->setCellText(1, field + 1, shown.gridText(field));
+    for (const CustomerField field : Customers::fields())
+        grid->setCellText(1, int(field) + 1, shown.gridText(field));
     const CustomerForm page(m_form, db, m_dialogs, m_clock, *m_changes);
     CustomerDeletion deletion(m_form, db, m_dialogs, *m_changes, page);
 

@@ -6,8 +6,8 @@
 // small memory limit, to show that what it holds does not grow with the file.
 #include "ReliabilityTally.h"
 
+#include "db/Customers.h"
 #include "db/Database.h"
-#include "db/Records.h"
 #include "os/Configuration.h"
 
 #include <QElapsedTimer>
@@ -158,7 +158,7 @@ void TestImportProcesses::killedWhileImportingLeavesTheListAsItWas()
             record.domain = QStringLiteral("old%1.cn").arg(i);
             record.category = i % 2 ? QStringLiteral("虚拟主机") : QStringLiteral("企业邮箱");
             record.purchaseDate = QDate(2020, 1, 1);
-            record.expiryDate = QDate(2027, 1, 1);
+            record.expiry = QDate(2027, 1, 1);
             record.price = QStringLiteral("300");
             QVERIFY(db.execute(db.statements().insertCustomer(record)));
         }

@@ -275,7 +275,7 @@ void TestPrinting::printsTheRowsOfASearchOnOnePage()
     openWindow();
     window().customerGrid().loadCustomerGrid(
         CustomerFilter()
-            .whereField(CustomerFilter::Field::Xm, CustomerFilter::Match::Contains, "xray")
+            .whereField(CustomerFilter::Field::HostName, CustomerFilter::Match::Contains, "xray")
             .orderedBy(CustomerFilter::Order::ExpiryDescending));
     form().弹出打印->actions().at(0)->trigger();
 

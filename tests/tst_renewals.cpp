@@ -74,7 +74,7 @@ qint64 TestRenewals::add(const QString& hostName, const QDate& expiry, const QSt
     c.domain = "www." + hostName + ".cn";
     c.category = "虚拟主机";
     c.purchaseDate = QDate(2025, 1, 1);
-    c.expiryDate = expiry;
+    c.expiry = expiry;
     c.price = price;
     if (!db().execute(db().statements().insertCustomer(c)))
         return -1;
@@ -253,8 +253,8 @@ void TestRenewals::renewalLeavesAloneWhatChangedElsewhere()
     const qint64 unreadable = add("unreadable", QDate(100, 1, 1));
     QList<CustomerRecord> chosen = *DueList::read(db(), {QDate(2000, 1, 1), QDate(2030, 1, 1)});
     CustomerRecord noDate;
-    noDate.bh = unreadable;
-    noDate.expiryDate = QDate(100, 1, 1);
+    noDate.number = unreadable;
+    noDate.expiry = QDate(100, 1, 1);
     chosen.append(noDate);
     // Meanwhile, at another seat:
     QVERIFY(db().execute(db().statements().deleteCustomer(deleted)));
@@ -310,15 +310,15 @@ void TestRenewals::manyCustomersRenewTogether()
     const auto chosen = DueList::read(db(), {QDate(2000, 1, 1), QDate(2030, 1, 1)});
     QVERIFY(chosen);
     QCOMPARE(chosen->size(), 1001);
-    const qint64 deleted = chosen->at(500).bh;
+    const qint64 deleted = chosen->at(500).number;
     QVERIFY(db().execute(db().statements().deleteCustomer(deleted)));
 
     const auto result = Renewal::renew(db(), *chosen, RenewalTerm());
     QVERIFY(result);
     QCOMPARE(result->size(), 1001);
     for (const CustomerRenewal& renewal : *result) {
-        const auto wanted = renewal.bh == deleted ? CustomerRenewal::Outcome::Deleted
-                                                  : CustomerRenewal::Outcome::Renewed;
+        const auto wanted = renewal.number == deleted ? CustomerRenewal::Outcome::Deleted
+                                                      : CustomerRenewal::Outcome::Renewed;
         QCOMPARE(int(renewal.outcome), int(wanted));
     }
     const CustomerFilter renewed = CustomerFilter()

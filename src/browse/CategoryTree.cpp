@@ -1,7 +1,9 @@
 #include "browse/CategoryTree.h"
 
 #include "common/TextHelpers.h"
+#include "db/Categories.h"
 #include "db/CustomerFilter.h"
+#include "db/Customers.h"
 #include "db/Database.h"
 #include "form/MainForm.h"
 #include "form/Tags.h"
@@ -11,6 +13,8 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <optional>
 
 namespace {
 
@@ -217,7 +221,8 @@ void CategoryTree::selectAgain(qint64 category, qint64 customer)
 bool CategoryTree::buildNodes(QTreeWidgetItem* top)
 {
     const Statements& statements = m_database.statements();
-    // The node each customer goes under: the first category node named exactly as its fl.
+    // The node each customer goes under: the first category node named exactly as its space
+    // type.
     // Names are compared in UTF-8, as the customers' rows bring them, so that finding the
     // node costs no string per customer.
     QHash<QByteArray, CategoryNode*> nodeByName;
@@ -225,10 +230,12 @@ bool CategoryTree::buildNodes(QTreeWidgetItem* top)
     const auto categoriesRead = m_database.readCounted(
         statements.countCategories(), statements.selectCategories(),
         [&](qint64 count) { categories = count; },
-        [&](const Recordset& row, qint64) {
-            const QString name = row.field(QStringLiteral("fl")).textValue();
+        [&, columns = std::optional<Categories::Columns>()](const Recordset& row, qint64) mutable {
+            if (!columns)
+                columns.emplace(row);
+            const QString name = row.field(columns->name()).textValue();
             auto* node = makeNode<CategoryNode>(top, name, m_images[categoryImage],
-                                                row.field(QStringLiteral("bh")).toCount());
+                                                row.field(columns->number()).toCount());
             const QByteArray key = name.toUtf8();
             if (!nodeByName.contains(key))
                 nodeByName.insert(key, node);
@@ -243,19 +250,21 @@ bool CategoryTree::buildNodes(QTreeWidgetItem* top)
     const auto customersRead = m_database.readCounted(
         statements.countCustomers(), statements.selectCustomers(),
         [&](qint64 count) { total = count; },
-        [&, fl = 0, xm = 0, bh = 0](const Recordset& row, qint64 index) mutable {
+        [&, spaceType = 0, hostName = 0, number = 0](const Recordset& row, qint64 index) mutable {
+            // Columns are found once; every row is then read by position.
             if (index == 0) {
-                fl = row.position(QStringLiteral("fl"));
-                xm = row.position(QStringLiteral("xm"));
-                bh = row.position(QStringLiteral("bh"));
+                const Customers::Columns columns(row);
+                spaceType = columns.of(CustomerField::Category);
+                hostName = columns.of(CustomerField::HostName);
+                number = columns.number();
             }
             category.truncate(0);
-            if (!row.appendUtf8(fl, category))
-                category = row.field(fl).textValue().toUtf8();
+            if (!row.appendUtf8(spaceType, category))
+                category = row.field(spaceType).textValue().toUtf8();
             if (CategoryNode* node = nodeByName.value(category))
-                node->addCustomer(row.field(bh).toCount(), [&](QByteArray& names) {
-                    if (!row.appendUtf8(xm, names))
-                        names += row.field(xm).textValue().toUtf8();
+                node->addCustomer(row.field(number).toCount(), [&](QByteArray& names) {
+                    if (!row.appendUtf8(hostName, names))
+                        names += row.field(hostName).textValue().toUtf8();
                 });
         });
     if (!customersRead)

@@ -2,8 +2,8 @@
 
 #include "common/Dialogs.h"
 #include "common/TextHelpers.h"
+#include "db/Customers.h"
 #include "db/Database.h"
-#include "db/Records.h"
 #include "db/renewals/Renewal.h"
 #include "form/MainForm.h"
 #include "form/SearchProgress.h"
@@ -17,17 +17,33 @@
 
 namespace {
 
+// The number, then every field in its order.
 const QStringList headerTexts = [] {
     QStringList texts{QStringLiteral("编号")};
-    for (int field = 0; field < StoredCustomer::fieldCount; ++field)
-        texts << StoredCustomer::columnTitle(field);
+    for (const CustomerField field : Customers::fields())
+        texts << Customers::title(field);
     return texts;
 }();
-const char* const columns[] = {"bh", "xm", "dh",   "qq", "yx", "ym",
-                               "fl", "bz", "gmrq", "dd", "cb", "lr"};
-static_assert(std::size(columns) == CustomerGrid::columnCount);
-constexpr int purchaseColumn = 7;
+static_assert(Customers::fieldCount + 1 == CustomerGrid::columnCount);
+static_assert(int(CustomerField::Expiry) + 1 == CustomerGrid::expiryColumn);
 constexpr int expiryColumn = CustomerGrid::expiryColumn;
+
+constexpr int columnOf(CustomerField field) { return int(field) + 1; }
+
+// The customer number a row's first cell shows, read as rowOfCustomer compares it; nullopt for
+// an empty cell. Its digits are read straight; any other text as the number it spells.
+std::optional<qint64> numberShown(QUtf8StringView cell)
+{
+    if (cell.isEmpty())
+        return std::nullopt;
+    qint64 number = 0;
+    const char* const begin = cell.data();
+    const char* const end = begin + cell.size();
+    const auto [stop, error] = std::from_chars(begin, end, number);
+    if (error == std::errc() && stop == end)
+        return number;
+    return truncateToInt64(parseNumberText(cell.toString()));
+}
 constexpr int minimumRows = 20; // header included
 
 // StoredCustomer::gridText in UTF-8, appended to `out`. Every row's number is an integer: its
@@ -103,8 +119,10 @@ void CustomerGrid::readCustomers(const CustomerFilter& counted, const CustomerFi
         [&, positions = ColumnPositions()](const Recordset& customer, qint64 index) mutable {
             // Columns are found by name once; every row is then read by position.
             if (index == 0) {
-                for (int column = 0; column < columnCount; ++column)
-                    positions[column] = customer.position(QLatin1String(columns[column]));
+                const Customers::Columns columns(customer);
+                positions[0] = columns.number();
+                for (const CustomerField field : Customers::fields())
+                    positions[columnOf(field)] = columns.of(field);
             }
             writeRow(int(index) + 1, customer, positions);
             if (m_progress.isShown())
@@ -135,6 +153,8 @@ void CustomerGrid::resetRows()
     GridControl* grid = m_form.主窗口高级表格;
     grid->clearCells();
     grid->setRowCount(minimumRows);
+    m_numbers.clear();
+    m_rowOfNumber.clear();
 }
 
 void CustomerGrid::writeRow(int row, const Recordset& customer, const ColumnPositions& positions)
@@ -144,7 +164,7 @@ void CustomerGrid::writeRow(int row, const Recordset& customer, const ColumnPosi
     m_rowUtf8.truncate(0);
     std::array<qsizetype, columnCount + 1> bounds{};
     for (int column = 0; column < columnCount; ++column) {
-        if (column == purchaseColumn || column == expiryColumn)
+        if (column == columnOf(CustomerField::PurchaseDate) || column == expiryColumn)
             appendDateUtf8(m_rowUtf8, customer.day(positions[column]));
         else if (!customer.appendUtf8(positions[column], m_rowUtf8))
             appendCellUtf8(m_rowUtf8, customer.field(positions[column]));
@@ -155,6 +175,11 @@ void CustomerGrid::writeRow(int row, const Recordset& customer, const ColumnPosi
         cells[column] = QUtf8StringView(m_rowUtf8.constData() + bounds[column],
                                         bounds[column + 1] - bounds[column]);
     m_form.主窗口高级表格->setRowCells(row, cells);
+    // The number as column 0 now shows it, for rowOfCustomer.
+    if (qsizetype(m_numbers.size()) < row)
+        m_numbers.resize(size_t(row));
+    m_numbers[size_t(row - 1)] = numberShown(cells[0]);
+    m_rowOfNumber.clear();
 }
 
 void CustomerGrid::onRightButtonPressed(const QPoint& globalPosition)
@@ -182,73 +207,60 @@ void CustomerGrid::onDoubleClicked()
         Q_EMIT openCustomerRequested();
 }
 
-int CustomerGrid::rowOfCustomer(qint64 bh) const
+int CustomerGrid::rowOfCustomer(qint64 number) const
 {
-    const GridControl* grid = m_form.主窗口高级表格;
-    const auto shows = [&](int row) {
-        const QString number = grid->cellText(row, 0);
-        return !number.isEmpty() && truncateToInt64(parseNumberText(number)) == bh;
-    };
-    // A customer is changed from the row the cursor is on; the others are looked at only
-    // when it has moved.
-    const int cursor = grid->cursorRow();
-    if (cursor > 0 && shows(cursor))
-        return cursor;
-    for (int row = 1; row < grid->rowCount(); ++row) {
-        if (shows(row))
-            return row;
+    // Made again after every change of rows, when a customer is next looked for: a load of
+    // 100,000 rows is then followed by one pass, not one pass for each renewed customer.
+    if (m_rowOfNumber.isEmpty() && !m_numbers.empty()) {
+        m_rowOfNumber.reserve(qsizetype(m_numbers.size()));
+        // Backwards, so that a number shown twice finds its first row, as a walk would.
+        for (qsizetype index = qsizetype(m_numbers.size()) - 1; index >= 0; --index) {
+            if (m_numbers[size_t(index)])
+                m_rowOfNumber.insert(*m_numbers[size_t(index)], int(index) + 1);
+        }
     }
-    return -1;
+    return m_rowOfNumber.value(number, -1);
 }
 
 void CustomerGrid::showModifiedCustomer(const CustomerRecord& customer)
 {
-    const int row = rowOfCustomer(customer.bh);
+    const int row = rowOfCustomer(customer.number);
     if (row < 0)
         return;
-    const QString cells[] = {customer.hostName,
-                             customer.phone,
-                             customer.qq,
-                             customer.email,
-                             customer.domain,
-                             customer.category,
-                             formatDateText(customer.purchaseDate),
-                             formatDateText(customer.expiryDate),
-                             customer.price,
-                             customer.cost,
-                             customer.profit};
     GridControl* grid = m_form.主窗口高级表格;
-    for (int column = 1; column <= int(std::size(cells)); ++column)
-        grid->setCellText(row, column, cells[column - 1]);
+    for (const CustomerField field : Customers::fields())
+        grid->setCellText(row, columnOf(field), Customers::text(customer, field));
 }
 
 void CustomerGrid::showStoredCustomer(const StoredCustomer& customer)
 {
-    const int row = rowOfCustomer(customer.bh);
+    const int row = rowOfCustomer(customer.number);
     if (row < 0)
         return;
     GridControl* grid = m_form.主窗口高级表格;
-    for (int field = 0; field < StoredCustomer::fieldCount; ++field)
-        grid->setCellText(row, field + 1, customer.gridText(field));
+    for (const CustomerField field : Customers::fields())
+        grid->setCellText(row, columnOf(field), customer.gridText(field));
 }
 
 void CustomerGrid::showRenewedCustomers(const QList<CustomerRenewal>& renewed)
 {
     for (const CustomerRenewal& renewal : renewed) {
-        const int row = rowOfCustomer(renewal.bh);
+        const int row = rowOfCustomer(renewal.number);
         if (row >= 0)
             m_form.主窗口高级表格->setCellText(row, expiryColumn,
                                                formatDateText(renewal.newExpiry));
     }
 }
 
-void CustomerGrid::removeDeletedCustomer(qint64 bh)
+void CustomerGrid::removeDeletedCustomer(qint64 number)
 {
-    const int row = rowOfCustomer(bh);
+    const int row = rowOfCustomer(number);
     if (row < 0)
         return;
     GridControl* grid = m_form.主窗口高级表格;
     grid->deleteRow(row);
+    m_numbers.erase(m_numbers.begin() + (row - 1));
+    m_rowOfNumber.clear();
     // 19 customers left: column 0 gets the width a load of fewer than 20 customers gives it.
     if (grid->rowCount() == minimumRows)
         grid->setColumnWidth(0, 60);

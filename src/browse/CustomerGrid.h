@@ -3,9 +3,12 @@
 #include "db/CustomerFilter.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
 
 #include <array>
+#include <optional>
+#include <vector>
 
 class Database;
 class Dialogs;
@@ -45,13 +48,13 @@ public:
     // place like a saved change.
     void showStoredCustomer(const StoredCustomer& customer);
     // The deleted customer's row goes; the grid is not read again.
-    void removeDeletedCustomer(qint64 bh);
+    void removeDeletedCustomer(qint64 number);
     // Renewed customers show their new expiry in their rows, which keep their places.
     void showRenewedCustomers(const QList<CustomerRenewal>& renewed);
     // Whether the grid's cursor stands on a row that shows a customer.
     bool cursorOnCustomer() const;
-    // The row that shows the customer numbered bh, or -1.
-    int rowOfCustomer(qint64 bh) const;
+    // The first row that shows the customer numbered `number`, or -1.
+    int rowOfCustomer(qint64 number) const;
 
 Q_SIGNALS:
     // A double-click on a customer row: open it for viewing and modifying.
@@ -74,4 +77,8 @@ private:
     SearchProgress& m_progress;
     // Scratch space for the row being written; kept between rows so it is allocated once.
     QByteArray m_rowUtf8;
+    // The number each customer row shows (row 1 first), kept as the rows are written and
+    // deleted, and the rows by number, made from it when a customer is looked for.
+    std::vector<std::optional<qint64>> m_numbers;
+    mutable QHash<qint64, int> m_rowOfNumber;
 };

@@ -2,6 +2,7 @@
 
 #include "common/Dialogs.h"
 #include "common/TextHelpers.h"
+#include "db/Customers.h"
 #include "db/Database.h"
 #include "form/MainForm.h"
 #include "widgets/BalloonTip.h"
@@ -15,30 +16,30 @@ namespace {
 
 constexpr int rowHeight = 20;
 
-// The fields are read by position, in the column order of khxx; values are escaped so that
-// whatever a customer's texts hold shows as typed and never becomes markup.
-QString balloonHtml(const Recordset& row)
+// Values are escaped so that whatever a customer's texts hold shows as typed and never becomes
+// markup.
+QString balloonHtml(const QString& number, const CustomerRecord& customer)
 {
-    const auto text = [&](int position) {
-        return row.field(position).toDisplayText().toHtmlEscaped();
-    };
-    const auto day = [&](int position) {
-        return formatDateText(row.field(position).toDate().date()).toHtmlEscaped();
-    };
+    const auto text = [](const QString& value) { return value.toHtmlEscaped(); };
+    const auto day = [](const QDate& value) { return formatDateText(value).toHtmlEscaped(); };
     return QStringLiteral(
                "<table  border=1 bordercolor=lightblue><tr bgcolor=lavender><td colspan=2 "
                "align=center><h7>信息显示[编号:")
-           + text(1) + QStringLiteral("]</h7></td></tr><tr><td >主机名：") + text(2)
-           + QStringLiteral("</td><td>手机：") + text(3)
-           + QStringLiteral("</td></tr></tr><tr><td >价格：") + text(10)
-           + QStringLiteral("</td><td>类型：") + text(7) + QStringLiteral("</td></tr><tr><td >成本")
-           + text(11) + QStringLiteral("</td><td>利润：") + text(12)
-           + QStringLiteral("</td></tr><tr><td colspan=2 align=left>QQ/MSN：") + text(4)
-           + QStringLiteral("</td></tr><tr><td colspan=2 align=left>客户邮箱：") + text(5)
-           + QStringLiteral("</td></tr><tr><td colspan=2 align=left>购买时间：") + day(8)
-           + QStringLiteral("</td></tr></tr><tr><td colspan=2 align=left>到期时间：") + day(9)
-           + QStringLiteral("</td></tr><tr><td colspan=2 align=left>客户域名：") + text(6)
-           + QStringLiteral("</td></tr></table>");
+           + number + QStringLiteral("]</h7></td></tr><tr><td >主机名：") + text(customer.hostName)
+           + QStringLiteral("</td><td>手机：") + text(customer.phone)
+           + QStringLiteral("</td></tr></tr><tr><td >价格：") + text(customer.price)
+           + QStringLiteral("</td><td>类型：") + text(customer.category)
+           + QStringLiteral("</td></tr><tr><td >成本") + text(customer.cost)
+           + QStringLiteral("</td><td>利润：") + text(customer.profit)
+           + QStringLiteral("</td></tr><tr><td colspan=2 align=left>QQ/MSN：") + text(customer.qq)
+           + QStringLiteral("</td></tr><tr><td colspan=2 align=left>客户邮箱：")
+           + text(customer.email)
+           + QStringLiteral("</td></tr><tr><td colspan=2 align=left>购买时间：")
+           + day(customer.purchaseDate)
+           + QStringLiteral("</td></tr></tr><tr><td colspan=2 align=left>到期时间：")
+           + day(customer.expiry)
+           + QStringLiteral("</td></tr><tr><td colspan=2 align=left>客户域名：")
+           + text(customer.domain) + QStringLiteral("</td></tr></table>");
 }
 
 } // namespace
@@ -62,21 +63,23 @@ int DetailBalloon::gridRowUnderMouse(int y, int scrollPixels)
     return scrolledOut + int(std::floor(double(y) / rowHeight));
 }
 
-std::optional<QString> DetailBalloon::customerBalloonText(qint64 bh)
+std::optional<QString> DetailBalloon::customerBalloonText(qint64 number)
 {
-    Recordset row = m_database.query(m_database.statements().selectCustomer(bh));
+    Recordset row = m_database.query(m_database.statements().selectCustomer(number));
     if (!row.isOpen()) {
         m_dialogs.readError();
         return std::nullopt;
     }
-    QString html = balloonHtml(row);
+    // A customer deleted meanwhile shows as one with nothing stored, its number too.
+    QString html =
+        balloonHtml(row.atEnd() ? QString() : QString::number(number), Customers::record(row));
     row.close();
     return html;
 }
 
-void DetailBalloon::showCustomerBalloonAtMouse(qint64 bh, const QPoint& mouseOnScreen)
+void DetailBalloon::showCustomerBalloonAtMouse(qint64 number, const QPoint& mouseOnScreen)
 {
-    if (const std::optional<QString> html = customerBalloonText(bh))
+    if (const std::optional<QString> html = customerBalloonText(number))
         m_balloon.showAt(mouseOnScreen + QPoint(1, 0), *html);
 }
 

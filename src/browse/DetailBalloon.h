@@ -21,7 +21,7 @@ public:
 
     // Start-up: the grid becomes a hover target of the balloon.
     void attachToCustomerGrid();
-    void showCustomerBalloonAtMouse(qint64 bh, const QPoint& mouseOnScreen);
+    void showCustomerBalloonAtMouse(qint64 number, const QPoint& mouseOnScreen);
 
     // The grid row under a point y pixels below the top of the grid (its header row included)
     // when the grid is scrolled down by scrollPixels: rows scrolled out of view count in full,
@@ -29,7 +29,7 @@ public:
     static int gridRowUnderMouse(int y, int scrollPixels);
     // The balloon's HTML for one customer; nullopt when it cannot be read (the read-error
     // message has then been shown).
-    std::optional<QString> customerBalloonText(qint64 bh);
+    std::optional<QString> customerBalloonText(qint64 number);
 
 private:
     void provideText(QWidget* target, QPoint& position, QString& text);

@@ -8,24 +8,15 @@ namespace {
 
 QString columnName(CustomerFilter::Field field)
 {
-    switch (field) {
-    case CustomerFilter::Field::Bh:
-        return QStringLiteral("bh");
-    case CustomerFilter::Field::Xm:
-        return QStringLiteral("xm");
-    case CustomerFilter::Field::Dh:
-        return QStringLiteral("dh");
-    case CustomerFilter::Field::Qq:
-        return QStringLiteral("qq");
-    case CustomerFilter::Field::Yx:
-        return QStringLiteral("yx");
-    case CustomerFilter::Field::Ym:
-        return QStringLiteral("ym");
-    case CustomerFilter::Field::Dd:
-        return QStringLiteral("dd");
-    }
-    return QString();
+    if (field == CustomerFilter::Field::Number)
+        return Customers::numberColumn();
+    // A value outside the list names no column, and the engine refuses the statement.
+    if (int(field) < 0 || int(field) >= Customers::fieldCount)
+        return QString();
+    return Customers::column(CustomerField(int(field)));
 }
+
+QString expiryColumn() { return Customers::column(CustomerField::Expiry); }
 
 // The number a text of decimal digits spells ("007" is 7); nullopt when the text holds
 // anything else or more than a 64-bit number can hold.
@@ -66,16 +57,17 @@ QString containsPattern(Dialect dialect, const QString& text)
 // The column a contains-match searches; the number column is searched in its decimal text.
 QString likeOperand(Dialect dialect, CustomerFilter::Field field)
 {
-    if (field != CustomerFilter::Field::Bh)
-        return columnName(field);
+    const QString column = columnName(field);
+    if (field != CustomerFilter::Field::Number)
+        return column;
     switch (dialect) {
     case Dialect::Sqlite:
     case Dialect::PostgreSql:
-        return QStringLiteral("CAST(bh AS TEXT)");
+        return QStringLiteral("CAST(%1 AS TEXT)").arg(column);
     case Dialect::Access:
-        return QStringLiteral("CStr(bh)");
+        return QStringLiteral("CStr(%1)").arg(column);
     case Dialect::Standard:
-        return QStringLiteral("CAST(bh AS VARCHAR(20))");
+        return QStringLiteral("CAST(%1 AS VARCHAR(20))").arg(column);
     }
     return QString();
 }
@@ -153,12 +145,12 @@ QString CustomerFilter::fieldCondition(Dialect dialect, QList<Value>& binds) con
     const FieldCondition& condition = *m_field;
     if (condition.match == Match::Contains)
         return containsCondition(dialect, condition.field, condition.text, binds);
-    if (condition.field == Field::Bh) {
+    if (condition.field == Field::Number) {
         const std::optional<qint64> number = numberFromDigits(condition.text);
         if (!number)
             return QStringLiteral("1 = 0");
         binds.append(Value::integer(*number));
-        return QStringLiteral("bh = ?");
+        return columnName(Field::Number) + QStringLiteral(" = ?");
     }
     binds.append(Value::text(condition.text));
     return columnName(condition.field) + QStringLiteral(" = ?");
@@ -168,17 +160,17 @@ QString CustomerFilter::whereClause(Dialect dialect, QList<Value>& binds) const
 {
     QStringList conditions;
     if (m_category) {
-        conditions << QStringLiteral("fl = ?");
+        conditions << Customers::column(CustomerField::Category) + QStringLiteral(" = ?");
         binds.append(Value::text(*m_category));
     }
     if (m_field)
         conditions << fieldCondition(dialect, binds);
     if (m_expiryFrom) {
-        conditions << QStringLiteral("gmrq >= ?");
+        conditions << expiryColumn() + QStringLiteral(" >= ?");
         binds.append(expiryBound(dialect, *m_expiryFrom));
     }
     if (m_expiryTo) {
-        conditions << QStringLiteral("gmrq <= ?");
+        conditions << expiryColumn() + QStringLiteral(" <= ?");
         binds.append(expiryBound(dialect, *m_expiryTo));
     }
     if (conditions.isEmpty())
@@ -193,9 +185,11 @@ QString CustomerFilter::orderClause() const
     case Order::None:
         return QString();
     case Order::ExpiryAscending:
-        return QStringLiteral(" ORDER BY gmrq ASC, bh ASC");
+        return QStringLiteral(" ORDER BY %1 ASC, %2 ASC")
+            .arg(expiryColumn(), Customers::numberColumn());
     case Order::ExpiryDescending:
-        return QStringLiteral(" ORDER BY gmrq DESC, bh ASC");
+        return QStringLiteral(" ORDER BY %1 DESC, %2 ASC")
+            .arg(expiryColumn(), Customers::numberColumn());
     }
     return QString();
 }

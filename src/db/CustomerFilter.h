@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/Customers.h"
 #include "db/Dialect.h"
 #include "db/Value.h"
 
@@ -10,20 +11,29 @@
 
 #include <optional>
 
-// A condition on khxx that the count and the data statement of one load share, so the two
+// A condition on the customers that the count and the data statement of one load share, so the two
 // can never disagree about which customers they mean. The sort order only reaches the data
 // statement.
 class CustomerFilter {
 public:
-    // The searchable columns of khxx.
-    enum class Field { Bh, Xm, Dh, Qq, Yx, Ym, Dd };
+    // The fields a search can compare: the number and the texts of the search panel's list,
+    // each but the number the customer field of the same name.
+    enum class Field {
+        Number = -1,
+        HostName = int(CustomerField::HostName),
+        Phone = int(CustomerField::Phone),
+        Qq = int(CustomerField::Qq),
+        Email = int(CustomerField::Email),
+        Domain = int(CustomerField::Domain),
+        Price = int(CustomerField::Price),
+    };
     enum class Match { Exact, Contains };
     enum class Order { None, ExpiryAscending, ExpiryDescending };
 
     // Customers whose space type is exactly this category name.
     static CustomerFilter inCategory(const QString& name);
 
-    // One column compared with the text as typed. For Bh the text must spell a number in
+    // One field compared with the text as typed. For Number the text must spell a number in
     // decimal digits: an exact match on a text that no 64-bit number spells matches nothing.
     CustomerFilter& whereField(Field field, Match match, const QString& text);
     CustomerFilter& expiringOnOrAfter(const QDate& day);

@@ -17,7 +17,7 @@ struct CustomerRenewal {
         Unreadable,
     };
 
-    qint64 bh = 0;
+    qint64 number = 0;
     QString hostName;
     QDate oldExpiry;
     QDate newExpiry; // for ChangedElsewhere, the expiry the other seat left

@@ -1,15 +1,28 @@
 #include "db/Statements.h"
 
+#include "db/Categories.h"
+
 namespace {
 
-// The eleven form fields in the column order of khxx after bh.
-QList<Value> customerFields(const CustomerRecord& c)
+QString customerColumn(CustomerField field) { return Customers::column(field); }
+
+// "select <columns> from" the customer table.
+QString selectFromCustomers(const QString& columns)
 {
-    return {Value::text(c.hostName),    Value::text(c.phone),     Value::text(c.qq),
-            Value::text(c.email),       Value::text(c.domain),    Value::text(c.category),
-            Value::day(c.purchaseDate), Value::day(c.expiryDate), Value::text(c.price),
-            Value::text(c.cost),        Value::text(c.profit)};
+    return QStringLiteral("select %1 from %2").arg(columns, Customers::table());
 }
+
+// "<column> = ?, …": every field set from a bound value, in column order.
+QString everyFieldSet()
+{
+    QStringList assignments;
+    for (const CustomerField field : Customers::fields())
+        assignments << customerColumn(field) + QStringLiteral(" = ?");
+    return assignments.join(QStringLiteral(", "));
+}
+
+// "<number column> = ?"
+QString numberIs() { return QString(Customers::numberColumn()) + QStringLiteral(" = ?"); }
 
 // The length in characters of a column's value as text, in the engine's own words.
 QString textLength(Dialect dialect, const QString& column)
@@ -27,13 +40,13 @@ QString textLength(Dialect dialect, const QString& column)
     return QString();
 }
 
-// Narrows a statement that ends in "where bh = ?" to the row while it still holds every value
-// of `stored`.
+// Narrows a statement that ends in "where <number> = ?" to the row while it still holds every
+// value of `stored`.
 void appendUnchangedGuard(Statement& statement, const StoredCustomer& stored)
 {
-    for (int field = 0; field < StoredCustomer::fieldCount; ++field) {
-        const QString column = QLatin1String(StoredCustomer::columnName(field));
-        const Value value = stored.fields.value(field);
+    for (const CustomerField field : Customers::fields()) {
+        const QString column = customerColumn(field);
+        const Value value = stored.value(field);
         // "= NULL" is never true: a column that was NULL must still be NULL.
         if (value.isNull()) {
             statement.sql += QStringLiteral(" and %1 is null").arg(column);
@@ -48,36 +61,46 @@ void appendUnchangedGuard(Statement& statement, const StoredCustomer& stored)
 
 Statement Statements::countCategories() const
 {
-    return {QStringLiteral("select count(*) from lb"), {}};
+    return {QStringLiteral("select count(*) from %1").arg(Categories::table()), {}};
 }
 
-Statement Statements::selectCategories() const { return {QStringLiteral("select * from lb"), {}}; }
+Statement Statements::selectCategories() const
+{
+    return {QStringLiteral("select * from %1").arg(Categories::table()), {}};
+}
 
 Statement Statements::selectCategoriesNamed(const QString& name) const
 {
-    return {QStringLiteral("select * from lb where fl = ?"), {Value::text(name)}};
+    return {QStringLiteral("select * from %1 where %2 = ?")
+                .arg(Categories::table(), Categories::nameColumn()),
+            {Value::text(name)}};
 }
 
 Statement Statements::insertCategory(const QString& name) const
 {
-    return {QStringLiteral("insert into lb (fl) values (?)"), {Value::text(name)}};
+    return {QStringLiteral("insert into %1 (%2) values (?)")
+                .arg(Categories::table(), Categories::nameColumn()),
+            {Value::text(name)}};
 }
 
-Statement Statements::renameCategory(qint64 bh, const QString& newName) const
+Statement Statements::renameCategory(qint64 number, const QString& newName) const
 {
-    return {QStringLiteral("update lb set fl = ? where bh = ?"),
-            {Value::text(newName), Value::integer(bh)}};
+    return {QStringLiteral("update %1 set %2 = ? where %3 = ?")
+                .arg(Categories::table(), Categories::nameColumn(), Categories::numberColumn()),
+            {Value::text(newName), Value::integer(number)}};
 }
 
-Statement Statements::deleteCategory(qint64 bh) const
+Statement Statements::deleteCategory(qint64 number) const
 {
-    return {QStringLiteral("delete from lb where bh = ?"), {Value::integer(bh)}};
+    return {QStringLiteral("delete from %1 where %2 = ?")
+                .arg(Categories::table(), Categories::numberColumn()),
+            {Value::integer(number)}};
 }
 
 Statement Statements::countCustomers(const CustomerFilter& filter) const
 {
     Statement statement;
-    statement.sql = QStringLiteral("select count(*) from khxx")
+    statement.sql = selectFromCustomers(QStringLiteral("count(*)"))
                     + filter.whereClause(m_dialect, statement.binds);
     return statement;
 }
@@ -85,30 +108,33 @@ Statement Statements::countCustomers(const CustomerFilter& filter) const
 Statement Statements::selectCustomers(const CustomerFilter& filter) const
 {
     Statement statement;
-    statement.sql = QStringLiteral("select * from khxx")
+    statement.sql = selectFromCustomers(QStringLiteral("*"))
                     + filter.whereClause(m_dialect, statement.binds) + filter.orderClause();
     return statement;
 }
 
-Statement Statements::selectCustomer(qint64 bh) const
+Statement Statements::selectCustomer(qint64 number) const
 {
-    return {QStringLiteral("select * from khxx where bh = ?"), {Value::integer(bh)}};
+    return {selectFromCustomers(QStringLiteral("*")) + QStringLiteral(" where ") + numberIs(),
+            {Value::integer(number)}};
 }
 
 Statement Statements::insertCustomer(const CustomerRecord& customer) const
 {
-    return {QStringLiteral("insert into khxx (xm, dh, qq, yx, ym, fl, bz, gmrq, dd, cb, lr) "
-                           "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            customerFields(customer)};
+    return {
+        QStringLiteral("insert into %1 (%2) values (%3)")
+            .arg(
+                Customers::table(), Customers::fieldColumnList(),
+                QStringList(Customers::fieldCount, QStringLiteral("?")).join(QStringLiteral(", "))),
+        Customers::values(customer)};
 }
 
 Statement Statements::updateCustomer(const CustomerRecord& customer) const
 {
-    Statement statement{QStringLiteral("update khxx set xm = ?, dh = ?, qq = ?, yx = ?, ym = ?, "
-                                       "fl = ?, bz = ?, gmrq = ?, dd = ?, cb = ?, lr = ? "
-                                       "where bh = ?"),
-                        customerFields(customer)};
-    statement.binds.append(Value::integer(customer.bh));
+    Statement statement{QStringLiteral("update %1 set %2 where %3")
+                            .arg(Customers::table(), everyFieldSet(), numberIs()),
+                        Customers::values(customer)};
+    statement.binds.append(Value::integer(customer.number));
     return statement;
 }
 
@@ -116,22 +142,23 @@ Statement Statements::updateCustomerAsOpened(const CustomerRecord& customer,
                                              const StoredCustomer& opened) const
 {
     Statement statement = updateCustomer(customer);
-    statement.binds.last() = Value::integer(opened.bh);
+    statement.binds.last() = Value::integer(opened.number);
     appendUnchangedGuard(statement, opened);
     return statement;
 }
 
-Statement Statements::deleteCustomer(qint64 bh) const
+Statement Statements::deleteCustomer(qint64 number) const
 {
-    return {QStringLiteral("delete from khxx where bh = ?"), {Value::integer(bh)}};
+    return {QStringLiteral("delete from %1 where %2").arg(Customers::table(), numberIs()),
+            {Value::integer(number)}};
 }
 
 Statement Statements::selectCustomersToImport(qsizetype longest) const
 {
     QStringList values;
     QStringList lengths;
-    for (int field = 0; field < StoredCustomer::fieldCount; ++field) {
-        const QString column = QLatin1String(StoredCustomer::columnName(field));
+    for (const CustomerField field : Customers::fields()) {
+        const QString column = customerColumn(field);
         const QString length = textLength(m_dialect, column);
         if (length.isEmpty()) {
             values << column;
@@ -144,63 +171,78 @@ Statement Statements::selectCustomersToImport(qsizetype longest) const
             lengths << length;
         }
     }
-    return {QStringLiteral("select %1, %2, bh from khxx order by bh")
-                .arg(values.join(QStringLiteral(", ")), lengths.join(QStringLiteral(", "))),
+    const QString number = Customers::numberColumn();
+    return {selectFromCustomers(QStringLiteral("%1, %2, %3")
+                                    .arg(values.join(QStringLiteral(", ")),
+                                         lengths.join(QStringLiteral(", ")), number))
+                + QStringLiteral(" order by ") + number,
             {}};
 }
 
 Statement Statements::deleteCustomerAsShown(const StoredCustomer& shown) const
 {
-    Statement statement = deleteCustomer(shown.bh);
+    Statement statement = deleteCustomer(shown.number);
     appendUnchangedGuard(statement, shown);
     return statement;
 }
 
 Statement Statements::selectCustomerKeys() const
 {
-    return {QStringLiteral("select xm, ym from khxx"), {}};
+    return {selectFromCustomers(customerColumn(CustomerField::HostName) + QStringLiteral(", ")
+                                + customerColumn(CustomerField::Domain)),
+            {}};
 }
 
-Statement Statements::selectStatisticsColumns(const CustomerFilter& filter) const
+Statement Statements::selectCustomerColumns(std::span<const CustomerField> fields,
+                                            const CustomerFilter& filter) const
 {
     // A server's dates come as the server writes them: psqlODBC puts a day that its date
     // fields cannot hold into them as another real day (a day before Christ loses its era,
-    // infinity becomes today, a year past 9999 one of year 1000), which the statistics would
-    // then count as a renewal due. The text is read as any stored date text is.
+    // infinity becomes today, a year past 9999 one of year 1000), which a reader would then
+    // take for a real day. The text is read as any stored date text is.
     const bool datesAsText = m_dialect == Dialect::PostgreSql;
+    QStringList columns{Customers::numberColumn()};
+    for (const CustomerField field : fields) {
+        const QString column = customerColumn(field);
+        columns << (datesAsText && Customers::holdsDate(field)
+                        ? QStringLiteral("cast(%1 as text) as %1").arg(column)
+                        : column);
+    }
     Statement statement;
-    statement.sql =
-        QStringLiteral("select bh, xm, fl, %1, %2, dd, cb, lr from khxx")
-            .arg(datesAsText ? QStringLiteral("cast(bz as text) as bz") : QStringLiteral("bz"),
-                 datesAsText ? QStringLiteral("cast(gmrq as text) as gmrq")
-                             : QStringLiteral("gmrq"))
-        + filter.whereClause(m_dialect, statement.binds);
+    statement.sql = selectFromCustomers(columns.join(QStringLiteral(", ")))
+                    + filter.whereClause(m_dialect, statement.binds);
     return statement;
 }
 
 Statement Statements::selectExpiries(std::span<const qint64> numbers) const
 {
     Statement statement;
-    statement.sql = QStringLiteral("select bh, gmrq from khxx where bh in (%1)")
-                        .arg(QStringList(qsizetype(numbers.size()), QStringLiteral("?"))
-                                 .join(QStringLiteral(", ")));
-    for (const qint64 bh : numbers)
-        statement.binds.append(Value::integer(bh));
+    const QString number = Customers::numberColumn();
+    statement.sql =
+        selectFromCustomers(number + QStringLiteral(", ") + customerColumn(CustomerField::Expiry))
+        + QStringLiteral(" where %1 in (%2)")
+              .arg(number, QStringList(qsizetype(numbers.size()), QStringLiteral("?"))
+                               .join(QStringLiteral(", ")));
+    for (const qint64 customer : numbers)
+        statement.binds.append(Value::integer(customer));
     return statement;
 }
 
 Statement Statements::countCustomersByExpiry(const CustomerFilter& filter) const
 {
+    const QString expiry = customerColumn(CustomerField::Expiry);
     Statement statement;
-    statement.sql = QStringLiteral("select gmrq, count(*) from khxx")
-                    + filter.whereClause(m_dialect, statement.binds)
-                    + QStringLiteral(" group by gmrq");
+    statement.sql = selectFromCustomers(expiry + QStringLiteral(", count(*)"))
+                    + filter.whereClause(m_dialect, statement.binds) + QStringLiteral(" group by ")
+                    + expiry;
     return statement;
 }
 
-Statement Statements::renewCustomer(qint64 bh, const QDate& newExpiry,
+Statement Statements::renewCustomer(qint64 number, const QDate& newExpiry,
                                     const Value& storedExpiry) const
 {
-    return {QStringLiteral("update khxx set gmrq = ? where bh = ? and gmrq = ?"),
-            {Value::day(newExpiry), Value::integer(bh), storedExpiry}};
+    const QString expiry = customerColumn(CustomerField::Expiry);
+    return {QStringLiteral("update %1 set %2 = ? where %3 and %2 = ?")
+                .arg(Customers::table(), expiry, numberIs()),
+            {Value::day(newExpiry), Value::integer(number), storedExpiry}};
 }

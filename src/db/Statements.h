@@ -1,8 +1,8 @@
 #pragma once
 
 #include "db/CustomerFilter.h"
+#include "db/Customers.h"
 #include "db/Dialect.h"
-#include "db/Records.h"
 #include "db/Statement.h"
 
 #include <span>
@@ -16,25 +16,25 @@ public:
     Statement selectCategories() const;
     Statement selectCategoriesNamed(const QString& name) const;
     Statement insertCategory(const QString& name) const;
-    Statement renameCategory(qint64 bh, const QString& newName) const;
-    Statement deleteCategory(qint64 bh) const;
+    Statement renameCategory(qint64 number, const QString& newName) const;
+    Statement deleteCategory(qint64 number) const;
 
-    // With an empty filter these are the plain "select ... from khxx".
+    // With an empty filter these are the plain "select ... from" the customer table.
     Statement countCustomers(const CustomerFilter& filter = {}) const;
     Statement selectCustomers(const CustomerFilter& filter = {}) const;
-    Statement selectCustomer(qint64 bh) const;
+    Statement selectCustomer(qint64 number) const;
     Statement insertCustomer(const CustomerRecord& customer) const;
-    // Updates the eleven fields of the customer whose number is customer.bh.
+    // Updates the eleven fields of the customer numbered customer.number.
     Statement updateCustomer(const CustomerRecord& customer) const;
     // The same update, made only while the stored row still holds every value as it was
     // opened: it changes no row when another seat changed or deleted the customer since. The
     // comparison is part of the one statement, so no other writer can come in between.
     Statement updateCustomerAsOpened(const CustomerRecord& customer,
                                      const StoredCustomer& opened) const;
-    Statement deleteCustomer(qint64 bh) const;
+    Statement deleteCustomer(qint64 number) const;
     // Every customer of another database in the order they were added, for an import: the
     // eleven fields (a field longer than `longest` characters comes as NULL, so that it never
-    // crosses over whole), then the length of each of them, then bh. An engine whose length
+    // crosses over whole), then the length of each of them, then the number. An engine whose length
     // function is not known gives 0 for the lengths: the reader measures what it gets.
     Statement selectCustomersToImport(qsizetype longest) const;
     // Deletes the customer only while the stored row still holds every value as it was shown,
@@ -43,16 +43,18 @@ public:
     Statement deleteCustomerAsShown(const StoredCustomer& shown) const;
     // The host name and domain of every customer: what an import compares its rows with.
     Statement selectCustomerKeys() const;
-    // The columns the statistics add up (bh, xm, fl, bz, gmrq, dd, cb, lr), of the customers
-    // the filter keeps.
-    Statement selectStatisticsColumns(const CustomerFilter& filter = {}) const;
-    // The number and the expiry (bh, gmrq) of each customer numbered that is still there.
+    // The number and the given fields of the customers the filter keeps: what a reader of many
+    // customers that needs only some fields asks for (Customers::Columns finds them). On a
+    // server the dates come as their text.
+    Statement selectCustomerColumns(std::span<const CustomerField> fields,
+                                    const CustomerFilter& filter = {}) const;
+    // The number and the expiry of each customer numbered that is still there.
     Statement selectExpiries(std::span<const qint64> numbers) const;
-    // Each expiry (gmrq) that customers the filter keeps have, as stored, once, with the
+    // Each expiry that customers the filter keeps have, as stored, once, with the
     // number of those customers; in no order.
     Statement countCustomersByExpiry(const CustomerFilter& filter) const;
     // Moves a customer's expiry to newExpiry, only while it is still storedExpiry.
-    Statement renewCustomer(qint64 bh, const QDate& newExpiry, const Value& storedExpiry) const;
+    Statement renewCustomer(qint64 number, const QDate& newExpiry, const Value& storedExpiry) const;
 
 private:
     Dialect m_dialect;

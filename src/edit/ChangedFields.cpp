@@ -1,7 +1,7 @@
 #include "edit/ChangedFields.h"
 
 #include "common/TextHelpers.h"
-#include "db/Records.h"
+#include "db/Customers.h"
 #include "form/MainForm.h"
 
 #include <QLabel>
@@ -21,11 +21,10 @@ QString shownText(QString text)
 
 // A stored value as the user knows it from the page and the grid; a date keeps a time of day
 // another program may have stored with it, or a change of the time alone would show no change.
-QString shownValue(const Value& value, int field)
+QString shownValue(const Value& value, CustomerField field)
 {
     const QString text = value.toDisplayText();
-    if (!text.isEmpty()
-        && (field == StoredCustomer::purchaseDateField || field == StoredCustomer::expiryDateField))
+    if (!text.isEmpty() && Customers::holdsDate(field))
         return formatDateTimeText(value.toDate());
     return shownText(text);
 }
@@ -35,30 +34,31 @@ QString shownValue(const Value& value, int field)
 QStringList ChangedFields::between(const StoredCustomer& before, const StoredCustomer& after) const
 {
     QStringList lines;
-    for (const int field : before.differingFields(after))
-        lines << line(field, shownValue(before.fields.value(field), field),
-                      shownValue(after.fields.value(field), field));
+    for (const CustomerField field : before.differingFields(after))
+        lines << line(field, shownValue(before.value(field), field),
+                      shownValue(after.value(field), field));
     return lines;
 }
 
 QStringList ChangedFields::between(const QStringList& shown, const StoredCustomer& now) const
 {
     QStringList lines;
-    for (int field = 0; field < StoredCustomer::fieldCount; ++field) {
+    for (const CustomerField field : Customers::fields()) {
         const QString stored = now.gridText(field);
-        if (shown.value(field) != stored)
-            lines << line(field, shownText(shown.value(field)), shownText(stored));
+        const QString seen = shown.value(int(field));
+        if (seen != stored)
+            lines << line(field, shownText(seen), shownText(stored));
     }
     return lines;
 }
 
-QString ChangedFields::line(int field, const QString& before, const QString& after) const
+QString ChangedFields::line(CustomerField field, const QString& before, const QString& after) const
 {
-    const QLabel* const labels[StoredCustomer::fieldCount] = {
+    const QLabel* const labels[Customers::fieldCount] = {
         m_form.标签7,  m_form.标签8,  m_form.标签21, m_form.标签22, m_form.标签19, m_form.标签10,
         m_form.标签11, m_form.标签18, m_form.标签9,  m_form.标签17, m_form.标签20};
     // Named as the page labels the box: "主机名：" without its colon.
-    QString name = labels[field]->text();
+    QString name = labels[int(field)]->text();
     if (name.endsWith(QStringLiteral("：")))
         name.chop(1);
     return QStringLiteral("%1：%2 → %3").arg(name, before, after);

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+enum class CustomerField;
 struct MainForm;
 struct StoredCustomer;
 
@@ -19,7 +20,7 @@ public:
     QStringList between(const QStringList& shown, const StoredCustomer& now) const;
 
 private:
-    QString line(int field, const QString& before, const QString& after) const;
+    QString line(CustomerField field, const QString& before, const QString& after) const;
 
     const MainForm& m_form;
 };

@@ -32,11 +32,11 @@ void CustomerDeletion::deleteViewedCustomer()
     const int row = truncateToInt(parseNumberText(tag(m_form.保存客户信息按钮).toString()));
     const auto& opened = m_customerForm.openedCustomer();
     const bool gridShowsIt =
-        !opened || truncateToInt64(parseNumberText(grid->cellText(row, 0))) == opened->bh;
+        !opened || truncateToInt64(parseNumberText(grid->cellText(row, 0))) == opened->number;
     // A customer opened from another window (the due list, the statistics) may not be in the
     // grid at all: it is then named by the page's own reading.
-    const QString hostName =
-        gridShowsIt ? grid->cellText(row, 1) : opened->fields.value(0).toDisplayText();
+    const QString hostName = gridShowsIt ? grid->cellText(row, 1)
+                                         : opened->value(CustomerField::HostName).toDisplayText();
     if (!m_dialogs.confirm(QStringLiteral("真要删除您查看的这条记录吗？-[") + hostName
                            + QStringLiteral("]")))
         return;
@@ -57,30 +57,31 @@ void CustomerDeletion::deleteCustomerAt(int row)
 void CustomerDeletion::deleteCustomerRow(int row)
 {
     const GridControl* grid = m_form.主窗口高级表格;
-    const qint64 bh = truncateToInt64(parseNumberText(grid->cellText(row, 0)));
+    const qint64 number = truncateToInt64(parseNumberText(grid->cellText(row, 0)));
     // The grid keeps only the texts it shows, not the stored values a guarded delete binds:
     // the stored row is read and held against the texts, and then deleted as read.
-    Recordset stored = m_database.query(m_database.statements().selectCustomer(bh));
+    Recordset stored = m_database.query(m_database.statements().selectCustomer(number));
     if (!stored.isOpen()) {
         m_dialogs.information(deleteFailed);
         return;
     }
     if (stored.atEnd()) {
         stored.close();
-        tellDeletedElsewhere(bh);
+        tellDeletedElsewhere(number);
         return;
     }
-    const StoredCustomer now = StoredCustomer::fromRow(stored);
+    const StoredCustomer now = Customers::stored(stored);
     stored.close();
     QStringList shown;
-    for (int field = 0; field < StoredCustomer::fieldCount; ++field)
-        shown << grid->cellText(row, field + 1);
+    // The grid shows the fields in their order after the number.
+    for (const CustomerField field : Customers::fields())
+        shown << grid->cellText(row, int(field) + 1);
     QString hostName = grid->cellText(row, 1);
     const QStringList changes = ChangedFields(m_form).between(shown, now);
     if (!changes.isEmpty()) {
         if (!deleteAsItIsNow(now, changes))
             return;
-        hostName = now.gridText(0);
+        hostName = now.gridText(CustomerField::HostName);
     }
     deleteAsShown(now, hostName);
 }
@@ -97,23 +98,23 @@ void CustomerDeletion::deleteAsShown(StoredCustomer shown, QString hostName)
         // A driver that cannot count rows (-1) leaves the guarded delete to stand on its own.
         if (*deleted != 0)
             break;
-        Recordset stored = m_database.query(m_database.statements().selectCustomer(shown.bh));
+        Recordset stored = m_database.query(m_database.statements().selectCustomer(shown.number));
         if (!stored.isOpen()) {
             m_dialogs.information(deleteFailed);
             return;
         }
         if (stored.atEnd()) {
             stored.close();
-            tellDeletedElsewhere(shown.bh);
+            tellDeletedElsewhere(shown.number);
             return;
         }
-        const StoredCustomer now = StoredCustomer::fromRow(stored);
+        const StoredCustomer now = Customers::stored(stored);
         stored.close();
         if (shown.differingFields(now).isEmpty()) {
             // Read back exactly as shown, yet the engine did not find it equal (a value that
             // does not survive the way back into a comparison): nobody changed it, and it goes
             // by its number, as the save writes such a row.
-            if (!m_database.execute(m_database.statements().deleteCustomer(shown.bh))) {
+            if (!m_database.execute(m_database.statements().deleteCustomer(shown.number))) {
                 m_dialogs.information(deleteFailed);
                 return;
             }
@@ -123,9 +124,9 @@ void CustomerDeletion::deleteAsShown(StoredCustomer shown, QString hostName)
             return;
         // The version the user was just shown goes, and nothing newer.
         shown = now;
-        hostName = now.gridText(0);
+        hostName = now.gridText(CustomerField::HostName);
     }
-    m_changes.announceCustomerDeleted(shown.bh, hostName);
+    m_changes.announceCustomerDeleted(shown.number, hostName);
 }
 
 bool CustomerDeletion::deleteAsItIsNow(const StoredCustomer& now, const QStringList& changes)
@@ -134,7 +135,7 @@ bool CustomerDeletion::deleteAsItIsNow(const StoredCustomer& now, const QStringL
         QStringLiteral("您看到这位客户（编号 %1）之后，别处修改并保存了它：\n\n%2\n\n"
                        "删除现在的客户：连同别处的修改一起删除。\n"
                        "不删除：保留这位客户，改为显示现在保存的内容。")
-            .arg(now.bh)
+            .arg(now.number)
             .arg(changes.join(QLatin1Char('\n')));
     const std::optional<int> choice =
         m_dialogs.choose(QStringLiteral("客户已在别处修改"), text,
@@ -147,9 +148,9 @@ bool CustomerDeletion::deleteAsItIsNow(const StoredCustomer& now, const QStringL
     return false;
 }
 
-void CustomerDeletion::tellDeletedElsewhere(qint64 bh)
+void CustomerDeletion::tellDeletedElsewhere(qint64 number)
 {
     m_dialogs.information(
-        QStringLiteral("这位客户（编号 %1）已在别处删除，不用再删除了！").arg(bh));
-    m_changes.announceCustomerDeletedElsewhere(bh);
+        QStringLiteral("这位客户（编号 %1）已在别处删除，不用再删除了！").arg(number));
+    m_changes.announceCustomerDeletedElsewhere(number);
 }

@@ -37,7 +37,7 @@ private:
     // Shows what another seat changed; true when the user wants the customer deleted as it is
     // now. Otherwise the views show it as it is now.
     bool deleteAsItIsNow(const StoredCustomer& now, const QStringList& changes);
-    void tellDeletedElsewhere(qint64 bh);
+    void tellDeletedElsewhere(qint64 number);
 
     MainForm& m_form;
     Database& m_database;

@@ -2,6 +2,7 @@
 
 #include "common/Dialogs.h"
 #include "common/TextHelpers.h"
+#include "db/Categories.h"
 #include "db/DataChanges.h"
 #include "db/Database.h"
 #include "edit/ChangedFields.h"
@@ -68,8 +69,9 @@ void CustomerForm::reloadSpaceTypeCombo()
     types->clear();
     // The one reader that runs to the end of its result: the list is short and uncounted.
     Recordset categories = m_database.query(m_database.statements().selectCategories());
+    const Categories::Columns columns(categories);
     for (; !categories.atEnd(); categories.next())
-        types->addItem(categories.field(QStringLiteral("fl")).toDisplayText());
+        types->addItem(Categories::record(categories, columns).name);
     categories.close();
     types->setCurrentIndex(types->count() > 0 ? 0 : -1);
 }
@@ -92,10 +94,10 @@ void CustomerForm::beginViewModifyCustomer()
     beginViewModifyCustomer(truncateToInt64(parseNumberText(grid->cellText(row, 0))), row);
 }
 
-void CustomerForm::beginViewModifyCustomer(qint64 bh, int row)
+void CustomerForm::beginViewModifyCustomer(qint64 number, int row)
 {
     reloadSpaceTypeCombo();
-    Recordset customer = m_database.query(m_database.statements().selectCustomer(bh));
+    Recordset customer = m_database.query(m_database.statements().selectCustomer(number));
     // A customer deleted meanwhile (from another seat of a shared database) is not opened:
     // an empty form would turn the next save into an update of nothing.
     if (customer.atEnd()) {
@@ -103,7 +105,7 @@ void CustomerForm::beginViewModifyCustomer(qint64 bh, int row)
         m_dialogs.readError();
         return;
     }
-    const StoredCustomer stored = StoredCustomer::fromRow(customer);
+    const StoredCustomer stored = Customers::stored(customer);
     customer.close();
     showStoredCustomer(stored);
     m_form.标签2->setText(modifyHint);
@@ -117,24 +119,24 @@ void CustomerForm::beginViewModifyCustomer(qint64 bh, int row)
 
 void CustomerForm::showStoredCustomer(const StoredCustomer& customer)
 {
-    const auto text = [&](int field) { return customer.fields.value(field).toDisplayText(); };
-    m_form.姓名编辑框->setText(text(0));
-    m_form.电话编辑框->setText(text(1));
-    m_form.QQ编辑框->setText(text(2));
-    m_form.邮箱编辑框->setText(text(3));
-    m_form.域名编辑框->setText(text(4));
-    m_form.价格编辑框->setText(text(8));
-    m_form.成本编辑框->setText(text(9));
-    m_form.利润编辑框->setText(text(10));
+    const auto text = [&](CustomerField field) { return customer.value(field).toDisplayText(); };
+    const auto day = [&](CustomerField field) { return customer.value(field).toDate().date(); };
+    m_form.姓名编辑框->setText(text(CustomerField::HostName));
+    m_form.电话编辑框->setText(text(CustomerField::Phone));
+    m_form.QQ编辑框->setText(text(CustomerField::Qq));
+    m_form.邮箱编辑框->setText(text(CustomerField::Email));
+    m_form.域名编辑框->setText(text(CustomerField::Domain));
+    m_form.价格编辑框->setText(text(CustomerField::Price));
+    m_form.成本编辑框->setText(text(CustomerField::Cost));
+    m_form.利润编辑框->setText(text(CustomerField::Profit));
     // A space type that is no longer a category leaves the first category selected.
-    const int type =
-        m_form.分类组合框->findText(text(5), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int type = m_form.分类组合框->findText(text(CustomerField::Category),
+                                                 Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (type >= 0)
         m_form.分类组合框->setCurrentIndex(type);
-    m_form.日期框1->setDate(customer.fields.value(StoredCustomer::expiryDateField).toDate().date());
-    m_form.日期框2->setDate(
-        customer.fields.value(StoredCustomer::purchaseDateField).toDate().date());
-    const QString number = QString::number(customer.bh);
+    m_form.日期框1->setDate(day(CustomerField::Expiry));
+    m_form.日期框2->setDate(day(CustomerField::PurchaseDate));
+    const QString number = QString::number(customer.number);
     m_form.id->setText(QStringLiteral("本记录编号为：【") + number + QStringLiteral("】"));
     setTag(m_form.id, number);
     m_opened = customer;
@@ -150,7 +152,7 @@ void CustomerForm::computeProfit()
 CustomerRecord CustomerForm::enteredCustomer() const
 {
     CustomerRecord customer;
-    customer.bh = truncateToInt64(parseNumberText(tag(m_form.id).toString()));
+    customer.number = truncateToInt64(parseNumberText(tag(m_form.id).toString()));
     customer.hostName = removeAllSpaces(m_form.姓名编辑框->text());
     customer.phone = m_form.电话编辑框->text();
     customer.qq = m_form.QQ编辑框->text();
@@ -158,7 +160,7 @@ CustomerRecord CustomerForm::enteredCustomer() const
     customer.domain = m_form.域名编辑框->text();
     customer.category = m_form.分类组合框->currentText();
     customer.purchaseDate = m_form.日期框2->date();
-    customer.expiryDate = m_form.日期框1->date();
+    customer.expiry = m_form.日期框1->date();
     customer.price = m_form.价格编辑框->text();
     customer.cost = m_form.成本编辑框->text();
     customer.profit = m_form.利润编辑框->text();
@@ -213,7 +215,8 @@ void CustomerForm::modifyCustomer(const CustomerRecord& customer)
         // A driver that cannot count rows (-1) leaves the guarded update to stand on its own.
         if (*changed != 0)
             break;
-        Recordset stored = m_database.query(m_database.statements().selectCustomer(m_opened->bh));
+        Recordset stored =
+            m_database.query(m_database.statements().selectCustomer(m_opened->number));
         if (!stored.isOpen()) {
             m_dialogs.information(modifyFailed);
             return;
@@ -223,7 +226,7 @@ void CustomerForm::modifyCustomer(const CustomerRecord& customer)
             offerToAddAgain(customer);
             return;
         }
-        const StoredCustomer theirs = StoredCustomer::fromRow(stored);
+        const StoredCustomer theirs = Customers::stored(stored);
         stored.close();
         if (m_opened->differingFields(theirs).isEmpty()) {
             // The row reads back exactly as opened, yet the engine did not find it equal: a
@@ -253,7 +256,7 @@ bool CustomerForm::keepMineOver(const StoredCustomer& theirs)
         QStringLiteral("您打开这位客户（编号 %1）之后，别处修改并保存了它：\n\n%2\n\n"
                        "保留我的修改：用本页的内容覆盖别处的修改。\n"
                        "采用对方的修改：放弃本页的修改，页面改为显示现在保存的内容。")
-            .arg(theirs.bh)
+            .arg(theirs.number)
             .arg(lines.join(QLatin1Char('\n')));
     const std::optional<int> choice =
         m_dialogs.choose(QStringLiteral("客户已在别处修改"), text,
@@ -270,7 +273,7 @@ void CustomerForm::offerToAddAgain(const CustomerRecord& customer)
         QStringLiteral("您打开这位客户（编号 %1）之后，别处删除了它，本页的修改没有保存。\n\n"
                        "重新添加为新客户：把本页的内容作为一位新客户添加，编号由系统重新生成。\n"
                        "放弃修改：不保存本页的内容，返回主界面。")
-            .arg(m_opened->bh);
+            .arg(m_opened->number);
     const std::optional<int> choice =
         m_dialogs.choose(QStringLiteral("客户已在别处删除"), text,
                          {QStringLiteral("重新添加为新客户"), QStringLiteral("放弃修改")});
@@ -281,7 +284,7 @@ void CustomerForm::offerToAddAgain(const CustomerRecord& customer)
     if (choice != 0)
         return;
     CustomerRecord added = customer;
-    added.bh = 0;
+    added.number = 0;
     if (!m_database.execute(m_database.statements().insertCustomer(added))) {
         m_dialogs.information(QStringLiteral("添加错误！"));
         return;
@@ -309,12 +312,12 @@ void CustomerForm::returnToMainPage()
 
 void CustomerForm::showChangedElsewhere(const StoredCustomer& now)
 {
-    if (inModifyMode() && truncateToInt64(parseNumberText(tag(m_form.id).toString())) == now.bh)
+    if (inModifyMode() && truncateToInt64(parseNumberText(tag(m_form.id).toString())) == now.number)
         showStoredCustomer(now);
 }
 
-void CustomerForm::leaveDeletedCustomer(qint64 bh)
+void CustomerForm::leaveDeletedCustomer(qint64 number)
 {
-    if (inModifyMode() && truncateToInt64(parseNumberText(tag(m_form.id).toString())) == bh)
+    if (inModifyMode() && truncateToInt64(parseNumberText(tag(m_form.id).toString())) == number)
         returnToMainPage();
 }

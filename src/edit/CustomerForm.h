@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/Records.h"
+#include "db/Customers.h"
 
 #include <QObject>
 
@@ -35,9 +35,9 @@ public:
     // Opens the customer of the grid's cursor row. When that customer cannot be read (or no
     // longer exists) the user is told and the page stays as it was.
     void beginViewModifyCustomer();
-    // Opens the customer numbered bh, chosen in another window; gridRow is where the customer
+    // Opens the customer numbered `number`, chosen in another window; gridRow is where the customer
     // grid shows it, -1 when it does not.
-    void beginViewModifyCustomer(qint64 bh, int gridRow);
+    void beginViewModifyCustomer(qint64 number, int gridRow);
     // The customer open for modifying as it was read; nullopt outside modify mode.
     const std::optional<StoredCustomer>& openedCustomer() const { return m_opened; }
     void saveCustomer();
@@ -51,7 +51,7 @@ public:
     // view, the page shows it and takes it as the version opened.
     void showChangedElsewhere(const StoredCustomer& now);
     // A customer was deleted: when it is the one on view, the page goes back to the main page.
-    void leaveDeletedCustomer(qint64 bh);
+    void leaveDeletedCustomer(qint64 number);
 
 private:
     // Puts a stored customer into the page's fields and keeps its row as the one opened.

@@ -2,7 +2,7 @@
 
 #include "common/TextHelpers.h"
 #include "db/CustomerRenewal.h"
-#include "db/Records.h"
+#include "db/Customers.h"
 #include "form/MainForm.h"
 #include "form/Tags.h"
 #include "os/Clock.h"

@@ -216,9 +216,9 @@ void DueListWindow::showCustomers()
     m_grid->setRowCount(std::max<qsizetype>(minimumRows, m_customers.size() + 1));
     for (int row = 1; row <= m_customers.size(); ++row) {
         const CustomerRecord& c = m_customers[row - 1];
-        const QString cells[] = {QString::number(c.bh),
-                                 QString::number(today.daysTo(c.expiryDate)),
-                                 formatDateText(c.expiryDate),
+        const QString cells[] = {QString::number(c.number),
+                                 QString::number(today.daysTo(c.expiry)),
+                                 formatDateText(c.expiry),
                                  c.hostName,
                                  c.domain,
                                  c.phone,
@@ -326,7 +326,7 @@ void DueListWindow::openSelectedCustomer()
     const QList<CustomerRecord> chosen = selectedCustomers();
     if (chosen.size() != 1)
         return;
-    Q_EMIT openCustomerRequested(chosen.first().bh);
+    Q_EMIT openCustomerRequested(chosen.first().number);
 }
 
 void DueListWindow::copyContactLine()
@@ -337,7 +337,7 @@ void DueListWindow::copyContactLine()
     const CustomerRecord& c = chosen.first();
     const QString line =
         QStringLiteral("%1  手机：%2  QQ/旺旺：%3  邮箱：%4  域名：%5  到期时间：%6")
-            .arg(c.hostName, c.phone, c.qq, c.email, c.domain, formatDateText(c.expiryDate));
+            .arg(c.hostName, c.phone, c.qq, c.email, c.domain, formatDateText(c.expiry));
     QApplication::clipboard()->setText(line);
     // The clipboard shows nothing of itself: the user learns here that the click did its work
     // and what a paste will bring.

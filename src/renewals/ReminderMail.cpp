@@ -1,7 +1,7 @@
 #include "renewals/ReminderMail.h"
 
 #include "common/TextHelpers.h"
-#include "db/Records.h"
+#include "db/Customers.h"
 #include "os/RenewalSettings.h"
 
 #include <QRegularExpression>
@@ -56,7 +56,7 @@ QString ReminderMail::filledIn(const QString& mailTemplate, const CustomerRecord
     QString text = mailTemplate;
     text.replace(QStringLiteral("{主机名}"), customer.hostName);
     text.replace(QStringLiteral("{域名}"), customer.domain);
-    text.replace(QStringLiteral("{到期时间}"), formatDateText(customer.expiryDate));
+    text.replace(QStringLiteral("{到期时间}"), formatDateText(customer.expiry));
     text.replace(QStringLiteral("{价格}"), customer.price);
     return text;
 }

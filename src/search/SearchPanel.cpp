@@ -22,10 +22,10 @@
 namespace {
 
 // The columns of 查找组合框, item by item.
-const CustomerFilter::Field searchFields[] = {CustomerFilter::Field::Bh, CustomerFilter::Field::Xm,
-                                              CustomerFilter::Field::Dh, CustomerFilter::Field::Qq,
-                                              CustomerFilter::Field::Yx, CustomerFilter::Field::Ym,
-                                              CustomerFilter::Field::Dd};
+const CustomerFilter::Field searchFields[] = {
+    CustomerFilter::Field::Number, CustomerFilter::Field::HostName, CustomerFilter::Field::Phone,
+    CustomerFilter::Field::Qq,     CustomerFilter::Field::Email,    CustomerFilter::Field::Domain,
+    CustomerFilter::Field::Price};
 
 constexpr int containsMatch = 1; // item "≈" of 模糊组合框
 

@@ -2,6 +2,7 @@
 
 #include "common/Dialogs.h"
 #include "common/TextHelpers.h"
+#include "db/Categories.h"
 #include "db/DataChanges.h"
 #include "db/Database.h"
 #include "form/MainForm.h"
@@ -62,8 +63,9 @@ void CategoryManager::reloadCategoryGrid()
                 grid->setRowCount(int(count + 1));
         },
         [&](const Recordset& row, qint64 index) {
-            grid->setCellText(int(index) + 1, 0, row.field(QStringLiteral("bh")).toDisplayText());
-            grid->setCellText(int(index) + 1, 1, row.field(QStringLiteral("fl")).toDisplayText());
+            const CategoryRecord category = Categories::record(row);
+            grid->setCellText(int(index) + 1, 0, QString::number(category.number));
+            grid->setCellText(int(index) + 1, 1, category.name);
             shown = index + 1;
         });
     grid->setCentered(0, int(shown), 0, 1);
@@ -94,7 +96,7 @@ std::optional<bool> CategoryManager::categoryExists(const QString& name)
         m_dialogs.readError();
         return std::nullopt;
     }
-    return !rows.field(QStringLiteral("fl")).toDisplayText().isEmpty();
+    return !Categories::record(rows).name.isEmpty();
 }
 
 void CategoryManager::addCategory()
@@ -117,9 +119,9 @@ void CategoryManager::addCategory()
     }
     reloadCategoryGrid();
     Recordset added = m_database.query(m_database.statements().selectCategoriesNamed(*name));
-    const qint64 bh = added.field(QStringLiteral("bh")).toCount();
+    const qint64 number = Categories::record(added).number;
     added.close();
-    m_changes.announceCategoryAdded(bh, *name);
+    m_changes.announceCategoryAdded(number, *name);
 }
 
 std::optional<int> CategoryManager::selectedCategoryRow(const QString& nothingSelected)
@@ -148,15 +150,27 @@ bool CategoryManager::categoryInUse(const QString& name, const QString& refusal)
     return false;
 }
 
+std::optional<CategoryManager::Chosen>
+CategoryManager::chooseUnusedCategory(const QString& nothingSelected, const QString& inUse)
+{
+    const std::optional<int> row = selectedCategoryRow(nothingSelected);
+    if (!row)
+        return std::nullopt;
+    const GridControl* grid = m_form.分类设置高级表格;
+    const Chosen chosen{*row, grid->cellText(*row, 0).toLongLong(), grid->cellText(*row, 1)};
+    if (categoryInUse(chosen.name, inUse))
+        return std::nullopt;
+    return chosen;
+}
+
 void CategoryManager::renameCategory()
 {
-    const std::optional<int> row = selectedCategoryRow(QStringLiteral("请选择您要修改的项目！"));
-    if (!row)
+    const std::optional<Chosen> chosen =
+        chooseUnusedCategory(QStringLiteral("请选择您要修改的项目！"),
+                             QStringLiteral("该类别已存在客户信息，不可修改！"));
+    if (!chosen)
         return;
-    GridControl* grid = m_form.分类设置高级表格;
-    const QString oldName = grid->cellText(*row, 1);
-    if (categoryInUse(oldName, QStringLiteral("该类别已存在客户信息，不可修改！")))
-        return;
+    const QString& oldName = chosen->name;
     const std::optional<QString> newName =
         askName(QStringLiteral("修改类别"),
                 QStringLiteral("请输入您要修改成的类别名称，不要输入已有类别呀！哈～"), oldName);
@@ -169,39 +183,37 @@ void CategoryManager::renameCategory()
         m_dialogs.error(QStringLiteral("已存在该类别，请重新输入类别名称！"));
         return;
     }
-    const qint64 bh = grid->cellText(*row, 0).toLongLong();
-    if (!m_database.execute(m_database.statements().renameCategory(bh, *newName))) {
+    if (!m_database.execute(m_database.statements().renameCategory(chosen->number, *newName))) {
         m_dialogs.error(QStringLiteral("修改类别失败：数据库没有保存新名称，请重新操作！"));
         return;
     }
-    grid->setCellText(*row, 1, *newName);
-    m_changes.announceCategoryRenamed(bh, oldName, *newName);
+    m_form.分类设置高级表格->setCellText(chosen->row, 1, *newName);
+    m_changes.announceCategoryRenamed(chosen->number, oldName, *newName);
 }
 
 void CategoryManager::deleteCategory()
 {
-    const std::optional<int> row = selectedCategoryRow(QStringLiteral("请选择您要删除的项目！"));
-    if (!row)
+    const std::optional<Chosen> chosen =
+        chooseUnusedCategory(QStringLiteral("请选择您要删除的项目！"),
+                             QStringLiteral("该类别已存在客户信息，不可删除！"));
+    if (!chosen)
         return;
-    GridControl* grid = m_form.分类设置高级表格;
-    const QString name = grid->cellText(*row, 1);
-    if (categoryInUse(name, QStringLiteral("该类别已存在客户信息，不可删除！")))
+    if (!m_dialogs.confirm(QStringLiteral("真要删除这条记录吗？-[") + chosen->name
+                           + QLatin1Char(']')))
         return;
-    if (!m_dialogs.confirm(QStringLiteral("真要删除这条记录吗？-[") + name + QLatin1Char(']')))
-        return;
-    const qint64 bh = grid->cellText(*row, 0).toLongLong();
-    if (!m_database.execute(m_database.statements().deleteCategory(bh))) {
+    if (!m_database.execute(m_database.statements().deleteCategory(chosen->number))) {
         m_dialogs.error(QStringLiteral("删除类别失败：数据库没有删除它，请重新操作！"));
         return;
     }
-    grid->deleteRow(*row);
+    GridControl* grid = m_form.分类设置高级表格;
+    grid->deleteRow(chosen->row);
     if (grid->rowCount() < designRows)
         grid->setRowCount(designRows);
     if (grid->columnWidth(1) == nameWidthBesideScrollBar && grid->rowCount() == designRows)
         grid->setColumnWidth(1, nameWidth);
     showCategoryCount(m_database.count(m_database.statements().countCategories()).value_or(0));
     grid->setCursorRow(grid->cursorRow());
-    m_changes.announceCategoryDeleted(bh);
+    m_changes.announceCategoryDeleted(chosen->number);
 }
 
 void CategoryManager::onCategoryGridMouseUp() { m_form.分类设置高级表格->keepLastSelectedRow(); }

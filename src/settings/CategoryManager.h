@@ -30,6 +30,15 @@ private:
     std::optional<int> selectedCategoryRow(const QString& nothingSelected);
     // True when customers still carry the name; a failed count is reported and counts as used.
     bool categoryInUse(const QString& name, const QString& refusal);
+    // The selected category, which no customer carries: what renaming and deleting start from.
+    // nullopt (after telling the user why) when none is selected or it is in use.
+    struct Chosen {
+        int row = 0;
+        qint64 number = 0;
+        QString name;
+    };
+    std::optional<Chosen> chooseUnusedCategory(const QString& nothingSelected,
+                                               const QString& inUse);
     // Whether a category of this name exists; nullopt when it cannot be read (reported).
     std::optional<bool> categoryExists(const QString& name);
     // The entered name without any space; nullopt when cancelled or empty (reported).

@@ -161,7 +161,7 @@ void StatisticsTables::showStatistics(const CustomerStatistics& statistics)
 
     rows.clear();
     for (const UnreadableCustomer& customer : statistics.unreadable)
-        rows << QStringList{QString::number(customer.bh), customer.hostName,
+        rows << QStringList{QString::number(customer.number), customer.hostName,
                             unreadableFields(customer.fields)};
     fillRows(m_grids[Unreadable], rows);
 }

@@ -2,6 +2,7 @@
 
 #include "common/Dialogs.h"
 #include "common/TextHelpers.h"
+#include "db/Categories.h"
 #include "db/Database.h"
 #include "db/statistics/CustomerStatistics.h"
 #include "form/MainForm.h"
@@ -143,8 +144,9 @@ bool StatisticsWindow::reloadScopes()
         return false;
     }
     QStringList names;
+    const Categories::Columns columns(categories);
     for (; !categories.atEnd(); categories.next())
-        names << categories.field(QStringLiteral("fl")).toDisplayText();
+        names << Categories::record(categories, columns).name;
     categories.close();
 
     // The space type looked at last stays chosen while it still exists.

@@ -305,7 +305,7 @@ void ImportWindow::fillMappingTable()
         auto* combo = new QComboBox(m_mappingTable);
         combo->setObjectName(QStringLiteral("导入对应组合框%1").arg(column + 1));
         combo->addItem(ImportMapping::fieldTitle(ImportMapping::none), ImportMapping::none);
-        for (int field = 0; field < StoredCustomer::fieldCount; ++field)
+        for (int field = 0; field < Customers::fieldCount; ++field)
             combo->addItem(ImportMapping::fieldTitle(field), field);
         combo->setCurrentIndex(combo->findData(m_mapping.field(column)));
         connect(combo, &QComboBox::activated, this,

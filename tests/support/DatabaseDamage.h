@@ -2,8 +2,8 @@
 
 #include "FileBytes.h"
 
+#include "db/Customers.h"
 #include "db/Database.h"
-#include "db/Records.h"
 #include "os/Configuration.h"
 
 #include <QDir>
@@ -24,7 +24,7 @@ inline bool makeFilledDatabase(const Configuration& configuration, const QString
         customer.hostName = QStringLiteral("host%1").arg(i);
         customer.category = QStringLiteral("虚拟主机");
         customer.domain = QString(200, QLatin1Char('a' + i % 26));
-        customer.purchaseDate = customer.expiryDate = QDate(2013, 4, 7);
+        customer.purchaseDate = customer.expiry = QDate(2013, 4, 7);
         customer.price = customer.cost = customer.profit = QStringLiteral("1");
         if (!db.execute(db.statements().insertCustomer(customer)))
             return false;

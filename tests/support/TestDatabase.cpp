@@ -1,6 +1,6 @@
 #include "TestDatabase.h"
 
-#include "db/Records.h"
+#include "db/Customers.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -82,7 +82,7 @@ bool TestDatabase::addNumberedCustomers(int count)
             record.hostName = QStringLiteral("客户%1").arg(i);
             record.category = QStringLiteral("虚拟主机");
             record.domain = QStringLiteral("host%1.example").arg(i);
-            record.purchaseDate = record.expiryDate = QDate(2013, 4, 7);
+            record.purchaseDate = record.expiry = QDate(2013, 4, 7);
             record.price = record.cost = record.profit = QStringLiteral("1");
             if (!m_database.execute(m_database.statements().insertCustomer(record)))
                 return false;

@@ -62,7 +62,7 @@ CustomerRecord WindowFixture::customer(const QString& hostName, const QString& c
     c.domain = QStringLiteral("www.example.cn");
     c.category = category;
     c.purchaseDate = QDate(2013, 4, 7);
-    c.expiryDate = expiry;
+    c.expiry = expiry;
     c.price = QStringLiteral("12.50");
     c.cost = QStringLiteral("10");
     c.profit = QStringLiteral("2.5");

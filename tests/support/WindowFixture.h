@@ -8,8 +8,8 @@
 
 #include "os/Clock.h"
 
+#include "db/Customers.h"
 #include "db/Database.h"
-#include "db/Records.h"
 #include "shell/MainWindow.h"
 
 #include <QTemporaryDir>

@@ -1,10 +1,8 @@
 #include "db/migration/LocalMigration.h"
 
 #include "db/Database.h"
-#include "db/migration/CopyCheck.h"
-#include "db/migration/NumberSequences.h"
+#include "db/migration/MigrationCopy.h"
 #include "db/migration/ServerConnection.h"
-#include "db/migration/TableCopy.h"
 #include "os/Configuration.h"
 
 #include <QDir>
@@ -97,37 +95,22 @@ MigrationResult LocalMigration::migrate(const QString& connectionString,
         return failure(QStringLiteral("无法在程序目录中建立新的数据库文件：%1")
                            .arg(QDir::toNativeSeparators(programFolder)));
 
-    TableCopy copy(source, target);
-    CopyCheck check(source, target);
-    QString failed;
-    const bool committed = target.inTransaction([&] {
-        if (!copy.copy(0, total, progress)) {
-            failed = copy.error();
-            return false;
-        }
-        if (!numberSequences::carryOver(source, target, copy.highestNumbers())) {
-            failed = QStringLiteral("无法设置新数据库的编号。");
-            return false;
-        }
-        if (!check.matches(total / 2, total, progress)) {
-            failed = check.difference();
-            return false;
-        }
-        return true;
-    });
+    const MigrationCopy copied = MigrationCopy::run(source, target, total, progress,
+                                                    QStringLiteral("无法设置新数据库的编号。"));
     target.close();
 
     MigrationResult result;
     result.customers = customers;
     result.categories = categories;
-    if (copy.cancelled() || check.cancelled()) {
+    if (copied.cancelled) {
         result.cancelled = true;
         result.message = QStringLiteral("迁回已取消，本地数据库文件没有改变。");
         return result;
     }
-    if (!committed) {
-        result.message = (failed.isEmpty() ? QStringLiteral("无法保存新的数据库文件。") : failed)
-                         + QStringLiteral("迁回没有完成，本地数据库文件没有改变。");
+    if (!copied.committed) {
+        result.message =
+            (copied.failure.isEmpty() ? QStringLiteral("无法保存新的数据库文件。") : copied.failure)
+            + QStringLiteral("迁回没有完成，本地数据库文件没有改变。");
         return result;
     }
 

@@ -1,35 +1,47 @@
 #include "db/migration/MigratedTables.h"
 
+#include "db/Categories.h"
+#include "db/Customers.h"
 #include "db/Recordset.h"
 
+// Both tables are numbered in their first column.
 QString MigratedTable::selectAll() const
 {
-    return QStringLiteral("select %1 from %2 order by bh")
-        .arg(columns.join(QStringLiteral(", ")), name);
+    return QStringLiteral("select %1 from %2 order by %3")
+        .arg(columns.join(QStringLiteral(", ")), name, columns.first());
 }
 
 QString MigratedTable::selectOne() const
 {
-    return QStringLiteral("select %1 from %2 where bh = ?")
-        .arg(columns.join(QStringLiteral(", ")), name);
+    return QStringLiteral("select %1 from %2 where %3 = ?")
+        .arg(columns.join(QStringLiteral(", ")), name, columns.first());
 }
+
+namespace {
+
+// The customer table as its mapper names it: the number, then every field in order.
+MigratedTable customerTable()
+{
+    MigratedTable table{Customers::table(), {Customers::numberColumn()}, {false}, {}};
+    table.labels << QStringLiteral("编号");
+    for (const CustomerField field : Customers::fields()) {
+        table.columns << Customers::column(field);
+        table.holdsDay << Customers::holdsDate(field);
+        table.labels << Customers::title(field);
+    }
+    return table;
+}
+
+} // namespace
 
 const QList<MigratedTable>& migratedTables()
 {
     static const QList<MigratedTable> tables = {
-        {QStringLiteral("lb"),
-         {QStringLiteral("bh"), QStringLiteral("fl")},
+        {Categories::table(),
+         {Categories::numberColumn(), Categories::nameColumn()},
          {false, false},
          {QStringLiteral("编号"), QStringLiteral("空间类型")}},
-        {QStringLiteral("khxx"),
-         {QStringLiteral("bh"), QStringLiteral("xm"), QStringLiteral("dh"), QStringLiteral("qq"),
-          QStringLiteral("yx"), QStringLiteral("ym"), QStringLiteral("fl"), QStringLiteral("bz"),
-          QStringLiteral("gmrq"), QStringLiteral("dd"), QStringLiteral("cb"), QStringLiteral("lr")},
-         {false, false, false, false, false, false, false, true, true, false, false, false},
-         {QStringLiteral("编号"), QStringLiteral("主机名"), QStringLiteral("手机"),
-          QStringLiteral("QQ/旺旺"), QStringLiteral("邮箱"), QStringLiteral("域名"),
-          QStringLiteral("空间类型"), QStringLiteral("购买时间"), QStringLiteral("到期时间"),
-          QStringLiteral("价格"), QStringLiteral("成本"), QStringLiteral("利润")}},
+        customerTable(),
     };
     return tables;
 }

@@ -12,16 +12,16 @@
 // there.
 struct MigratedTable {
     QString name;
-    // bh first, then the columns in the table's order.
+    // The number first, then the columns in the table's order.
     QStringList columns;
     // The columns, by position, that hold days; the others hold texts.
     QList<bool> holdsDay;
     // How the user knows each column, for a message.
     QStringList labels;
 
-    // "select <columns> from <name> order by bh".
+    // "select <columns> from <name> order by <number>".
     QString selectAll() const;
-    // The same columns of the one row whose bh is bound.
+    // The same columns of the one row whose number is bound.
     QString selectOne() const;
 };
 

@@ -1,11 +1,9 @@
 #include "db/migration/ServerMigration.h"
 
 #include "db/Database.h"
-#include "db/migration/CopyCheck.h"
-#include "db/migration/NumberSequences.h"
+#include "db/migration/MigrationCopy.h"
 #include "db/migration/ServerConnection.h"
 #include "db/migration/ServerSchema.h"
-#include "db/migration/TableCopy.h"
 
 namespace {
 
@@ -92,40 +90,26 @@ MigrationResult ServerMigration::migrate(Database& source, const QString& connec
     // Every row is written once and read back once.
     const qint64 total = 2 * (*categories + *customers);
 
-    TableCopy copy(source, target.database);
-    CopyCheck check(source, target.database);
-    QString failed;
-    const bool committed = target.database.inTransaction([&] {
-        if (!makeMissingTables(target.database, target.missingTables)) {
-            failed = QStringLiteral("无法在目标数据库中建立数据表，请确认该用户有建表的权限。");
+    const MigrationCopy copied = MigrationCopy::run(
+        source, target.database, total, progress, QStringLiteral("无法设置目标数据库的编号序列。"),
+        [&](QString& failure) {
+            if (makeMissingTables(target.database, target.missingTables))
+                return true;
+            failure = QStringLiteral("无法在目标数据库中建立数据表，请确认该用户有建表的权限。");
             return false;
-        }
-        if (!copy.copy(0, total, progress)) {
-            failed = copy.error();
-            return false;
-        }
-        if (!numberSequences::carryOver(source, target.database, copy.highestNumbers())) {
-            failed = QStringLiteral("无法设置目标数据库的编号序列。");
-            return false;
-        }
-        if (!check.matches(total / 2, total, progress)) {
-            failed = check.difference();
-            return false;
-        }
-        return true;
-    });
+        });
 
     MigrationResult result;
     result.categories = *categories;
     result.customers = *customers;
-    if (copy.cancelled() || check.cancelled()) {
+    if (copied.cancelled) {
         result.cancelled = true;
         result.message = QStringLiteral("迁移已取消，共享数据库保持原样。");
         return result;
     }
-    if (!committed) {
+    if (!copied.committed) {
         result.message =
-            (failed.isEmpty() ? QStringLiteral("无法保存到目标数据库。") : failed)
+            (copied.failure.isEmpty() ? QStringLiteral("无法保存到目标数据库。") : copied.failure)
             + QStringLiteral("迁移没有完成，共享数据库保持原样，本地数据库也没有改变。");
         return result;
     }
@@ -134,7 +118,7 @@ MigrationResult ServerMigration::migrate(Database& source, const QString& connec
                                     "核对无误。本地数据库没有改变。")
                          .arg(*customers)
                          .arg(*categories);
-    const QStringList& unreadable = copy.unreadableDays();
+    const QStringList& unreadable = copied.unreadableDays;
     if (!unreadable.isEmpty())
         result.message += QStringLiteral("\n\n其中 %1 个日期本地无法识别，在共享数据库中为空：\n%2")
                               .arg(unreadable.size())

@@ -49,32 +49,18 @@ std::optional<QList<CustomerRecord>> DueList::read(Database& database, const Day
     Recordset rows = database.query(database.statements().selectCustomers(filterFor(days)));
     if (!rows.isOpen())
         return std::nullopt;
-    const auto position = [&](const char* column) { return rows.position(QLatin1String(column)); };
-    const int bh = position("bh"), xm = position("xm"), dh = position("dh"), qq = position("qq"),
-              yx = position("yx"), ym = position("ym"), fl = position("fl"),
-              gmrq = position("gmrq"), dd = position("dd");
+    const Customers::Columns columns(rows);
     QList<CustomerRecord> customers;
     for (; !rows.atEnd(); rows.next()) {
-        const QDate expiry = rows.day(gmrq);
-        if (!holds(days, expiry))
-            continue;
-        CustomerRecord customer;
-        customer.bh = rows.field(bh).toCount();
-        customer.hostName = rows.field(xm).toDisplayText();
-        customer.phone = rows.field(dh).toDisplayText();
-        customer.qq = rows.field(qq).toDisplayText();
-        customer.email = rows.field(yx).toDisplayText();
-        customer.domain = rows.field(ym).toDisplayText();
-        customer.category = rows.field(fl).toDisplayText();
-        customer.expiryDate = expiry;
-        customer.price = rows.field(dd).toDisplayText();
-        customers.append(customer);
+        CustomerRecord customer = Customers::record(rows, columns);
+        if (holds(days, customer.expiry))
+            customers.append(std::move(customer));
     }
     // The engine sorts the stored texts; a day written another way than the program writes
     // it ("2026-12-5") belongs where its day is.
     std::sort(customers.begin(), customers.end(),
               [](const CustomerRecord& a, const CustomerRecord& b) {
-                  return std::tie(a.expiryDate, a.bh) < std::tie(b.expiryDate, b.bh);
+                  return std::tie(a.expiry, a.number) < std::tie(b.expiry, b.number);
               });
     return customers;
 }

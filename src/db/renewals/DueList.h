@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/CustomerFilter.h"
-#include "db/Records.h"
+#include "db/Customers.h"
 
 #include <QDate>
 #include <QList>

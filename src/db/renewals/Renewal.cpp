@@ -41,7 +41,7 @@ readStoredExpiries(Database& database, const QList<CustomerRecord>& customers)
 {
     QList<qint64> numbers;
     for (const CustomerRecord& customer : customers)
-        numbers.append(customer.bh);
+        numbers.append(customer.number);
     QHash<qint64, StoredExpiry> expiries;
     for (qsizetype first = 0; first < numbers.size(); first += guardReadCustomers) {
         const auto chunk = std::span<const qint64>(numbers).subspan(
@@ -49,11 +49,11 @@ readStoredExpiries(Database& database, const QList<CustomerRecord>& customers)
         Recordset stored = database.query(database.statements().selectExpiries(chunk));
         if (!stored.isOpen())
             return std::nullopt;
-        const int bh = stored.position(QStringLiteral("bh"));
-        const int expiry = stored.position(QStringLiteral("gmrq"));
+        const Customers::Columns columns(stored);
+        const int expiry = columns.of(CustomerField::Expiry);
         for (; !stored.atEnd(); stored.next()) {
-            expiries.insert(stored.field(bh).toCount(),
-                            {stored.field(expiry).toDate().date(), stored.storedValue(expiry)});
+            expiries.insert(stored.field(columns.number()).toCount(),
+                            {stored.day(expiry), stored.storedValue(expiry)});
         }
     }
     return expiries;
@@ -67,11 +67,12 @@ bool renewOne(Database& database, const RenewalTerm& term,
         renewal.outcome = CustomerRenewal::Outcome::Unreadable;
         return true;
     }
-    const auto stored = expiries.constFind(renewal.bh);
+    const auto stored = expiries.constFind(renewal.number);
     if (stored == expiries.cend()) {
         // Missing from the answer: deleted at another seat, unless the read broke off, which
         // only a read of this customer alone tells apart.
-        const Recordset alone = database.query(database.statements().selectCustomer(renewal.bh));
+        const Recordset alone =
+            database.query(database.statements().selectCustomer(renewal.number));
         if (!alone.isOpen() || !alone.atEnd())
             return false;
         renewal.outcome = CustomerRenewal::Outcome::Deleted;
@@ -84,7 +85,7 @@ bool renewOne(Database& database, const RenewalTerm& term,
     }
     renewal.newExpiry = term.extend(renewal.oldExpiry);
     const std::optional<qint64> changed = database.executeCounted(
-        database.statements().renewCustomer(renewal.bh, renewal.newExpiry, stored->stored));
+        database.statements().renewCustomer(renewal.number, renewal.newExpiry, stored->stored));
     if (!changed)
         return false;
     renewal.outcome = *changed == 0 ? CustomerRenewal::Outcome::ChangedElsewhere
@@ -106,9 +107,9 @@ Renewal::renew(Database& database, const QList<CustomerRecord>& customers, const
             return false;
         for (const CustomerRecord& customer : customers) {
             CustomerRenewal renewal;
-            renewal.bh = customer.bh;
+            renewal.number = customer.number;
             renewal.hostName = customer.hostName;
-            renewal.oldExpiry = customer.expiryDate;
+            renewal.oldExpiry = customer.expiry;
             if (!renewOne(database, term, *expiries, renewal))
                 return false;
             renewals.append(renewal);

@@ -1,6 +1,7 @@
 #include "db/statistics/CustomerStatistics.h"
 
 #include "common/TextHelpers.h"
+#include "db/Customers.h"
 #include "db/Database.h"
 #include "db/ExpiryStatus.h"
 
@@ -12,8 +13,11 @@
 
 namespace {
 
-// Positions in the statement's column list.
-enum Column { Bh = 1, Xm, Fl, Bz, Gmrq, Dd, Cb, Lr };
+// The fields the statistics add up, beside each customer's number.
+constexpr CustomerField countedFields[] = {CustomerField::HostName,     CustomerField::Category,
+                                           CustomerField::PurchaseDate, CustomerField::Expiry,
+                                           CustomerField::Price,        CustomerField::Cost,
+                                           CustomerField::Profit};
 
 constexpr int dueMonthCount = 12;
 
@@ -29,11 +33,11 @@ std::optional<double> amountOf(const Recordset& row, int column)
     return amountOfText(textOf(row, column));
 }
 
-QByteArray spaceTypeOf(const Recordset& row)
+QByteArray spaceTypeOf(const Recordset& row, int column)
 {
-    if (const std::optional<QByteArrayView> utf8 = row.storedUtf8(Fl))
+    if (const std::optional<QByteArrayView> utf8 = row.storedUtf8(column))
         return utf8->toByteArray();
-    return row.field(Fl).toDisplayText().toUtf8();
+    return row.field(column).toDisplayText().toUtf8();
 }
 
 void addTo(StatisticsLine& line, double price, double cost, double profit)
@@ -46,12 +50,21 @@ void addTo(StatisticsLine& line, double price, double cost, double profit)
 
 } // namespace
 
+Statement CustomerStatistics::statement(const Statements& statements, const CustomerFilter& filter)
+{
+    return statements.selectCustomerColumns(countedFields, filter);
+}
+
 std::optional<CustomerStatistics>
 CustomerStatistics::read(Database& database, const CustomerFilter& filter, const QDate& today)
 {
-    Recordset rows = database.query(database.statements().selectStatisticsColumns(filter));
+    Recordset rows = database.query(statement(database.statements(), filter));
     if (!rows.isOpen())
         return std::nullopt;
+    const Customers::Columns columns(rows);
+    const int pricePosition = columns.of(CustomerField::Price);
+    const int costPosition = columns.of(CustomerField::Cost);
+    const int profitPosition = columns.of(CustomerField::Profit);
 
     CustomerStatistics statistics;
     QHash<QByteArray, StatisticsLine> spaceTypes;
@@ -63,9 +76,9 @@ CustomerStatistics::read(Database& database, const CustomerFilter& filter, const
 
     for (; !rows.atEnd(); rows.next()) {
         int unreadable = 0;
-        const std::optional<double> price = amountOf(rows, Dd);
-        const std::optional<double> cost = amountOf(rows, Cb);
-        const std::optional<double> profit = amountOf(rows, Lr);
+        const std::optional<double> price = amountOf(rows, pricePosition);
+        const std::optional<double> cost = amountOf(rows, costPosition);
+        const std::optional<double> profit = amountOf(rows, profitPosition);
         if (!price)
             unreadable |= UnreadableCustomer::Price;
         if (!cost)
@@ -77,10 +90,11 @@ CustomerStatistics::read(Database& database, const CustomerFilter& filter, const
         const double profitValue = profit.value_or(0);
 
         addTo(statistics.total, priceValue, costValue, profitValue);
-        addTo(spaceTypes[spaceTypeOf(rows)], priceValue, costValue, profitValue);
+        addTo(spaceTypes[spaceTypeOf(rows, columns.of(CustomerField::Category))], priceValue,
+              costValue, profitValue);
 
         // The day as the grid shows it; year 100 when the program cannot read it.
-        const QDate purchase = rows.day(Bz);
+        const QDate purchase = rows.day(columns.of(CustomerField::PurchaseDate));
         if (ExpiryStatus::isReadable(purchase)) {
             addTo(years[purchase.year()], priceValue, costValue, profitValue);
             addTo(months[purchase.year() * 12 + purchase.month() - 1], priceValue, costValue,
@@ -89,7 +103,7 @@ CustomerStatistics::read(Database& database, const CustomerFilter& filter, const
             unreadable |= UnreadableCustomer::PurchaseDate;
         }
 
-        const QDate expiry = rows.day(Gmrq);
+        const QDate expiry = rows.day(columns.of(CustomerField::Expiry));
         if (ExpiryStatus::isReadable(expiry)) {
             const int month = (expiry.year() - firstDueMonth.year()) * 12 + expiry.month()
                               - firstDueMonth.month();
@@ -109,7 +123,9 @@ CustomerStatistics::read(Database& database, const CustomerFilter& filter, const
             statistics.unreadablePurchaseDates +=
                 (unreadable & UnreadableCustomer::PurchaseDate) != 0;
             statistics.unreadableExpiryDates += (unreadable & UnreadableCustomer::ExpiryDate) != 0;
-            statistics.unreadable.append({rows.field(Bh).toCount(), textOf(rows, Xm), unreadable});
+            statistics.unreadable.append({rows.field(columns.number()).toCount(),
+                                          textOf(rows, columns.of(CustomerField::HostName)),
+                                          unreadable});
         }
     }
     rows.close();

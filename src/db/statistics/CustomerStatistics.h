@@ -2,6 +2,7 @@
 
 #include "db/CustomerFilter.h"
 #include "db/MoneySum.h"
+#include "db/Statements.h"
 
 #include <QDate>
 #include <QList>
@@ -25,7 +26,7 @@ struct StatisticsLine {
 struct UnreadableCustomer {
     enum Field { Price = 1, Cost = 2, Profit = 4, PurchaseDate = 8, ExpiryDate = 16 };
 
-    qint64 bh = 0;
+    qint64 number = 0;
     QString hostName;
     int fields = 0; // the Field flags that could not be read
 };
@@ -73,6 +74,8 @@ struct CustomerStatistics {
 
     // The figures of the customers the filter keeps; nullopt when the database could not be
     // read.
+    // The one statement read() runs: the number and the fields the figures need.
+    static Statement statement(const Statements& statements, const CustomerFilter& filter = {});
     static std::optional<CustomerStatistics> read(Database& database, const CustomerFilter& filter,
                                                   const QDate& today);
 };

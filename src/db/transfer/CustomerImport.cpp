@@ -1,5 +1,6 @@
 #include "db/transfer/CustomerImport.h"
 
+#include "db/Categories.h"
 #include "db/Database.h"
 #include "db/transfer/DuplicateRule.h"
 #include "db/transfer/ImportSource.h"
@@ -25,9 +26,9 @@ std::optional<QSet<QString>> CustomerImport::readCategories()
     if (!rows.isOpen())
         return std::nullopt;
     QSet<QString> names;
-    const int name = rows.position(QStringLiteral("fl"));
+    const Categories::Columns columns(rows);
     for (; !rows.atEnd(); rows.next())
-        names.insert(rows.field(name).toDisplayText());
+        names.insert(Categories::record(rows, columns).name);
     rows.close();
     return names;
 }
@@ -38,9 +39,12 @@ std::optional<QSet<QString>> CustomerImport::readExistingKeys()
     if (!rows.isOpen())
         return std::nullopt;
     QSet<QString> keys;
+    const Customers::Columns columns(rows);
+    const int hostName = columns.of(CustomerField::HostName);
+    const int domain = columns.of(CustomerField::Domain);
     for (; !rows.atEnd(); rows.next())
-        keys.insert(
-            DuplicateRule::key(rows.field(1).toDisplayText(), rows.field(2).toDisplayText()));
+        keys.insert(DuplicateRule::key(rows.field(hostName).toDisplayText(),
+                                       rows.field(domain).toDisplayText()));
     rows.close();
     return keys;
 }

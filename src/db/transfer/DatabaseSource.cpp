@@ -1,6 +1,7 @@
 #include "db/transfer/DatabaseSource.h"
 
-#include "db/Records.h"
+#include "db/Categories.h"
+#include "db/Customers.h"
 #include "db/Statements.h"
 #include "db/odbc/OdbcConnection.h"
 #include "db/sqlcipher/SqlCipherConnection.h"
@@ -83,7 +84,8 @@ bool DatabaseSource::readOverview()
     m_total = count->value(0).toCount();
     int name = -1;
     for (int column = 0; column < categories->columnCount(); ++column)
-        if (categories->columnName(column).compare(QLatin1String("fl"), Qt::CaseInsensitive) == 0)
+        if (categories->columnName(column).compare(Categories::nameColumn(), Qt::CaseInsensitive)
+            == 0)
             name = column;
     Cursor::Step step;
     while ((step = categories->fetch()) == Cursor::Step::Row)
@@ -96,12 +98,12 @@ bool DatabaseSource::readOverview()
 }
 
 // The grid's titles rather than the table's column names: the window shows them above the
-// preview and in the mapping, where xm or dh would mean nothing to a user; the mapping
+// preview and in the mapping, where the old column names would mean nothing to a user; the mapping
 // recognises them all the same.
 QStringList DatabaseSource::header() const
 {
     QStringList titles;
-    for (int field = 0; field < StoredCustomer::fieldCount; ++field)
+    for (int field = 0; field < Customers::fieldCount; ++field)
         titles << ImportMapping::fieldTitle(field);
     return titles;
 }
@@ -131,9 +133,9 @@ std::optional<SourceRow> DatabaseSource::next()
     }
     SourceRow row;
     row.position = ++m_read;
-    row.cells.reserve(StoredCustomer::fieldCount);
-    for (int column = 0; column < StoredCustomer::fieldCount; ++column) {
-        const qint64 length = m_rows->value(StoredCustomer::fieldCount + column).toCount();
+    row.cells.reserve(Customers::fieldCount);
+    for (int column = 0; column < Customers::fieldCount; ++column) {
+        const qint64 length = m_rows->value(Customers::fieldCount + column).toCount();
         QString cell = m_rows->value(column).toDisplayText();
         if (length > ImportLimits::longestCell || cell.size() > ImportLimits::longestCell) {
             // A field nobody could open on the add page, nor read back at every start without
@@ -142,7 +144,7 @@ std::optional<SourceRow> DatabaseSource::next()
                                      "字符，比客户资料的这一栏能放下的长，无法导入。请先在那个"
                                      "数据库中把它改短。")
                           .arg(m_read)
-                          .arg(m_rows->value(2 * StoredCustomer::fieldCount).toDisplayText())
+                          .arg(m_rows->value(2 * Customers::fieldCount).toDisplayText())
                           .arg(ImportMapping::fieldTitle(column))
                           .arg(ImportLimits::longestCell);
             m_rows.reset();

@@ -1,14 +1,12 @@
 #include "db/transfer/ImportMapping.h"
 
-#include "db/Records.h"
-
 #include <QHash>
 
 namespace {
 
-// Besides the grid's headers and khxx's column names, the names people give these columns in
-// their own spreadsheets, in the form normalised() makes of them.
-const char* const otherNames[StoredCustomer::fieldCount][9] = {
+// Besides the grid's headers and the customer table's column names, the names people give these
+// columns in their own spreadsheets, in the form normalised() makes of them.
+const char* const otherNames[Customers::fieldCount][9] = {
     {"name", "host", "hostname", "customer", "客户", "客户姓名", "姓名", "客户名", nullptr},
     {"phone", "mobile", "tel", "telephone", "电话", "手机号", "联系电话", nullptr},
     {"qq", "旺旺", "wangwang", "qq号", nullptr},
@@ -38,9 +36,9 @@ const QHash<QString, int>& knownNames()
 {
     static const QHash<QString, int> names = [] {
         QHash<QString, int> table;
-        for (int field = 0; field < StoredCustomer::fieldCount; ++field) {
-            table.insert(normalised(StoredCustomer::columnTitle(field)), field);
-            table.insert(QLatin1String(StoredCustomer::columnName(field)), field);
+        for (int field = 0; field < Customers::fieldCount; ++field) {
+            table.insert(normalised(Customers::title(CustomerField(field))), field);
+            table.insert(QString(Customers::column(CustomerField(field))), field);
             for (const char* const* name = otherNames[field]; *name; ++name)
                 table.insert(normalised(QString::fromUtf8(*name)), field);
         }
@@ -58,9 +56,9 @@ int ImportMapping::fieldNamed(const QString& header)
 
 QString ImportMapping::fieldTitle(int field)
 {
-    if (field < 0 || field >= StoredCustomer::fieldCount)
+    if (field < 0 || field >= Customers::fieldCount)
         return QStringLiteral("（不导入）");
-    return StoredCustomer::columnTitle(field);
+    return Customers::title(CustomerField(field));
 }
 
 ImportMapping ImportMapping::fromHeader(const QStringList& header)

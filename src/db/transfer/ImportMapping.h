@@ -1,23 +1,26 @@
 #pragma once
 
+#include "db/Customers.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-// Which customer field each column of an imported table fills. Fields are numbered as the
-// columns of khxx after bh (StoredCustomer order): 0 the host name … 10 the profit. The number
-// bh is never taken from a source: every imported customer gets a new one.
+// Which customer field each column of an imported table fills, as the index of its
+// CustomerField (0 the host name … 10 the profit), or none; a choice box keeps the index as
+// its item's data. The number is never taken from a source: every imported customer gets a
+// new one.
 class ImportMapping {
 public:
     static constexpr int none = -1;
-    static constexpr int hostNameField = 0;
-    static constexpr int domainField = 4;
-    static constexpr int categoryField = 5;
-    static constexpr int purchaseDateField = 6;
-    static constexpr int expiryDateField = 7;
-    static constexpr int priceField = 8;
-    static constexpr int costField = 9;
-    static constexpr int profitField = 10;
+    static constexpr int hostNameField = int(CustomerField::HostName);
+    static constexpr int domainField = int(CustomerField::Domain);
+    static constexpr int categoryField = int(CustomerField::Category);
+    static constexpr int purchaseDateField = int(CustomerField::PurchaseDate);
+    static constexpr int expiryField = int(CustomerField::Expiry);
+    static constexpr int priceField = int(CustomerField::Price);
+    static constexpr int costField = int(CustomerField::Cost);
+    static constexpr int profitField = int(CustomerField::Profit);
 
     ImportMapping() = default;
     // Recognises each column by its header: the customer grid's headers, the table's column

@@ -56,8 +56,8 @@ CheckedRow ImportRowCheck::check(const SourceRow& row) const
                          true, QStringLiteral("字段数与标题行不同")});
         return checked;
     }
-    const auto cell = [&](int field) {
-        const int column = m_mapping.columnOf(field);
+    const auto cell = [&](CustomerField field) {
+        const int column = m_mapping.columnOf(int(field));
         if (column < 0)
             return QString();
         const QString& text = row.cells.at(column);
@@ -66,53 +66,47 @@ CheckedRow ImportRowCheck::check(const SourceRow& row) const
     CustomerRecord& c = checked.customer;
     // The add page drops the blanks of a host name before it saves; so does the import, and
     // the other texts are kept exactly as they are.
-    c.hostName = removeAllSpaces(cell(0));
-    c.phone = cell(1);
-    c.qq = cell(2);
-    c.email = cell(3);
-    c.domain = cell(4);
-    c.category = cell(ImportMapping::categoryField);
-    c.price = cell(ImportMapping::priceField);
-    c.cost = cell(ImportMapping::costField);
-    c.profit = cell(ImportMapping::profitField);
+    for (const CustomerField field : Customers::fields()) {
+        if (QString CustomerRecord::*const member = Customers::textMember(field))
+            c.*member = cell(field);
+    }
+    c.hostName = removeAllSpaces(c.hostName);
 
     if (c.hostName.isEmpty())
         problems.append({m_mapping.columnOf(ImportMapping::hostNameField),
                          QStringLiteral("主机名为空"), true, QStringLiteral("主机名为空")});
 
-    for (const int field : {ImportMapping::purchaseDateField, ImportMapping::expiryDateField}) {
+    for (const CustomerField field : {CustomerField::PurchaseDate, CustomerField::Expiry}) {
         const QString text = cell(field);
-        const QString title = ImportMapping::fieldTitle(field);
+        const QString title = Customers::title(field);
+        const int column = m_mapping.columnOf(int(field));
         QDate day = m_today;
         if (text.trimmed().isEmpty()) {
             // A sheet without the date gets the day a new customer's page starts with.
-            if (m_mapping.columnOf(field) >= 0)
-                problems.append({m_mapping.columnOf(field),
-                                 QStringLiteral("%1为空，按今天导入").arg(title), false,
+            if (column >= 0)
+                problems.append({column, QStringLiteral("%1为空，按今天导入").arg(title), false,
                                  QStringLiteral("%1为空").arg(title)});
         } else if (const auto date = Value::parseDateText(text.trimmed())) {
             day = date->date();
         } else {
-            problems.append({m_mapping.columnOf(field),
-                             QStringLiteral("%1“%2”不是日期").arg(title, text.left(40)), true,
-                             QStringLiteral("%1不是日期").arg(title)});
+            problems.append({column, QStringLiteral("%1“%2”不是日期").arg(title, text.left(40)),
+                             true, QStringLiteral("%1不是日期").arg(title)});
         }
-        (field == ImportMapping::purchaseDateField ? c.purchaseDate : c.expiryDate) = day;
+        (field == CustomerField::PurchaseDate ? c.purchaseDate : c.expiry) = day;
     }
 
     // Amounts are stored as text, but everything that sums or compares them reads a number:
     // a note such as "面议" would quietly count as nothing there, and the add page could never
     // have saved it. Such a row is refused, so the user corrects the cell instead of finding
     // it wrong in a statistic later.
-    for (const int field :
-         {ImportMapping::priceField, ImportMapping::costField, ImportMapping::profitField}) {
+    for (const CustomerField field :
+         {CustomerField::Price, CustomerField::Cost, CustomerField::Profit}) {
         const QString text = cell(field);
         if (!text.isEmpty() && !isPlainDecimal(text))
-            problems.append({m_mapping.columnOf(field),
-                             QStringLiteral("%1“%2”不是数字")
-                                 .arg(ImportMapping::fieldTitle(field), text.left(40)),
-                             true,
-                             QStringLiteral("%1不是数字").arg(ImportMapping::fieldTitle(field))});
+            problems.append(
+                {m_mapping.columnOf(int(field)),
+                 QStringLiteral("%1“%2”不是数字").arg(Customers::title(field), text.left(40)), true,
+                 QStringLiteral("%1不是数字").arg(Customers::title(field))});
     }
     // The add page saves no customer without a profit; when the sheet has none, it is worked
     // out the way the page's 计算 button does.

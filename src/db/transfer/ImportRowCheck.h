@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/Records.h"
+#include "db/Customers.h"
 #include "db/transfer/ImportMapping.h"
 #include "db/transfer/ImportSource.h"
 
