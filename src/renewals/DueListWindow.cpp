@@ -5,7 +5,6 @@
 #include "db/DataChanges.h"
 #include "db/Database.h"
 #include "db/Value.h"
-#include "form/MainForm.h"
 #include "os/Clock.h"
 #include "os/Desktop.h"
 #include "os/RenewalSettings.h"
@@ -46,11 +45,11 @@ QString money(double sum) { return formatNumberText(std::round(sum * 100) / 100)
 
 } // namespace
 
-DueListWindow::DueListWindow(MainForm& form, Database& database, Dialogs& dialogs, Clock& clock,
+DueListWindow::DueListWindow(QWidget* parent, Database& database, Dialogs& dialogs, Clock& clock,
                              Desktop& desktop, PrinterChooser& chooser, DataChanges& changes,
                              const QString& programFolder)
-    : QDialog(form.window), m_database(database), m_dialogs(dialogs), m_clock(clock),
-      m_desktop(desktop), m_changes(changes), m_programFolder(programFolder)
+    : QDialog(parent), m_database(database), m_dialogs(dialogs), m_clock(clock), m_desktop(desktop),
+      m_changes(changes), m_programFolder(programFolder)
 {
     setObjectName(QStringLiteral("到期提醒窗口"));
     setWindowTitle(QStringLiteral("到期提醒"));

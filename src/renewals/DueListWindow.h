@@ -17,7 +17,6 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QPushButton;
-struct MainForm;
 
 // 到期提醒: the customers whose service has lapsed or lapses soon, with what renewing them
 // brings in, and the work on them: renew, open, copy the contact line, remind by mail, print,
@@ -27,7 +26,7 @@ class DueListWindow : public QDialog {
     Q_OBJECT
 
 public:
-    DueListWindow(MainForm& form, Database& database, Dialogs& dialogs, Clock& clock,
+    DueListWindow(QWidget* parent, Database& database, Dialogs& dialogs, Clock& clock,
                   Desktop& desktop, PrinterChooser& chooser, DataChanges& changes,
                   const QString& programFolder);
     ~DueListWindow() override;

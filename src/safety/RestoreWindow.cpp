@@ -3,7 +3,6 @@
 #include "common/Dialogs.h"
 #include "db/DataChanges.h"
 #include "db/Database.h"
-#include "form/MainForm.h"
 #include "os/BackupSettings.h"
 #include "os/Clock.h"
 #include "os/Configuration.h"
@@ -69,11 +68,11 @@ constexpr int backupPasswordTries = 3;
 
 } // namespace
 
-RestoreWindow::RestoreWindow(MainForm& form, Dialogs& dialogs, const Clock& clock,
+RestoreWindow::RestoreWindow(QWidget* parent, Dialogs& dialogs, const Clock& clock,
                              Database& database, DataChanges& changes, const QString& programFolder,
                              const Configuration& configuration)
-    : QDialog(form.window), m_form(form), m_dialogs(dialogs), m_clock(clock), m_database(database),
-      m_changes(changes), m_databaseFile(QDir(programFolder).filePath(QStringLiteral("okdata.db"))),
+    : QDialog(parent), m_dialogs(dialogs), m_clock(clock), m_database(database), m_changes(changes),
+      m_databaseFile(QDir(programFolder).filePath(QStringLiteral("okdata.db"))),
       m_backupFolder(BackupSettings::load(programFolder).folder), m_programFolder(programFolder),
       m_configuration(configuration)
 {
@@ -139,9 +138,8 @@ RestoreWindow::RestoreWindow(MainForm& form, Dialogs& dialogs, const Clock& cloc
     connect(m_list, &QTableWidget::itemSelectionChanged, this, &RestoreWindow::updateRestoreButton);
 }
 
-void RestoreWindow::offerCommand(const MainForm& form, const Configuration& configuration)
+void RestoreWindow::offerCommand(QAction* command, const Configuration& configuration)
 {
-    QAction* command = form.数据安全菜单恢复备份;
     const bool available = configuration.engine == QLatin1String("sqlcipher");
     command->setEnabled(available);
     if (!available)
@@ -172,7 +170,7 @@ void RestoreWindow::restoreAtStartUp(const QString& key)
     listBackups();
     startChecks();
     // The main window is not on the screen yet.
-    if (const QScreen* screen = m_form.window->screen())
+    if (const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen())
         move(screen->availableGeometry().center() - rect().center());
     exec();
     m_atStartUp = false;

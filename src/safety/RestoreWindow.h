@@ -17,7 +17,7 @@ class QProgressBar;
 class QPushButton;
 class QTableWidget;
 class QThread;
-struct MainForm;
+class QAction;
 
 // The list of the backups of the embedded database and putting one of them back. The list
 // shows at once from the names of the files; whether each backup opens with the key and checks
@@ -34,7 +34,7 @@ class RestoreWindow : public QDialog {
 public:
     // The backups are checked, and the restored file opened again, with the key that opened
     // the database.
-    RestoreWindow(MainForm& form, Dialogs& dialogs, const Clock& clock, Database& database,
+    RestoreWindow(QWidget* parent, Dialogs& dialogs, const Clock& clock, Database& database,
                   DataChanges& changes, const QString& programFolder,
                   const Configuration& configuration);
     // Waits for the threads: a restore must not be left half done, and a check in progress
@@ -44,7 +44,7 @@ public:
 
     // The menu command that opens the window, disabled for a shared database; the window
     // itself is made when the command is first chosen.
-    static void offerCommand(const MainForm& form, const Configuration& configuration);
+    static void offerCommand(QAction* command, const Configuration& configuration);
 
     // Lists the backups afresh, starts checking them and shows the window.
     void openRestoreWindow();
@@ -82,7 +82,6 @@ private:
     // The password a backup was made with, tried at once; nullopt when the user gave up.
     std::optional<QString> askBackupPassword(const QString& file);
 
-    MainForm& m_form;
     Dialogs& m_dialogs;
     const Clock& m_clock;
     Database& m_database;

@@ -124,7 +124,7 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
     m_banners = std::make_unique<Banners>(m_form, m_desktop, m_dialogs, m_configuration.homePage);
     m_backups = std::make_unique<BackupScheduler>(m_form, m_database, m_dialogs, m_clock,
                                                   m_programFolder, m_configuration);
-    RestoreWindow::offerCommand(m_form, m_configuration);
+    RestoreWindow::offerCommand(m_form.数据安全菜单恢复备份, m_configuration);
     m_passwordChange =
         std::make_unique<PasswordChange>(m_form, m_database, m_keyStore, m_dialogs, m_clock,
                                          *m_backups, m_programFolder, m_configuration);
@@ -135,7 +135,8 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
     };
     m_migration = std::make_unique<DatabaseMigration>(m_database, m_dialogs, m_clock, newFileKey,
                                                       m_configuration, m_programFolder, this);
-    DatabaseMigration::offerCommands(m_form, m_configuration);
+    DatabaseMigration::offerCommands(m_form.操作菜单迁移到共享数据库, m_form.操作菜单迁回本地数据库,
+                                     m_configuration);
     m_commands = std::make_unique<Commands>(m_form, m_dialogs, *m_customerGrid, *m_searchPanel,
                                             *m_customerForm, *m_customerDeletion, *m_gridPrinting,
                                             *m_backups, m_restoreWindow, *m_passwordChange,
@@ -265,14 +266,14 @@ ImportWindow& MainWindow::importWindow() { return *m_importWindow; }
 
 std::unique_ptr<RestoreWindow> MainWindow::makeRestoreWindow()
 {
-    return std::make_unique<RestoreWindow>(m_form, m_dialogs, m_clock, m_database, *m_changes,
-                                           m_programFolder, m_configuration);
+    return std::make_unique<RestoreWindow>(m_form.window, m_dialogs, m_clock, m_database,
+                                           *m_changes, m_programFolder, m_configuration);
 }
 
 std::unique_ptr<DueListWindow> MainWindow::makeDueList()
 {
     auto dueList =
-        std::make_unique<DueListWindow>(m_form, m_database, m_dialogs, m_clock, m_desktop,
+        std::make_unique<DueListWindow>(m_form.window, m_database, m_dialogs, m_clock, m_desktop,
                                         m_printerChooser, *m_changes, m_programFolder);
     connect(dueList.get(), &DueListWindow::openCustomerRequested, this,
             &MainWindow::openChosenCustomer);
@@ -281,8 +282,8 @@ std::unique_ptr<DueListWindow> MainWindow::makeDueList()
 
 std::unique_ptr<StatisticsWindow> MainWindow::makeStatistics()
 {
-    auto statistics = std::make_unique<StatisticsWindow>(m_form, m_database, m_dialogs, m_clock,
-                                                         m_printerChooser);
+    auto statistics = std::make_unique<StatisticsWindow>(m_form.window, m_database, m_dialogs,
+                                                         m_clock, m_printerChooser);
     connect(statistics.get(), &StatisticsWindow::openCustomerRequested, this,
             &MainWindow::openChosenCustomer);
     return statistics;
@@ -290,7 +291,8 @@ std::unique_ptr<StatisticsWindow> MainWindow::makeStatistics()
 
 std::unique_ptr<ImportWindow> MainWindow::makeImportWindow()
 {
-    return std::make_unique<ImportWindow>(m_form, m_database, m_dialogs, m_clock, *m_changes);
+    return std::make_unique<ImportWindow>(m_form.window, m_database, m_dialogs, m_clock,
+                                          *m_changes);
 }
 
 // A customer chosen in the due list or the statistics comes up on this window's page.

@@ -5,7 +5,6 @@
 #include "db/Categories.h"
 #include "db/Database.h"
 #include "db/statistics/CustomerStatistics.h"
-#include "form/MainForm.h"
 #include "form/Tags.h"
 #include "os/Clock.h"
 #include "report/GridExport.h"
@@ -44,9 +43,9 @@ QStringList unreadableCounts(const CustomerStatistics& s)
 
 } // namespace
 
-StatisticsWindow::StatisticsWindow(MainForm& form, Database& database, Dialogs& dialogs,
+StatisticsWindow::StatisticsWindow(QWidget* parent, Database& database, Dialogs& dialogs,
                                    Clock& clock, PrinterChooser& chooser)
-    : QDialog(form.window), m_database(database), m_dialogs(dialogs), m_clock(clock),
+    : QDialog(parent), m_database(database), m_dialogs(dialogs), m_clock(clock),
       m_scope(new QComboBox(this)), m_summary(new QLabel(this)), m_tableTabs(new QTabWidget(this)),
       m_tables(m_tableTabs), m_charts(new StatisticsCharts(this)),
       m_openButton(new QPushButton(QStringLiteral("打开客户"), this))

@@ -18,7 +18,6 @@ class QPushButton;
 class QTabWidget;
 class StatisticsCharts;
 struct CustomerStatistics;
-struct MainForm;
 
 // 统计: how many customers, what they pay, cost and bring in, for all customers or one space
 // type; by space type, by month and year of purchase, and the renewals due in the coming
@@ -27,7 +26,7 @@ class StatisticsWindow : public QDialog {
     Q_OBJECT
 
 public:
-    StatisticsWindow(MainForm& form, Database& database, Dialogs& dialogs, Clock& clock,
+    StatisticsWindow(QWidget* parent, Database& database, Dialogs& dialogs, Clock& clock,
                      PrinterChooser& chooser);
     ~StatisticsWindow() override;
 

@@ -4,7 +4,6 @@
 #include "db/Database.h"
 #include "db/migration/LocalMigration.h"
 #include "db/migration/ServerMigration.h"
-#include "form/MainForm.h"
 #include "os/Clock.h"
 #include "os/Configuration.h"
 #include "transfer/MigrationDialog.h"
@@ -27,16 +26,15 @@ DatabaseMigration::DatabaseMigration(Database& database, Dialogs& dialogs, Clock
 {
 }
 
-void DatabaseMigration::offerCommands(const MainForm& form, const Configuration& configuration)
+void DatabaseMigration::offerCommands(QAction* toServer, QAction* toLocal,
+                                      const Configuration& configuration)
 {
     const bool local = configuration.engine == Configuration::sqlCipherEngine();
     const bool shared = configuration.engine == Configuration::odbcEngine();
-    QAction* toServer = form.操作菜单迁移到共享数据库;
     toServer->setEnabled(local);
     if (!local)
         toServer->setToolTip(
             QStringLiteral("本程序现在用的不是本地数据库，没有可以迁移的本地资料"));
-    QAction* toLocal = form.操作菜单迁回本地数据库;
     toLocal->setEnabled(shared);
     if (!shared)
         toLocal->setToolTip(QStringLiteral("本程序现在用的不是共享数据库，不需要迁回"));

@@ -12,7 +12,7 @@ class Dialogs;
 class MigrationDialog;
 class QWidget;
 struct Configuration;
-struct MainForm;
+class QAction;
 
 // 迁移到共享数据库 and 迁回本地数据库: opens the migration window for the direction, and after
 // a checked migration offers to point set.ini at the database just filled. The window's
@@ -33,7 +33,8 @@ public:
     // Offers each direction only where it can run: the move to a shared server on the local
     // file, the move back on a shared database. The other one is disabled, its tooltip saying
     // why.
-    static void offerCommands(const MainForm& form, const Configuration& configuration);
+    static void offerCommands(QAction* toServer, QAction* toLocal,
+                              const Configuration& configuration);
 
     void migrateToServer();
     void migrateToLocal();

@@ -5,7 +5,6 @@
 #include "db/Database.h"
 #include "db/transfer/CsvSource.h"
 #include "db/transfer/CustomerImport.h"
-#include "form/MainForm.h"
 #include "os/Clock.h"
 #include "os/UserFolders.h"
 #include "transfer/DatabaseSourcePage.h"
@@ -35,10 +34,9 @@ constexpr int progressDelayMs = 500;
 
 } // namespace
 
-ImportWindow::ImportWindow(MainForm& form, Database& database, Dialogs& dialogs, const Clock& clock,
-                           DataChanges& changes)
-    : QDialog(form.window), m_database(database), m_dialogs(dialogs), m_clock(clock),
-      m_changes(changes)
+ImportWindow::ImportWindow(QWidget* parent, Database& database, Dialogs& dialogs,
+                           const Clock& clock, DataChanges& changes)
+    : QDialog(parent), m_database(database), m_dialogs(dialogs), m_clock(clock), m_changes(changes)
 {
     setObjectName(QStringLiteral("导入窗口"));
     setWindowTitle(title);

@@ -24,7 +24,6 @@ class QPushButton;
 class QStackedWidget;
 class QTableWidget;
 class QWidget;
-struct MainForm;
 
 // 导入 and 从数据库导入: customers from a CSV file or from another database, brought into the
 // open list in one go. The window shows how the source's columns map to the customer fields
@@ -35,7 +34,7 @@ class ImportWindow : public QDialog {
     Q_OBJECT
 
 public:
-    ImportWindow(MainForm& form, Database& database, Dialogs& dialogs, const Clock& clock,
+    ImportWindow(QWidget* parent, Database& database, Dialogs& dialogs, const Clock& clock,
                  DataChanges& changes);
     ~ImportWindow() override;
 
