@@ -2,6 +2,7 @@
 #include "ListSource.h"
 #include "TestDatabase.h"
 
+#include "db/DataChanges.h"
 #include "db/transfer/CustomerImport.h"
 #include "db/transfer/DatabaseSource.h"
 #include "db/transfer/ImportLimits.h"
@@ -241,9 +242,13 @@ void TestCustomerImport::importKeepsWhatPassesAndReportsTheRest()
                       {row("host1"), row(" OLD", " OLD.cn "), // the existing customer
                        row("host2", "b.cn", "云主机"), row("host1", "A.CN"), // line 2 again
                        row("host3", "c.cn", "虚拟主机", "someday"), row("host4").mid(0, 3)});
+    QSignalSpy announced(&db().changes(), &DataChanges::customersImported);
     const CustomerImport::Outcome outcome = runImport(db(), source);
 
     QCOMPARE(outcome.result, CustomerImport::Result::Imported);
+    // Once, after the commit, with the count.
+    QCOMPARE(announced.size(), 1);
+    QCOMPARE(announced.first().first().toLongLong(), 2);
     QCOMPARE(storedCustomers(db()),
              QStringList({"Old|old.cn|虚拟主机|2026-01-01", "host1|a.cn|虚拟主机|2027-01-02",
                           "host2|b.cn|云主机|2027-01-02"}));
@@ -338,11 +343,13 @@ void TestCustomerImport::cancelOrFailureLeavesTheDatabaseAsItWas()
     source.failAfter = failAfter;
     source.extra = {QStringLiteral("空类型")};
     int calls = 0;
+    QSignalSpy announced(&db().changes(), &DataChanges::customersChanged);
     const CustomerImport::Outcome outcome = runImport(db(), source, {}, [&](int permille) {
         ++calls;
         return cancelAt < 0 || (cancelAt == 1000 ? permille < 1000 : calls < cancelAt);
     });
     QCOMPARE(outcome.result, result);
+    QCOMPARE(announced.size(), 0);
     if (result == CustomerImport::Result::Failed)
         QVERIFY2(outcome.error.contains("文件读到一半出错") && outcome.error.contains("没有导入"),
                  qPrintable(outcome.error));

@@ -14,9 +14,9 @@
 #include <QPushButton>
 #include <QTest>
 
-// Each writer of data is built from the window's controls, the database and the seams alone,
-// and tells every change once through DataChanges: a view that listens there sees what the
-// user changed without the writer knowing it.
+// Each page that changes data is built from the window's controls, the database and the seams
+// alone, and every change it writes is told once, by the data library, on the database's
+// DataChanges: a view that listens there sees what the user changed without the page knowing it.
 class TestDataChanges : public QObject {
     Q_OBJECT
 
@@ -38,7 +38,6 @@ private:
     std::unique_ptr<TestDatabase> m_database;
     FakeDialogs m_dialogs;
     FakeClock m_clock;
-    std::unique_ptr<DataChanges> m_changes;
     QStringList m_heard;
 };
 
@@ -51,7 +50,6 @@ void TestDataChanges::init()
     Database& db = m_database->database();
     QVERIFY(db.execute(db.statements().insertCategory(QStringLiteral("虚拟主机"))));
     m_dialogs.clear();
-    m_changes = std::make_unique<DataChanges>();
     m_heard.clear();
     listen();
 }
@@ -59,14 +57,13 @@ void TestDataChanges::init()
 void TestDataChanges::cleanup()
 {
     QVERIFY2(m_dialogs.allAnswered(), qPrintable(m_dialogs.failureReport()));
-    m_changes.reset();
     m_database.reset();
     m_window.reset();
 }
 
 void TestDataChanges::listen()
 {
-    DataChanges* changes = m_changes.get();
+    DataChanges* changes = &m_database->database().changes();
     connect(changes, &DataChanges::customerAdded, changes,
             [this](const CustomerRecord& c) { m_heard << "customer added " + c.hostName; });
     connect(changes, &DataChanges::customerModified, changes,
@@ -80,8 +77,6 @@ void TestDataChanges::listen()
     });
     connect(changes, &DataChanges::customersChanged, changes,
             [this] { m_heard << "customers changed"; });
-    connect(changes, &DataChanges::categoriesChanged, changes,
-            [this] { m_heard << "categories changed"; });
 }
 
 qint64 TestDataChanges::customersStored()
@@ -92,7 +87,7 @@ qint64 TestDataChanges::customersStored()
 
 void TestDataChanges::savedCustomerIsAnnouncedOnce()
 {
-    CustomerForm page(m_form, m_database->database(), m_dialogs, m_clock, *m_changes);
+    CustomerForm page(m_form, m_database->database(), m_dialogs, m_clock);
     page.beginAddCustomer();
     QTest::keyClicks(m_form.姓名编辑框, "example.cn");
     QTest::keyClicks(m_form.价格编辑框, "300");
@@ -106,7 +101,7 @@ void TestDataChanges::savedCustomerIsAnnouncedOnce()
 
 void TestDataChanges::refusedSaveAnnouncesNothing()
 {
-    CustomerForm page(m_form, m_database->database(), m_dialogs, m_clock, *m_changes);
+    CustomerForm page(m_form, m_database->database(), m_dialogs, m_clock);
     page.beginAddCustomer();
     QTest::mouseClick(m_form.按钮1, Qt::LeftButton);
     QTest::mouseClick(m_form.保存客户信息按钮, Qt::LeftButton);
@@ -130,8 +125,8 @@ void TestDataChanges::deletedCustomerIsAnnouncedOnce()
     stored.close();
     for (const CustomerField field : Customers::fields())
         grid->setCellText(1, int(field) + 1, shown.gridText(field));
-    const CustomerForm page(m_form, db, m_dialogs, m_clock, *m_changes);
-    CustomerDeletion deletion(m_form, db, m_dialogs, *m_changes, page);
+    const CustomerForm page(m_form, db, m_dialogs, m_clock);
+    CustomerDeletion deletion(m_form, db, m_dialogs, page);
 
     m_dialogs.expectConfirm(true);
     deletion.deleteCustomerAt(1);
@@ -144,7 +139,7 @@ void TestDataChanges::deletedCustomerIsAnnouncedOnce()
 void TestDataChanges::addedCategoryIsAnnouncedOnce()
 {
     Database& db = m_database->database();
-    CategoryManager manager(m_form, db, m_dialogs, *m_changes);
+    CategoryManager manager(m_form, db, m_dialogs);
     m_dialogs.expectInput(QStringLiteral("独立主机"));
     QTest::mouseClick(m_form.添加分类按钮, Qt::LeftButton);
 
@@ -152,8 +147,7 @@ void TestDataChanges::addedCategoryIsAnnouncedOnce()
     const qint64 bh = added.field(QStringLiteral("bh")).toCount();
     added.close();
     QVERIFY(bh > 0);
-    QCOMPARE(m_heard, (QStringList{QStringLiteral("category added %1 独立主机").arg(bh),
-                                   "categories changed"}));
+    QCOMPARE(m_heard, (QStringList{QStringLiteral("category added %1 独立主机").arg(bh)}));
 }
 
 QTEST_MAIN(TestDataChanges)

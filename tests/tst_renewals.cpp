@@ -4,6 +4,7 @@
 #include "TestDatabase.h"
 #include "WrittenExpiry.h"
 
+#include "db/DataChanges.h"
 #include "db/ExpiryStatus.h"
 #include "db/renewals/DueList.h"
 #include "db/renewals/Renewal.h"
@@ -261,8 +262,14 @@ void TestRenewals::renewalLeavesAloneWhatChangedElsewhere()
     QVERIFY(db().execute({"update khxx set gmrq = ? where bh = ?",
                           {Value::day(QDate(2027, 12, 20)), Value::integer(renewedElsewhere)}}));
 
+    QSignalSpy announced(&db().changes(), &DataChanges::customersRenewed);
     const auto result = Renewal::renew(db(), chosen, RenewalTerm());
     QVERIFY(result);
+    // Once, after the commit, and only the customer that was renewed.
+    QCOMPARE(announced.size(), 1);
+    const auto renewed = announced.first().first().value<QList<CustomerRenewal>>();
+    QCOMPARE(renewed.size(), 1);
+    QCOMPARE(renewed.first().number, kept);
     using O = CustomerRenewal::Outcome;
     QList<int> outcomes;
     for (const CustomerRenewal& renewal : *result)
@@ -287,7 +294,10 @@ void TestRenewals::renewalIsAllOrNothing()
                           "begin select raise(abort, 'refused'); end",
                           {}}));
     const auto chosen = DueList::read(db(), {QDate(2000, 1, 1), QDate(2030, 1, 1)});
+    QSignalSpy announced(&db().changes(), &DataChanges::customersChanged);
     QVERIFY(!Renewal::renew(db(), *chosen, RenewalTerm()));
+    // Rolled back: nothing to announce, although the first update had been made.
+    QCOMPARE(announced.size(), 0);
     QCOMPARE(storedExpiry(first), expiry);
     QCOMPARE(storedExpiry(refused), expiry);
     // The connection is usable afterwards: no transaction was left open.

@@ -12,9 +12,9 @@ void DataChanges::announceCustomerModified(const CustomerRecord& customer)
     Q_EMIT customersChanged();
 }
 
-void DataChanges::announceCustomerDeleted(qint64 bh, const QString& hostName)
+void DataChanges::announceCustomerDeleted(qint64 number, const QString& hostName)
 {
-    Q_EMIT customerDeleted(bh, hostName);
+    Q_EMIT customerDeleted(number, hostName);
     Q_EMIT customersChanged();
 }
 
@@ -24,9 +24,9 @@ void DataChanges::announceCustomerChangedElsewhere(const StoredCustomer& now)
     Q_EMIT customersChanged();
 }
 
-void DataChanges::announceCustomerDeletedElsewhere(qint64 bh)
+void DataChanges::announceCustomerDeletedElsewhere(qint64 number)
 {
-    Q_EMIT customerDeletedElsewhere(bh);
+    Q_EMIT customerDeletedElsewhere(number);
     Q_EMIT customersChanged();
 }
 
@@ -40,30 +40,23 @@ void DataChanges::announceCustomersImported(qint64 count)
 {
     Q_EMIT customersImported(count);
     Q_EMIT customersChanged();
-    Q_EMIT categoriesChanged();
 }
 
-void DataChanges::announceCategoryAdded(qint64 bh, const QString& name)
+void DataChanges::announceCategoryAdded(qint64 number, const QString& name)
 {
-    Q_EMIT categoryAdded(bh, name);
-    Q_EMIT categoriesChanged();
+    Q_EMIT categoryAdded(number, name);
 }
 
-void DataChanges::announceCategoryRenamed(qint64 bh, const QString& oldName, const QString& newName)
+void DataChanges::announceCategoryRenamed(qint64 number, const QString& oldName,
+                                          const QString& newName)
 {
-    Q_EMIT categoryRenamed(bh, oldName, newName);
-    Q_EMIT categoriesChanged();
+    Q_EMIT categoryRenamed(number, oldName, newName);
 }
 
-void DataChanges::announceCategoryDeleted(qint64 bh)
-{
-    Q_EMIT categoryDeleted(bh);
-    Q_EMIT categoriesChanged();
-}
+void DataChanges::announceCategoryDeleted(qint64 number) { Q_EMIT categoryDeleted(number); }
 
 void DataChanges::announceDatabaseReplaced(const QDateTime& backupTime)
 {
     Q_EMIT databaseReplaced(backupTime);
     Q_EMIT customersChanged();
-    Q_EMIT categoriesChanged();
 }

@@ -6,31 +6,32 @@
 #include <QDateTime>
 #include <QObject>
 
-// The one place where a change to the customers or the categories is told. Whatever writes
-// them (the customer form, deleting, category management) announces the change here once, after
-// the database has taken it; the views that show the data listen here and refresh themselves,
-// so a writer knows no view and a new view needs no change in any writer. MainWindow lists the
-// listeners, in the order in which the user sees their effects.
+// The one place where a change to the customers or the categories is told. The writers of the
+// data library (CustomerWrites, CategoryWrites, renewing, importing, restoring) announce each
+// change here once, after the database has taken it, on the connection's own DataChanges; the
+// views that show the data listen here and refresh themselves, so a writer knows no view, no
+// window announces on the data's behalf, and a new view needs no change in any writer.
+// MainWindow lists the listeners, in the order in which the user sees their effects.
 class DataChanges : public QObject {
     Q_OBJECT
 
 public:
     void announceCustomerAdded(const CustomerRecord& customer);
     void announceCustomerModified(const CustomerRecord& customer);
-    void announceCustomerDeleted(qint64 bh, const QString& hostName);
+    void announceCustomerDeleted(qint64 number, const QString& hostName);
     // Another seat's change to a customer, found here when a guarded write took nothing: the
     // views show the customer as it is stored now. Nothing was written here, so nothing is
     // logged.
     void announceCustomerChangedElsewhere(const StoredCustomer& now);
-    void announceCustomerDeletedElsewhere(qint64 bh);
+    void announceCustomerDeletedElsewhere(qint64 number);
     // Customers renewed together; only the renewed ones are told.
     void announceCustomersRenewed(const QList<CustomerRenewal>& renewed);
     // Customers (and perhaps categories) brought in together by an import: every view reads
     // again once.
     void announceCustomersImported(qint64 count);
-    void announceCategoryAdded(qint64 bh, const QString& name);
-    void announceCategoryRenamed(qint64 bh, const QString& oldName, const QString& newName);
-    void announceCategoryDeleted(qint64 bh);
+    void announceCategoryAdded(qint64 number, const QString& name);
+    void announceCategoryRenamed(qint64 number, const QString& oldName, const QString& newName);
+    void announceCategoryDeleted(qint64 number);
     // The whole file was replaced by a backup taken at backupTime: every view reads again.
     void announceDatabaseReplaced(const QDateTime& backupTime);
 
@@ -38,17 +39,16 @@ Q_SIGNALS:
     // What changed, for the views that follow it in place.
     void customerAdded(const CustomerRecord& customer);
     void customerModified(const CustomerRecord& customer);
-    void customerDeleted(qint64 bh, const QString& hostName);
+    void customerDeleted(qint64 number, const QString& hostName);
     void customerChangedElsewhere(const StoredCustomer& now);
-    void customerDeletedElsewhere(qint64 bh);
+    void customerDeletedElsewhere(qint64 number);
     void customersRenewed(const QList<CustomerRenewal>& renewed);
     void customersImported(qint64 count);
-    void categoryAdded(qint64 bh, const QString& name);
-    void categoryRenamed(qint64 bh, const QString& oldName, const QString& newName);
-    void categoryDeleted(qint64 bh);
+    void categoryAdded(qint64 number, const QString& name);
+    void categoryRenamed(qint64 number, const QString& oldName, const QString& newName);
+    void categoryDeleted(qint64 number);
     void databaseReplaced(const QDateTime& backupTime);
 
-    // After each change of its kind, for the views that simply read the data again.
+    // After each change of the customers, for the views that simply read them again.
     void customersChanged();
-    void categoriesChanged();
 };

@@ -1,5 +1,6 @@
 #include "db/Database.h"
 
+#include "db/DataChanges.h"
 #include "db/odbc/OdbcConnection.h"
 #include "db/odbc/OdbcConnectionString.h"
 #include "db/sqlcipher/DatabaseUpgrade.h"
@@ -21,7 +22,7 @@ void forgetKey(QString& key)
 
 } // namespace
 
-Database::Database() : m_statements(Dialect::Sqlite) {}
+Database::Database() : m_changes(std::make_unique<DataChanges>()), m_statements(Dialect::Sqlite) {}
 
 Database::~Database() { forgetKey(m_key); }
 

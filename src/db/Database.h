@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class DataChanges;
 struct Configuration;
 
 // The one connection of the main window. Opened once at start-up, closed at shutdown; while
@@ -44,6 +45,9 @@ public:
     Dialect dialect() const { return m_dialect; }
 
     const Statements& statements() const { return m_statements; }
+    // Where every change written through this connection is announced, by the writer of the
+    // data library that made it, once it is stored.
+    DataChanges& changes() const { return *m_changes; }
 
     // Runs the statement and stands on its first row; an empty Recordset when it failed.
     Recordset query(const Statement& statement);
@@ -75,6 +79,7 @@ private:
     std::unique_ptr<Connection> openEmbedded(const QString& path, const QString& password);
 
     std::unique_ptr<Connection> m_connection;
+    std::unique_ptr<DataChanges> m_changes;
     Statements m_statements;
     Dialect m_dialect = Dialect::Standard;
     QString m_openError;

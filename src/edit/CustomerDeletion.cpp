@@ -2,7 +2,7 @@
 
 #include "common/Dialogs.h"
 #include "common/TextHelpers.h"
-#include "db/DataChanges.h"
+#include "db/CustomerWrites.h"
 #include "db/Database.h"
 #include "edit/ChangedFields.h"
 #include "edit/CustomerForm.h"
@@ -19,9 +19,8 @@ const QString deleteFailed = QStringLiteral("删除错误，请重新操作！")
 } // namespace
 
 CustomerDeletion::CustomerDeletion(MainForm& form, Database& database, Dialogs& dialogs,
-                                   DataChanges& changes, const CustomerForm& customerForm)
-    : m_form(form), m_database(database), m_dialogs(dialogs), m_changes(changes),
-      m_customerForm(customerForm)
+                                   const CustomerForm& customerForm)
+    : m_form(form), m_database(database), m_dialogs(dialogs), m_customerForm(customerForm)
 {
 }
 
@@ -90,7 +89,7 @@ void CustomerDeletion::deleteAsShown(StoredCustomer shown, QString hostName)
 {
     for (;;) {
         const std::optional<qint64> deleted =
-            m_database.executeCounted(m_database.statements().deleteCustomerAsShown(shown));
+            CustomerWrites(m_database).deleteAsShown(shown, hostName);
         if (!deleted) {
             m_dialogs.information(deleteFailed);
             return;
@@ -114,7 +113,7 @@ void CustomerDeletion::deleteAsShown(StoredCustomer shown, QString hostName)
             // Read back exactly as shown, yet the engine did not find it equal (a value that
             // does not survive the way back into a comparison): nobody changed it, and it goes
             // by its number, as the save writes such a row.
-            if (!m_database.execute(m_database.statements().deleteCustomer(shown.number))) {
+            if (!CustomerWrites(m_database).deleteByNumber(shown.number, hostName)) {
                 m_dialogs.information(deleteFailed);
                 return;
             }
@@ -126,7 +125,6 @@ void CustomerDeletion::deleteAsShown(StoredCustomer shown, QString hostName)
         shown = now;
         hostName = now.gridText(CustomerField::HostName);
     }
-    m_changes.announceCustomerDeleted(shown.number, hostName);
 }
 
 bool CustomerDeletion::deleteAsItIsNow(const StoredCustomer& now, const QStringList& changes)
@@ -144,7 +142,7 @@ bool CustomerDeletion::deleteAsItIsNow(const StoredCustomer& now, const QStringL
         return true;
     // Kept, whichever way the box closed: what the user looked at was out of date, so the views
     // show what is stored now.
-    m_changes.announceCustomerChangedElsewhere(now);
+    CustomerWrites(m_database).showAsStored(now);
     return false;
 }
 
@@ -152,5 +150,5 @@ void CustomerDeletion::tellDeletedElsewhere(qint64 number)
 {
     m_dialogs.information(
         QStringLiteral("这位客户（编号 %1）已在别处删除，不用再删除了！").arg(number));
-    m_changes.announceCustomerDeletedElsewhere(number);
+    CustomerWrites(m_database).showDeleted(number);
 }

@@ -3,7 +3,6 @@
 #include <QObject>
 
 class CustomerForm;
-class DataChanges;
 class Database;
 class Dialogs;
 struct MainForm;
@@ -20,7 +19,7 @@ class CustomerDeletion : public QObject {
     Q_OBJECT
 
 public:
-    CustomerDeletion(MainForm& form, Database& database, Dialogs& dialogs, DataChanges& changes,
+    CustomerDeletion(MainForm& form, Database& database, Dialogs& dialogs,
                      const CustomerForm& customerForm);
 
     // The customer open for modifying, after the user confirms.
@@ -42,6 +41,5 @@ private:
     MainForm& m_form;
     Database& m_database;
     Dialogs& m_dialogs;
-    DataChanges& m_changes;
     const CustomerForm& m_customerForm;
 };

@@ -3,7 +3,7 @@
 #include "common/Dialogs.h"
 #include "common/TextHelpers.h"
 #include "db/Categories.h"
-#include "db/DataChanges.h"
+#include "db/CustomerWrites.h"
 #include "db/Database.h"
 #include "edit/ChangedFields.h"
 #include "edit/PriceCharFilter.h"
@@ -36,9 +36,8 @@ const QString modifyFailed = QStringLiteral("修改失败！请重新修改！")
 
 } // namespace
 
-CustomerForm::CustomerForm(MainForm& form, Database& database, Dialogs& dialogs, const Clock& clock,
-                           DataChanges& changes)
-    : m_form(form), m_database(database), m_dialogs(dialogs), m_clock(clock), m_changes(changes)
+CustomerForm::CustomerForm(MainForm& form, Database& database, Dialogs& dialogs, const Clock& clock)
+    : m_form(form), m_database(database), m_dialogs(dialogs), m_clock(clock)
 {
     new PriceCharFilter(m_form.价格编辑框);
     new PriceCharFilter(m_form.成本编辑框);
@@ -186,11 +185,10 @@ void CustomerForm::saveCustomer()
 
 void CustomerForm::addCustomer(const CustomerRecord& customer)
 {
-    if (!m_database.execute(m_database.statements().insertCustomer(customer))) {
+    if (!CustomerWrites(m_database).add(customer)) {
         m_dialogs.information(QStringLiteral("添加错误！"));
         return;
     }
-    m_changes.announceCustomerAdded(customer);
     clearCustomerFields();
     // The space type and both dates stay for the next customer.
     if (m_form.连续添加客户信息选择框->isChecked())
@@ -206,8 +204,8 @@ void CustomerForm::modifyCustomer(const CustomerRecord& customer)
         return;
     }
     for (;;) {
-        const std::optional<qint64> changed = m_database.executeCounted(
-            m_database.statements().updateCustomerAsOpened(customer, *m_opened));
+        const std::optional<qint64> changed =
+            CustomerWrites(m_database).modifyAsOpened(customer, *m_opened);
         if (!changed) {
             m_dialogs.information(modifyFailed);
             return;
@@ -233,7 +231,7 @@ void CustomerForm::modifyCustomer(const CustomerRecord& customer)
             // value that does not survive the way back into a comparison (a text the engine
             // keeps in another form than it hands out). Nobody changed it: it is written by
             // its number, as before there were several seats.
-            if (!m_database.execute(m_database.statements().updateCustomer(customer))) {
+            if (!CustomerWrites(m_database).modify(customer)) {
                 m_dialogs.information(modifyFailed);
                 return;
             }
@@ -244,7 +242,6 @@ void CustomerForm::modifyCustomer(const CustomerRecord& customer)
         // Mine goes over the version the user was shown, and over nothing newer.
         m_opened = theirs;
     }
-    m_changes.announceCustomerModified(customer);
     m_dialogs.information(QStringLiteral("修改成功！点击确定后返回主界面！"));
     returnToMainPage();
 }
@@ -285,11 +282,10 @@ void CustomerForm::offerToAddAgain(const CustomerRecord& customer)
         return;
     CustomerRecord added = customer;
     added.number = 0;
-    if (!m_database.execute(m_database.statements().insertCustomer(added))) {
+    if (!CustomerWrites(m_database).add(added)) {
         m_dialogs.information(QStringLiteral("添加错误！"));
         return;
     }
-    m_changes.announceCustomerAdded(added);
     m_dialogs.information(QStringLiteral("已作为新客户重新添加！点击确定后返回主界面！"));
     returnToMainPage();
 }

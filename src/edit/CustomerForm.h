@@ -7,7 +7,6 @@
 #include <optional>
 
 class Clock;
-class DataChanges;
 class Database;
 class Dialogs;
 struct MainForm;
@@ -25,8 +24,7 @@ class CustomerForm : public QObject {
     Q_OBJECT
 
 public:
-    CustomerForm(MainForm& form, Database& database, Dialogs& dialogs, const Clock& clock,
-                 DataChanges& changes);
+    CustomerForm(MainForm& form, Database& database, Dialogs& dialogs, const Clock& clock);
 
     // True while a customer is open for modifying, whichever page is current.
     bool inModifyMode() const;
@@ -69,7 +67,6 @@ private:
     Database& m_database;
     Dialogs& m_dialogs;
     const Clock& m_clock;
-    DataChanges& m_changes;
     // The opened customer's row exactly as read when the page was filled (and again after the
     // user took another seat's version). The fields show what the user typed over it, so no
     // control can hold it; set only by showStoredCustomer, dropped when the page leaves modify

@@ -2,7 +2,6 @@
 
 #include "common/Dialogs.h"
 #include "common/TextHelpers.h"
-#include "db/DataChanges.h"
 #include "db/Database.h"
 #include "db/Value.h"
 #include "os/Clock.h"
@@ -46,10 +45,10 @@ QString money(double sum) { return formatNumberText(std::round(sum * 100) / 100)
 } // namespace
 
 DueListWindow::DueListWindow(QWidget* parent, Database& database, Dialogs& dialogs, Clock& clock,
-                             Desktop& desktop, PrinterChooser& chooser, DataChanges& changes,
+                             Desktop& desktop, PrinterChooser& chooser,
                              const QString& programFolder)
     : QDialog(parent), m_database(database), m_dialogs(dialogs), m_clock(clock), m_desktop(desktop),
-      m_changes(changes), m_programFolder(programFolder)
+      m_programFolder(programFolder)
 {
     setObjectName(QStringLiteral("到期提醒窗口"));
     setWindowTitle(QStringLiteral("到期提醒"));
@@ -281,13 +280,6 @@ void DueListWindow::renewSelectedCustomers()
     if (!renewals)
         return m_dialogs.error(QStringLiteral("续费没有完成：数据库写入错误，所有客户的到期时间都"
                                               "保持不变。请稍后重试。"));
-    QList<CustomerRenewal> renewed;
-    for (const CustomerRenewal& renewal : *renewals) {
-        if (renewal.outcome == CustomerRenewal::Outcome::Renewed)
-            renewed.append(renewal);
-    }
-    if (!renewed.isEmpty())
-        m_changes.announceCustomersRenewed(renewed);
     reportRenewals(*renewals);
 }
 

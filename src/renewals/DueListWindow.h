@@ -7,7 +7,6 @@
 #include <QDialog>
 
 class Clock;
-class DataChanges;
 class Database;
 class Desktop;
 class Dialogs;
@@ -27,8 +26,7 @@ class DueListWindow : public QDialog {
 
 public:
     DueListWindow(QWidget* parent, Database& database, Dialogs& dialogs, Clock& clock,
-                  Desktop& desktop, PrinterChooser& chooser, DataChanges& changes,
-                  const QString& programFolder);
+                  Desktop& desktop, PrinterChooser& chooser, const QString& programFolder);
     ~DueListWindow() override;
 
     void openDueList();
@@ -61,7 +59,6 @@ private:
     Dialogs& m_dialogs;
     const Clock& m_clock;
     Desktop& m_desktop;
-    DataChanges& m_changes;
     QString m_programFolder;
     // What the list shows, row by row: the grid holds only texts.
     QList<CustomerRecord> m_customers;

@@ -1,7 +1,6 @@
 #include "safety/RestoreWindow.h"
 
 #include "common/Dialogs.h"
-#include "db/DataChanges.h"
 #include "db/Database.h"
 #include "os/BackupSettings.h"
 #include "os/Clock.h"
@@ -69,9 +68,9 @@ constexpr int backupPasswordTries = 3;
 } // namespace
 
 RestoreWindow::RestoreWindow(QWidget* parent, Dialogs& dialogs, const Clock& clock,
-                             Database& database, DataChanges& changes, const QString& programFolder,
+                             Database& database, const QString& programFolder,
                              const Configuration& configuration)
-    : QDialog(parent), m_dialogs(dialogs), m_clock(clock), m_database(database), m_changes(changes),
+    : QDialog(parent), m_dialogs(dialogs), m_clock(clock), m_database(database),
       m_databaseFile(QDir(programFolder).filePath(QStringLiteral("okdata.db"))),
       m_backupFolder(BackupSettings::load(programFolder).folder), m_programFolder(programFolder),
       m_configuration(configuration)
@@ -398,14 +397,14 @@ void RestoreWindow::finishRestore(const QDateTime& backupTime)
     const RestoreOutcome outcome = m_outcome;
     Configuration keyed = m_configuration;
     keyed.password = m_restoreKey;
-    const bool reopened = m_database.open(keyed, m_programFolder);
+    const bool reopened =
+        DatabaseRestore::reopen(m_database, keyed, m_programFolder, outcome, backupTime);
     showBusy(false);
     // The list first, so that the backup of the replaced file is in it, and being checked,
     // while the message is read.
     listBackups();
     startChecks();
     if (outcome.ok && reopened) {
-        m_changes.announceDatabaseReplaced(backupTime);
         QString text = QStringLiteral("已恢复到 %1 的备份：其中有 %2 位客户、%3 个空间类型。")
                            .arg(timeText(backupTime))
                            .arg(outcome.customers)

@@ -9,7 +9,6 @@
 #include <memory>
 
 class Clock;
-class DataChanges;
 class Database;
 class Dialogs;
 class QLabel;
@@ -35,8 +34,7 @@ public:
     // The backups are checked, and the restored file opened again, with the key that opened
     // the database.
     RestoreWindow(QWidget* parent, Dialogs& dialogs, const Clock& clock, Database& database,
-                  DataChanges& changes, const QString& programFolder,
-                  const Configuration& configuration);
+                  const QString& programFolder, const Configuration& configuration);
     // Waits for the threads: a restore must not be left half done, and a check in progress
     // is stopped in the middle of its statement, so that closing the program never waits on
     // a backup however large or strange.
@@ -85,7 +83,6 @@ private:
     Dialogs& m_dialogs;
     const Clock& m_clock;
     Database& m_database;
-    DataChanges& m_changes;
     const QString m_databaseFile;
     const QString m_backupFolder;
     const QString m_programFolder;

@@ -3,7 +3,7 @@
 #include "common/Dialogs.h"
 #include "common/TextHelpers.h"
 #include "db/Categories.h"
-#include "db/DataChanges.h"
+#include "db/CategoryWrites.h"
 #include "db/Database.h"
 #include "form/MainForm.h"
 #include "widgets/GridControl.h"
@@ -20,9 +20,8 @@ constexpr int nameWidthBesideScrollBar = 193;
 
 } // namespace
 
-CategoryManager::CategoryManager(MainForm& form, Database& database, Dialogs& dialogs,
-                                 DataChanges& changes)
-    : m_form(form), m_database(database), m_dialogs(dialogs), m_changes(changes)
+CategoryManager::CategoryManager(MainForm& form, Database& database, Dialogs& dialogs)
+    : m_form(form), m_database(database), m_dialogs(dialogs)
 {
     GridControl* grid = m_form.分类设置高级表格;
     grid->setRowHeight(22);
@@ -113,15 +112,11 @@ void CategoryManager::addCategory()
         m_dialogs.error(QStringLiteral("已存在该型号，请重新输入类别名称！"));
         return;
     }
-    if (!m_database.execute(m_database.statements().insertCategory(*name))) {
+    if (!CategoryWrites(m_database).add(*name)) {
         m_dialogs.error(QStringLiteral("添加类别失败：数据库没有保存它，请重新操作！"));
         return;
     }
     reloadCategoryGrid();
-    Recordset added = m_database.query(m_database.statements().selectCategoriesNamed(*name));
-    const qint64 number = Categories::record(added).number;
-    added.close();
-    m_changes.announceCategoryAdded(number, *name);
 }
 
 std::optional<int> CategoryManager::selectedCategoryRow(const QString& nothingSelected)
@@ -183,12 +178,11 @@ void CategoryManager::renameCategory()
         m_dialogs.error(QStringLiteral("已存在该类别，请重新输入类别名称！"));
         return;
     }
-    if (!m_database.execute(m_database.statements().renameCategory(chosen->number, *newName))) {
+    if (!CategoryWrites(m_database).rename(chosen->number, oldName, *newName)) {
         m_dialogs.error(QStringLiteral("修改类别失败：数据库没有保存新名称，请重新操作！"));
         return;
     }
     m_form.分类设置高级表格->setCellText(chosen->row, 1, *newName);
-    m_changes.announceCategoryRenamed(chosen->number, oldName, *newName);
 }
 
 void CategoryManager::deleteCategory()
@@ -201,7 +195,7 @@ void CategoryManager::deleteCategory()
     if (!m_dialogs.confirm(QStringLiteral("真要删除这条记录吗？-[") + chosen->name
                            + QLatin1Char(']')))
         return;
-    if (!m_database.execute(m_database.statements().deleteCategory(chosen->number))) {
+    if (!CategoryWrites(m_database).remove(chosen->number)) {
         m_dialogs.error(QStringLiteral("删除类别失败：数据库没有删除它，请重新操作！"));
         return;
     }
@@ -213,7 +207,6 @@ void CategoryManager::deleteCategory()
         grid->setColumnWidth(1, nameWidth);
     showCategoryCount(m_database.count(m_database.statements().countCategories()).value_or(0));
     grid->setCursorRow(grid->cursorRow());
-    m_changes.announceCategoryDeleted(chosen->number);
 }
 
 void CategoryManager::onCategoryGridMouseUp() { m_form.分类设置高级表格->keepLastSelectedRow(); }

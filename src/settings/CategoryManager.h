@@ -4,7 +4,6 @@
 
 #include <optional>
 
-class DataChanges;
 class Database;
 class Dialogs;
 struct MainForm;
@@ -16,7 +15,7 @@ class CategoryManager : public QObject {
     Q_OBJECT
 
 public:
-    CategoryManager(MainForm& form, Database& database, Dialogs& dialogs, DataChanges& changes);
+    CategoryManager(MainForm& form, Database& database, Dialogs& dialogs);
 
     void reloadCategoryGrid();
     void addCategory();
@@ -49,5 +48,4 @@ private:
     MainForm& m_form;
     Database& m_database;
     Dialogs& m_dialogs;
-    DataChanges& m_changes;
 };

@@ -96,7 +96,6 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
     setFixedSize(755, 473);
 
     m_form = buildMainForm(this, m_configuration);
-    m_changes = std::make_unique<DataChanges>();
     m_balloonTip = std::make_unique<BalloonTip>();
     m_searchProgress = std::make_unique<SearchProgress>(m_form);
     m_customerGrid =
@@ -106,15 +105,13 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
     m_detailBalloon = std::make_unique<DetailBalloon>(m_form, m_database, m_dialogs, *m_balloonTip);
     m_searchPanel = std::make_unique<SearchPanel>(m_form, m_database, m_dialogs, m_sounds);
     m_categoryTree = std::make_unique<CategoryTree>(m_form, m_database);
-    m_categoryManager =
-        std::make_unique<CategoryManager>(m_form, m_database, m_dialogs, *m_changes);
+    m_categoryManager = std::make_unique<CategoryManager>(m_form, m_database, m_dialogs);
     m_operationLog = std::make_unique<OperationLog>(m_form, m_sounds, m_clock);
     m_changeSounds = std::make_unique<ChangeSounds>(m_sounds);
     m_gridPrinting = std::make_unique<GridPrinting>(m_form, m_dialogs, m_clock, m_printerChooser);
-    m_customerForm =
-        std::make_unique<CustomerForm>(m_form, m_database, m_dialogs, m_clock, *m_changes);
-    m_customerDeletion = std::make_unique<CustomerDeletion>(m_form, m_database, m_dialogs,
-                                                            *m_changes, *m_customerForm);
+    m_customerForm = std::make_unique<CustomerForm>(m_form, m_database, m_dialogs, m_clock);
+    m_customerDeletion =
+        std::make_unique<CustomerDeletion>(m_form, m_database, m_dialogs, *m_customerForm);
     m_styleSheet = std::make_unique<AppStyleSheet>();
     m_skin = std::make_unique<Skin>(*m_styleSheet);
     m_menuStyler = std::make_unique<MenuStyler>(*m_styleSheet);
@@ -150,7 +147,7 @@ MainWindow::~MainWindow() { shutDown(); }
 
 void MainWindow::wireBehaviours()
 {
-    DataChanges* changes = m_changes.get();
+    DataChanges* changes = &m_database.changes();
     // A due list that was never opened has nothing to show again.
     const auto reloadOpenDueList = [this] {
         if (DueListWindow* dueList = m_dueList.ifBuilt())
@@ -267,14 +264,13 @@ ImportWindow& MainWindow::importWindow() { return *m_importWindow; }
 std::unique_ptr<RestoreWindow> MainWindow::makeRestoreWindow()
 {
     return std::make_unique<RestoreWindow>(m_form.window, m_dialogs, m_clock, m_database,
-                                           *m_changes, m_programFolder, m_configuration);
+                                           m_programFolder, m_configuration);
 }
 
 std::unique_ptr<DueListWindow> MainWindow::makeDueList()
 {
-    auto dueList =
-        std::make_unique<DueListWindow>(m_form.window, m_database, m_dialogs, m_clock, m_desktop,
-                                        m_printerChooser, *m_changes, m_programFolder);
+    auto dueList = std::make_unique<DueListWindow>(m_form.window, m_database, m_dialogs, m_clock,
+                                                   m_desktop, m_printerChooser, m_programFolder);
     connect(dueList.get(), &DueListWindow::openCustomerRequested, this,
             &MainWindow::openChosenCustomer);
     return dueList;
@@ -291,8 +287,7 @@ std::unique_ptr<StatisticsWindow> MainWindow::makeStatistics()
 
 std::unique_ptr<ImportWindow> MainWindow::makeImportWindow()
 {
-    return std::make_unique<ImportWindow>(m_form.window, m_database, m_dialogs, m_clock,
-                                          *m_changes);
+    return std::make_unique<ImportWindow>(m_form.window, m_database, m_dialogs, m_clock);
 }
 
 // A customer chosen in the due list or the statistics comes up on this window's page.

@@ -27,7 +27,6 @@ class CustomerDeletion;
 class CustomerForm;
 class ColumnWidths;
 class CustomerGrid;
-class DataChanges;
 class DatabaseMigration;
 class Desktop;
 class DetailBalloon;
@@ -139,7 +138,6 @@ private:
     Configuration m_configuration;
     WorkingFolder m_workingFolder;
     Database m_database;
-    std::unique_ptr<DataChanges> m_changes;
     MainForm m_form;
     std::unique_ptr<BalloonTip> m_balloonTip;
     std::unique_ptr<SearchProgress> m_searchProgress;

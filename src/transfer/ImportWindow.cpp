@@ -1,7 +1,6 @@
 #include "transfer/ImportWindow.h"
 
 #include "common/Dialogs.h"
-#include "db/DataChanges.h"
 #include "db/Database.h"
 #include "db/transfer/CsvSource.h"
 #include "db/transfer/CustomerImport.h"
@@ -35,8 +34,8 @@ constexpr int progressDelayMs = 500;
 } // namespace
 
 ImportWindow::ImportWindow(QWidget* parent, Database& database, Dialogs& dialogs,
-                           const Clock& clock, DataChanges& changes)
-    : QDialog(parent), m_database(database), m_dialogs(dialogs), m_clock(clock), m_changes(changes)
+                           const Clock& clock)
+    : QDialog(parent), m_database(database), m_dialogs(dialogs), m_clock(clock)
 {
     setObjectName(QStringLiteral("导入窗口"));
     setWindowTitle(title);
@@ -398,8 +397,6 @@ void ImportWindow::importCustomers()
     case CustomerImport::Result::Imported:
         break;
     }
-    if (outcome.report.imported > 0 || !outcome.report.createdCategories.isEmpty())
-        m_changes.announceCustomersImported(outcome.report.imported);
     m_reportPage->showReport(outcome.report);
     m_pages->setCurrentWidget(m_reportPage);
 }

@@ -11,7 +11,6 @@
 
 class Clock;
 class CsvSource;
-class DataChanges;
 class Database;
 class DatabaseSourcePage;
 class Dialogs;
@@ -34,8 +33,7 @@ class ImportWindow : public QDialog {
     Q_OBJECT
 
 public:
-    ImportWindow(QWidget* parent, Database& database, Dialogs& dialogs, const Clock& clock,
-                 DataChanges& changes);
+    ImportWindow(QWidget* parent, Database& database, Dialogs& dialogs, const Clock& clock);
     ~ImportWindow() override;
 
     // Asks for a CSV file and, when it can be read, opens the window on it.
@@ -77,7 +75,6 @@ private:
     Database& m_database;
     Dialogs& m_dialogs;
     const Clock& m_clock;
-    DataChanges& m_changes;
 
     std::unique_ptr<ImportSource> m_source;
     CsvSource* m_csv = nullptr; // m_source, when it is a CSV file

@@ -1,5 +1,6 @@
 #include "db/renewals/Renewal.h"
 
+#include "db/DataChanges.h"
 #include "db/Database.h"
 #include "db/ExpiryStatus.h"
 
@@ -118,5 +119,12 @@ Renewal::renew(Database& database, const QList<CustomerRecord>& customers, const
     });
     if (!committed)
         return std::nullopt;
+    QList<CustomerRenewal> renewed;
+    for (const CustomerRenewal& renewal : renewals) {
+        if (renewal.outcome == CustomerRenewal::Outcome::Renewed)
+            renewed.append(renewal);
+    }
+    if (!renewed.isEmpty())
+        database.changes().announceCustomersRenewed(renewed);
     return renewals;
 }

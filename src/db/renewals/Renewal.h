@@ -30,7 +30,8 @@ class Renewal {
 public:
     // Renews each customer by the term, all in one transaction, one guarded update each: a
     // customer whose stored expiry is no longer the one given is left alone and reported.
-    // nullopt when the database failed, and then nothing at all was written.
+    // nullopt when the database failed, and then nothing at all was written. The customers
+    // renewed are announced together once the transaction is committed.
     static std::optional<QList<CustomerRenewal>>
     renew(Database& database, const QList<CustomerRecord>& customers, const RenewalTerm& term);
 };

@@ -1,5 +1,7 @@
 #include "db/safety/DatabaseRestore.h"
 
+#include "db/DataChanges.h"
+#include "db/Database.h"
 #include "db/safety/BackupFiles.h"
 #include "db/safety/DatabaseBackup.h"
 #include "db/safety/DatabaseRekey.h"
@@ -302,4 +304,15 @@ RestoreOutcome DatabaseRestore::restore(const QString& databaseFile, const QStri
     outcome.customers = chosen.customers;
     outcome.categories = chosen.categories;
     return outcome;
+}
+
+bool DatabaseRestore::reopen(Database& database, const Configuration& configuration,
+                             const QString& programFolder, const RestoreOutcome& outcome,
+                             const QDateTime& backupTime)
+{
+    if (!database.open(configuration, programFolder))
+        return false;
+    if (outcome.ok)
+        database.changes().announceDatabaseReplaced(backupTime);
+    return true;
 }

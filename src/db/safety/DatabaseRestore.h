@@ -8,6 +8,9 @@
 #include <atomic>
 #include <optional>
 
+class Database;
+struct Configuration;
+
 // One backup in the folder, as its name and the file system tell it: cheap to list.
 struct BackupEntry {
     QString file; // absolute path
@@ -75,4 +78,11 @@ public:
                                   const QString& backupFile, const QString& backupFolder,
                                   const QDateTime& now,
                                   const std::optional<QString>& backupKey = std::nullopt);
+    // Opens the database again on the program's connection once a restore on another thread
+    // is done (the connection was closed for it). When the file was replaced, the whole
+    // database is announced as new, so that every view reads it again. False when it did not
+    // open.
+    static bool reopen(Database& database, const Configuration& configuration,
+                       const QString& programFolder, const RestoreOutcome& outcome,
+                       const QDateTime& backupTime);
 };

@@ -1,6 +1,7 @@
 #include "db/transfer/CustomerImport.h"
 
 #include "db/Categories.h"
+#include "db/DataChanges.h"
 #include "db/Database.h"
 #include "db/transfer/DuplicateRule.h"
 #include "db/transfer/ImportSource.h"
@@ -76,6 +77,8 @@ CustomerImport::Outcome CustomerImport::run(const Progress& progress)
     });
     if (committed) {
         outcome.result = Result::Imported;
+        if (outcome.report.imported > 0 || !outcome.report.createdCategories.isEmpty())
+            m_database.changes().announceCustomersImported(outcome.report.imported);
         return outcome;
     }
     if (cancelled || outcome.result == Result::Cancelled) {
