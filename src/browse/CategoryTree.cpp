@@ -28,8 +28,8 @@ QString withCount(const QString& name, qint64 count)
 // tables.
 class CustomerNode : public QTreeWidgetItem {
 public:
-    CustomerNode(const QString& hostName, const QIcon& image, qint64 bh)
-        : m_text(hostName), m_image(image), m_bh(bh)
+    CustomerNode(const QString& hostName, const QIcon& image, qint64 number)
+        : m_text(hostName), m_image(image), m_number(number)
     {
     }
 
@@ -40,7 +40,7 @@ public:
         if (column == 0 && role == Qt::DecorationRole)
             return m_image;
         if (column == 0 && role == Qt::UserRole)
-            return m_bh;
+            return m_number;
         return QTreeWidgetItem::data(column, role);
     }
 
@@ -51,7 +51,7 @@ public:
         else if (column == 0 && role == Qt::DecorationRole)
             m_image = value.value<QIcon>();
         else if (column == 0 && role == Qt::UserRole)
-            m_bh = value.toLongLong();
+            m_number = value.toLongLong();
         // The item tells the view; what it keeps besides is never read.
         QTreeWidgetItem::setData(column, role, value);
     }
@@ -59,7 +59,7 @@ public:
 private:
     QString m_text;
     QIcon m_image;
-    qint64 m_bh;
+    qint64 m_number;
 };
 
 // A category node. Its customers' nodes are made when it is first opened: a long list would
@@ -72,12 +72,12 @@ public:
     CategoryNode() : QTreeWidgetItem(Type) {}
 
     // Appends the next customer: `appendName` adds its host name to the block in UTF-8.
-    template <typename AppendName> void addCustomer(qint64 bh, AppendName appendName)
+    template <typename AppendName> void addCustomer(qint64 number, AppendName appendName)
     {
         if (m_customers.empty())
             setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
         appendName(m_names);
-        m_customers.push_back({bh, m_names.size()});
+        m_customers.push_back({number, m_names.size()});
     }
 
     void makeCustomerNodes(const QIcon& image)
@@ -90,7 +90,7 @@ public:
         for (const PendingCustomer& customer : m_customers) {
             nodes << new CustomerNode(
                 exactTextFromUtf8(QByteArrayView(m_names).sliced(start, customer.nameEnd - start)),
-                image, customer.bh);
+                image, customer.number);
             start = customer.nameEnd;
         }
         m_customers = {};
@@ -101,7 +101,7 @@ public:
 
 private:
     struct PendingCustomer {
-        qint64 bh;
+        qint64 number;
         qsizetype nameEnd;
     };
     QByteArray m_names;
@@ -283,29 +283,29 @@ bool CategoryTree::buildNodes(QTreeWidgetItem* top)
     return true;
 }
 
-void CategoryTree::appendCategoryNode(qint64 bh, const QString& name)
+void CategoryTree::appendCategoryNode(qint64 number, const QString& name)
 {
-    makeNode<CategoryNode>(root(), withCount(name, 0), m_images[categoryImage], bh);
+    makeNode<CategoryNode>(root(), withCount(name, 0), m_images[categoryImage], number);
 }
 
-QTreeWidgetItem* CategoryTree::categoryNode(qint64 bh) const
+QTreeWidgetItem* CategoryTree::categoryNode(qint64 number) const
 {
     QTreeWidgetItem* top = root();
     for (int i = 0; top && i < top->childCount(); ++i) {
-        if (itemValue(top->child(i)) == bh)
+        if (itemValue(top->child(i)) == number)
             return top->child(i);
     }
     return nullptr;
 }
 
-void CategoryTree::renameCategoryNode(qint64 bh, const QString& oldName, const QString& newName)
+void CategoryTree::renameCategoryNode(qint64 number, const QString& oldName, const QString& newName)
 {
     // The name is replaced in place, so the "-[count]" behind it stays as it was.
-    if (QTreeWidgetItem* node = categoryNode(bh))
+    if (QTreeWidgetItem* node = categoryNode(number))
         node->setText(0, newName + node->text(0).mid(oldName.size()));
 }
 
-void CategoryTree::removeCategoryNode(qint64 bh) { delete categoryNode(bh); }
+void CategoryTree::removeCategoryNode(qint64 number) { delete categoryNode(number); }
 
 bool CategoryTree::eventFilter(QObject* watched, QEvent* event)
 {

@@ -10,7 +10,7 @@ class QTreeWidgetItem;
 struct MainForm;
 
 // The tree of space types beside the customer grid: the root "全部-[N]", one node per
-// category "name-[count]" with its bh as item value, and under each category its customers'
+// category "name-[count]" with its number as item value, and under each category its customers'
 // host names, made when the category is first opened. A click asks for the grid to be narrowed
 // or for a customer's balloon; the tree itself shows neither.
 class CategoryTree : public QObject {
@@ -32,11 +32,11 @@ public:
     static NodeText parseCategoryNodeText(const QString& text);
 
     // In-place changes that follow the category table between rebuilds.
-    void appendCategoryNode(qint64 bh, const QString& name);
-    void renameCategoryNode(qint64 bh, const QString& oldName, const QString& newName);
-    void removeCategoryNode(qint64 bh);
-    // The category node with this bh, or nullptr.
-    QTreeWidgetItem* categoryNode(qint64 bh) const;
+    void appendCategoryNode(qint64 number, const QString& name);
+    void renameCategoryNode(qint64 number, const QString& oldName, const QString& newName);
+    void removeCategoryNode(qint64 number);
+    // The category node with this number, or nullptr.
+    QTreeWidgetItem* categoryNode(qint64 number) const;
 
     // Item values, images and the kind of a node, as the tree keeps them.
     static qint64 itemValue(const QTreeWidgetItem* item);
@@ -51,7 +51,7 @@ Q_SIGNALS:
     void customersChosen(const CustomerFilter& filter);
     void noCustomersChosen(const CustomerFilter& filter);
     // The user clicked a customer node.
-    void customerChosen(qint64 bh, const QPoint& mouseOnScreen);
+    void customerChosen(qint64 number, const QPoint& mouseOnScreen);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

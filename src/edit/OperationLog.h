@@ -23,7 +23,7 @@ public:
     void appendLogRow(const QString& hostName, const QString& action);
     void logCustomerAdded(const CustomerRecord& customer);
     void logCustomerModified(const CustomerRecord& customer);
-    void logCustomerDeleted(qint64 bh, const QString& hostName);
+    void logCustomerDeleted(qint64 number, const QString& hostName);
     // One row per customer: "续费" with the old and the new expiry.
     void logCustomersRenewed(const QList<CustomerRenewal>& renewed);
     void logDatabaseRestored(const QDateTime& backupTime);

@@ -109,11 +109,11 @@ void Commands::viewModifyCustomer()
     m_customerForm.beginViewModifyCustomer();
 }
 
-void Commands::viewModifyCustomerNumbered(qint64 bh)
+void Commands::viewModifyCustomerNumbered(qint64 number)
 {
     if (!mayOpenCustomer())
         return;
-    m_customerForm.beginViewModifyCustomer(bh, m_grid.rowOfCustomer(bh));
+    m_customerForm.beginViewModifyCustomer(number, m_grid.rowOfCustomer(number));
 }
 
 void Commands::deleteCustomer()

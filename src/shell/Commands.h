@@ -37,8 +37,8 @@ public:
 
     void addCustomer();
     void viewModifyCustomer();
-    // The customer numbered bh, chosen in another window, behind the same guard.
-    void viewModifyCustomerNumbered(qint64 bh);
+    // The customer with this number, chosen in another window, behind the same guard.
+    void viewModifyCustomerNumbered(qint64 number);
     void deleteCustomer();
     void find();
     void print();

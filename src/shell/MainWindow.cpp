@@ -291,9 +291,9 @@ std::unique_ptr<ImportWindow> MainWindow::makeImportWindow()
 }
 
 // A customer chosen in the due list or the statistics comes up on this window's page.
-void MainWindow::openChosenCustomer(qint64 bh)
+void MainWindow::openChosenCustomer(qint64 number)
 {
-    m_commands->viewModifyCustomerNumbered(bh);
+    m_commands->viewModifyCustomerNumbered(number);
     raise();
     activateWindow();
 }

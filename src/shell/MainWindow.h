@@ -115,7 +115,7 @@ private:
     std::unique_ptr<DueListWindow> makeDueList();
     std::unique_ptr<StatisticsWindow> makeStatistics();
     std::unique_ptr<ImportWindow> makeImportWindow();
-    void openChosenCustomer(qint64 bh);
+    void openChosenCustomer(qint64 number);
     void startUp(bool automaticBackups);
     void shutDown();
 

@@ -205,10 +205,10 @@ void StatisticsWindow::showSummary(const CustomerStatistics& s)
 
 void StatisticsWindow::openUnreadableCustomer()
 {
-    const qint64 bh =
+    const qint64 number =
         m_tables.unreadableCustomer(m_tables.grid(StatisticsTables::Unreadable)->cursorRow());
-    if (bh > 0)
-        Q_EMIT openCustomerRequested(bh);
+    if (number > 0)
+        Q_EMIT openCustomerRequested(number);
 }
 
 QString StatisticsWindow::tableTitle() const

@@ -35,7 +35,7 @@ public:
 
 Q_SIGNALS:
     // The user wants this customer on the add/modify page.
-    void openCustomerRequested(qint64 bh);
+    void openCustomerRequested(qint64 number);
 
 private:
     bool reloadScopes();
