@@ -113,27 +113,30 @@ Statement Statements::selectCustomers(const CustomerFilter& filter) const
     return statement;
 }
 
+// The statements of one customer are made for every row an import writes and every customer a
+// renewal or a hover touches: their texts, which never change, are put together once.
 Statement Statements::selectCustomer(qint64 number) const
 {
-    return {selectFromCustomers(QStringLiteral("*")) + QStringLiteral(" where ") + numberIs(),
-            {Value::integer(number)}};
+    static const QString sql =
+        selectFromCustomers(QStringLiteral("*")) + QStringLiteral(" where ") + numberIs();
+    return {sql, {Value::integer(number)}};
 }
 
 Statement Statements::insertCustomer(const CustomerRecord& customer) const
 {
-    return {
+    static const QString sql =
         QStringLiteral("insert into %1 (%2) values (%3)")
             .arg(
                 Customers::table(), Customers::fieldColumnList(),
-                QStringList(Customers::fieldCount, QStringLiteral("?")).join(QStringLiteral(", "))),
-        Customers::values(customer)};
+                QStringList(Customers::fieldCount, QStringLiteral("?")).join(QStringLiteral(", ")));
+    return {sql, Customers::values(customer)};
 }
 
 Statement Statements::updateCustomer(const CustomerRecord& customer) const
 {
-    Statement statement{QStringLiteral("update %1 set %2 where %3")
-                            .arg(Customers::table(), everyFieldSet(), numberIs()),
-                        Customers::values(customer)};
+    static const QString sql = QStringLiteral("update %1 set %2 where %3")
+                                   .arg(Customers::table(), everyFieldSet(), numberIs());
+    Statement statement{sql, Customers::values(customer)};
     statement.binds.append(Value::integer(customer.number));
     return statement;
 }
@@ -149,8 +152,9 @@ Statement Statements::updateCustomerAsOpened(const CustomerRecord& customer,
 
 Statement Statements::deleteCustomer(qint64 number) const
 {
-    return {QStringLiteral("delete from %1 where %2").arg(Customers::table(), numberIs()),
-            {Value::integer(number)}};
+    static const QString sql =
+        QStringLiteral("delete from %1 where %2").arg(Customers::table(), numberIs());
+    return {sql, {Value::integer(number)}};
 }
 
 Statement Statements::selectCustomersToImport(qsizetype longest) const
@@ -241,8 +245,8 @@ Statement Statements::countCustomersByExpiry(const CustomerFilter& filter) const
 Statement Statements::renewCustomer(qint64 number, const QDate& newExpiry,
                                     const Value& storedExpiry) const
 {
-    const QString expiry = customerColumn(CustomerField::Expiry);
-    return {QStringLiteral("update %1 set %2 = ? where %3 and %2 = ?")
-                .arg(Customers::table(), expiry, numberIs()),
-            {Value::day(newExpiry), Value::integer(number), storedExpiry}};
+    static const QString sql =
+        QStringLiteral("update %1 set %2 = ? where %3 and %2 = ?")
+            .arg(Customers::table(), customerColumn(CustomerField::Expiry), numberIs());
+    return {sql, {Value::day(newExpiry), Value::integer(number), storedExpiry}};
 }
