@@ -14,6 +14,7 @@
 #include "widgets/GridControl.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
@@ -239,6 +240,12 @@ void TestDueList::greyedDatesShowTheSpanChosen()
     QTEST(from->text(), "from");
     QTEST(to->text(), "to");
     QVERIFY(from->isEnabled() && to->isEnabled());
+    // Its calendar opens on a month one can pick from, also when 从 is 不限.
+    QTest::mouseClick(from, Qt::LeftButton, {}, QPoint(from->width() - 6, from->height() / 2));
+    QCalendarWidget* calendar = from->calendarWidget();
+    QTRY_VERIFY(calendar->isVisible());
+    QCOMPARE(QDate(calendar->yearShown(), calendar->monthShown(), 1), QDate(2026, 12, 1));
+    QTest::keyClick(calendar, Qt::Key_Escape);
 }
 
 void TestDueList::printedListCarriesItsSummaryLine()

@@ -13,9 +13,11 @@
 #include "widgets/GridControl.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -87,6 +89,8 @@ void DueListWindow::buildControls()
     // 已过期 reaches back to the earliest day there is: 从 then says so rather than show a day.
     m_from->setMinimumDate(Value::earliestDate().date());
     m_from->setSpecialValueText(QStringLiteral("不限"));
+    // Its calendar would open on that day, in year 100: it opens on this month instead.
+    m_from->calendarWidget()->installEventFilter(this);
     choice->addWidget(new QLabel(QStringLiteral("从"), this));
     choice->addWidget(m_from);
     choice->addWidget(new QLabel(QStringLiteral("到"), this));
@@ -375,4 +379,15 @@ void DueListWindow::exportDueList()
     GridExport(*m_grid, m_dialogs)
         .exportToCsv(QStringLiteral("到期提醒-%1.csv")
                          .arg(m_clock.now().date().toString(QStringLiteral("yyyyMMdd"))));
+}
+
+bool DueListWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    QCalendarWidget* calendar = m_from->calendarWidget();
+    if (watched == calendar && event->type() == QEvent::Show
+        && m_from->date() == m_from->minimumDate()) {
+        const QDate today = m_clock.now().date();
+        calendar->setCurrentPage(today.year(), today.month());
+    }
+    return QDialog::eventFilter(watched, event);
 }

@@ -45,6 +45,9 @@ Q_SIGNALS:
     // The user wants this customer on the add/modify page.
     void openCustomerRequested(qint64 number);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildControls();
     std::optional<DueList::Days> chosenDays();
