@@ -209,6 +209,10 @@ void CustomerGrid::onDoubleClicked()
 
 int CustomerGrid::rowOfCustomer(qint64 number) const
 {
+    // A customer is changed from the row the cursor is on: that row needs no index.
+    const int cursor = m_form.主窗口高级表格->cursorRow();
+    if (cursor > 0 && size_t(cursor) <= m_numbers.size() && m_numbers[size_t(cursor - 1)] == number)
+        return cursor;
     // Made again after every change of rows, when a customer is next looked for: a load of
     // 100,000 rows is then followed by one pass, not one pass for each renewed customer.
     if (m_rowOfNumber.isEmpty() && !m_numbers.empty()) {
