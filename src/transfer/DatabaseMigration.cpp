@@ -45,18 +45,17 @@ void DatabaseMigration::migrateToServer()
     if (m_database.embeddedFile().isEmpty())
         return m_dialogs.information(
             QStringLiteral("本程序现在用的不是本地数据库，没有可以迁移的本地资料。"));
-    MigrationDialog::Steps steps;
-    steps.title = toServerTitle;
-    steps.explanation = QStringLiteral(
-        "把本地数据库中的全部客户和空间类型（连同编号）复制到一个空的 PostgreSQL 数据库，"
-        "让几台电脑共用一份客户资料。复制后逐项核对；本地数据库不会改变。");
-    steps.test = [](const QString& connection) {
-        return ServerMigration::testConnection(connection);
-    };
-    steps.run = [this](const QString& connection, const MigrationDialog::Progress& progress) {
-        return ServerMigration::migrate(m_database, connection, progress);
-    };
-    auto* dialog = new MigrationDialog(steps, QString(), m_window);
+    auto* dialog = new MigrationDialog(
+        {.title = toServerTitle,
+         .explanation = QStringLiteral(
+             "把本地数据库中的全部客户和空间类型（连同编号）复制到一个空的 PostgreSQL 数据库，"
+             "让几台电脑共用一份客户资料。复制后逐项核对；本地数据库不会改变。"),
+         .test = &ServerMigration::testConnection,
+         .run =
+             [this](const QString& connection, const MigrationDialog::Progress& progress) {
+                 return ServerMigration::migrate(m_database, connection, progress);
+             }},
+        QString(), m_window);
     connect(dialog, &MigrationDialog::migrated, this, &DatabaseMigration::offerServerSwitch);
     show(dialog);
 }
@@ -73,19 +72,19 @@ void DatabaseMigration::migrateToLocal()
         m_newFileKey(QDir(m_programFolder).filePath(QStringLiteral("okdata.db")));
     if (!key)
         return;
-    MigrationDialog::Steps steps;
-    steps.title = toLocalTitle;
-    steps.explanation = QStringLiteral(
-        "把共享数据库中的全部客户和空间类型（连同编号）复制到程序目录中一个新的本地数据库 "
-        "okdata.db。已有的 okdata.db 不会被覆盖，而是改名保留。共享数据库不会改变。");
-    steps.test = [](const QString& connection) {
-        return LocalMigration::testConnection(connection);
-    };
-    steps.run = [this, key = *key](const QString& connection,
-                                   const MigrationDialog::Progress& progress) {
-        return LocalMigration::migrate(connection, m_programFolder, key, m_clock.now(), progress);
-    };
-    auto* dialog = new MigrationDialog(steps, m_configuration.connection, m_window);
+    auto* dialog = new MigrationDialog(
+        {.title = toLocalTitle,
+         .explanation = QStringLiteral(
+             "把共享数据库中的全部客户和空间类型（连同编号）复制到程序目录中一个新的本地数据库 "
+             "okdata.db。已有的 okdata.db 不会被覆盖，而是改名保留。共享数据库不会改变。"),
+         .test = &LocalMigration::testConnection,
+         .run =
+             [this, key = *key](const QString& connection,
+                                const MigrationDialog::Progress& progress) {
+                 return LocalMigration::migrate(connection, m_programFolder, key, m_clock.now(),
+                                                progress);
+             }},
+        m_configuration.connection, m_window);
     connect(dialog, &MigrationDialog::migrated, this, &DatabaseMigration::offerLocalSwitch);
     show(dialog);
 }
