@@ -5,20 +5,20 @@
 namespace {
 
 // The names of the first version's file, which every database in use has.
-constexpr QLatin1StringView tableName("lb");
-constexpr QLatin1StringView numberColumnName("bh");
-constexpr QLatin1StringView nameColumnName("fl");
+constexpr QLatin1StringView categoryTableName("lb");
+constexpr QLatin1StringView categoryNumberColumn("bh");
+constexpr QLatin1StringView categoryNameColumn("fl");
 
 } // namespace
 
-QLatin1StringView Categories::table() { return tableName; }
+QLatin1StringView Categories::table() { return categoryTableName; }
 
-QLatin1StringView Categories::numberColumn() { return numberColumnName; }
+QLatin1StringView Categories::numberColumn() { return categoryNumberColumn; }
 
-QLatin1StringView Categories::nameColumn() { return nameColumnName; }
+QLatin1StringView Categories::nameColumn() { return categoryNameColumn; }
 
 Categories::Columns::Columns(const Recordset& result)
-    : m_number(result.position(numberColumnName)), m_name(result.position(nameColumnName))
+    : m_number(result.position(categoryNumberColumn)), m_name(result.position(categoryNameColumn))
 {
 }
 

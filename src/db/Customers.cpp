@@ -13,8 +13,8 @@ constexpr std::array<CustomerField, Customers::fieldCount> everyField = {
 
 // The table and its columns keep the names of the first version's file, which every
 // database in use has.
-constexpr QLatin1StringView tableName("khxx");
-constexpr QLatin1StringView numberColumnName("bh");
+constexpr QLatin1StringView customerTableName("khxx");
+constexpr QLatin1StringView customerNumberColumn("bh");
 constexpr QLatin1StringView columnNames[Customers::fieldCount] = {
     QLatin1StringView("xm"), QLatin1StringView("dh"),   QLatin1StringView("qq"),
     QLatin1StringView("yx"), QLatin1StringView("ym"),   QLatin1StringView("fl"),
@@ -41,9 +41,9 @@ QString CustomerRecord::*const textMembers[Customers::fieldCount] = {&CustomerRe
 
 const std::array<CustomerField, Customers::fieldCount>& Customers::fields() { return everyField; }
 
-QLatin1StringView Customers::table() { return tableName; }
+QLatin1StringView Customers::table() { return customerTableName; }
 
-QLatin1StringView Customers::numberColumn() { return numberColumnName; }
+QLatin1StringView Customers::numberColumn() { return customerNumberColumn; }
 
 QLatin1StringView Customers::column(CustomerField field) { return columnNames[int(field)]; }
 
@@ -67,7 +67,7 @@ bool Customers::holdsDate(CustomerField field)
 
 Customers::Columns::Columns(const Recordset& result)
 {
-    m_positions[0] = result.position(numberColumnName);
+    m_positions[0] = result.position(customerNumberColumn);
     for (const CustomerField field : everyField)
         m_positions[int(field) + 1] = result.position(column(field));
 }
