@@ -1,6 +1,7 @@
 // The encrypted database file: how it is made, what opening it refuses, and that a file the
 // program cannot use is left exactly as it was.
 #include "DatabaseDamage.h"
+#include "KeyRounds.h"
 #include "TestDatabase.h"
 
 #include <QtTest>
@@ -109,6 +110,9 @@ QString TestDatabaseFile::sqlcipherTool(const QString& commands) const
 
 void TestDatabaseFile::newFileHasBothTablesAndNeedsThePassword()
 {
+    // The administrators' shell reads the file with SQLCipher's own settings, as the program
+    // writes it outside the tests.
+    const RealKeyRounds realRounds;
     Database db;
     QVERIFY2(db.open(withPassword("abcdefgh"), folder()), qPrintable(db.openError()));
     db.close();

@@ -18,7 +18,9 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <chrono>
 #include <fcntl.h>
+#include <future>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -270,14 +272,22 @@ void TestImportWindow::readingTheFileCanBeCancelled()
     QFETCH(bool, again);
     const QString path = writeCsv(m_fixture->programFolder(), {"主机名,域名", "甲,a.cn"});
     QWidget* importing = again ? openCsv(path) : nullptr;
-    // A file that holds its reader up: a pipe, written to from a thread of its own after a
-    // while, so that a reader that blocked the window ends too and the test fails, not hangs.
+    // A file that holds its reader up: a pipe, written to from a thread of its own once the
+    // reading was cancelled, or after three seconds, so that a reader that blocked the window
+    // ends too and the test fails, not hangs.
     QVERIFY(QFile::remove(path));
     const QByteArray pipe = QFile::encodeName(path);
     QCOMPARE(mkfifo(pipe.constData(), 0600), 0);
-    std::thread writer([pipe] {
-        QThread::msleep(3000);
-        const int fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
+    std::promise<void> cancelling;
+    std::thread writer([pipe, cancelled = cancelling.get_future()] {
+        cancelled.wait_for(std::chrono::seconds(3));
+        // A pipe opens for writing only while its reader waits in its own open.
+        int fd = -1;
+        for (int tries = 0; fd < 0 && tries < 300; ++tries) {
+            fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd < 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         if (fd >= 0) {
             const QByteArray text = "主机名,域名\r\n乙,b.cn\r\n";
             [[maybe_unused]] const ssize_t written = ::write(fd, text.constData(), text.size());
@@ -295,7 +305,8 @@ void TestImportWindow::readingTheFileCanBeCancelled()
                 && progress->isVisible() && cancelled == 0) {
                 for (QPushButton* button : progress->findChildren<QPushButton*>())
                     button->click();
-                ++cancelled;
+                if (++cancelled == 1)
+                    cancelling.set_value();
             }
     });
     poll.start();

@@ -131,6 +131,13 @@ void TestSavingProcesses::killedWhileSavingLosesNothing()
     qInfo("random kill moments from seed %u", seed);
     QRandomGenerator random(seed);
     const Configuration configuration = Configuration::load(folder.path());
+    // Made first, as a first start would after its password was chosen: a copy started on an
+    // empty folder waits in that choice and never saves, and waiting for its saves cost the
+    // whole timeout.
+    {
+        Database db;
+        QVERIFY2(db.open(configuration, folder.path()), qPrintable(db.openError()));
+    }
 
     QStringList acknowledged;
     QHash<QString, QString> phones;

@@ -7,13 +7,13 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("到期提醒");
+const QString kRenewalSection = QStringLiteral("到期提醒");
 
 // The template as written, with its "\n" turned into line breaks; the default when it is
 // missing or blank.
 QString mailTemplate(const QString& path, const QString& key, const QString& defaultText)
 {
-    const QString written = IniFile::read(path, kSection, key, QString());
+    const QString written = IniFile::read(path, kRenewalSection, key, QString());
     if (written.trimmed().isEmpty())
         return defaultText;
     QString text = written;
@@ -39,10 +39,10 @@ RenewalSettings RenewalSettings::load(const QString& programFolder)
     const QString path = Configuration::settingsFile(programFolder);
     const RenewalSettings defaults;
     RenewalSettings result;
-    result.urgentDays = IniFile::readNumber(path, kSection, QStringLiteral("紧急天数"), 1, 365,
-                                            defaults.urgentDays);
+    result.urgentDays = IniFile::readNumber(path, kRenewalSection, QStringLiteral("紧急天数"), 1,
+                                            365, defaults.urgentDays);
     const int reminderDefault = std::max(defaults.reminderDays, result.urgentDays);
-    result.reminderDays = IniFile::readNumber(path, kSection, QStringLiteral("提醒天数"),
+    result.reminderDays = IniFile::readNumber(path, kRenewalSection, QStringLiteral("提醒天数"),
                                               result.urgentDays, 3650, reminderDefault);
     result.mailSubject = mailTemplate(path, QStringLiteral("邮件标题"), defaultMailSubject());
     result.mailBody = mailTemplate(path, QStringLiteral("邮件正文"), defaultMailBody());

@@ -28,11 +28,11 @@
 namespace {
 
 enum Column { Number, DaysLeft, Expiry, HostName, Domain, Phone, Qq, Email, Category, Price };
-const QStringList headerTexts = {"编号", "剩余天数", "到期时间", "主机名",   "域名",
-                                 "手机", "QQ/旺旺",  "邮箱",     "空间类型", "价格"};
+const QStringList dueHeaderTexts = {"编号", "剩余天数", "到期时间", "主机名",   "域名",
+                                    "手机", "QQ/旺旺",  "邮箱",     "空间类型", "价格"};
 const int columnWidths[] = {45, 60, 118, 110, 130, 95, 80, 140, 80, 60};
 constexpr int customSpan = 4;
-constexpr int minimumRows = 20; // header included, as in the customer grid
+constexpr int dueMinimumRows = 20; // header included, as in the customer grid
 
 QPushButton* button(QWidget* parent, const char* name, const char* text)
 {
@@ -100,14 +100,14 @@ void DueListWindow::buildControls()
     choice->addStretch();
     layout->addLayout(choice);
 
-    m_grid = new GridControl(headerTexts.size(), minimumRows, this);
+    m_grid = new GridControl(dueHeaderTexts.size(), dueMinimumRows, this);
     m_grid->setObjectName(QStringLiteral("到期列表表格"));
     m_grid->setStandardRowStripes();
-    for (int column = 0; column < headerTexts.size(); ++column) {
-        m_grid->setCellText(0, column, headerTexts[column]);
+    for (int column = 0; column < dueHeaderTexts.size(); ++column) {
+        m_grid->setCellText(0, column, dueHeaderTexts[column]);
         m_grid->setColumnWidth(column, columnWidths[column]);
     }
-    m_grid->setCentered(0, 0, 0, headerTexts.size() - 1);
+    m_grid->setCentered(0, 0, 0, dueHeaderTexts.size() - 1);
     layout->addWidget(m_grid, 1);
 
     m_total = new QLabel(this);
@@ -215,7 +215,7 @@ void DueListWindow::showCustomers()
     const QDate today = m_clock.now().date();
     m_grid->beginBulkUpdate();
     m_grid->clearCells();
-    m_grid->setRowCount(std::max<qsizetype>(minimumRows, m_customers.size() + 1));
+    m_grid->setRowCount(std::max<qsizetype>(dueMinimumRows, m_customers.size() + 1));
     for (int row = 1; row <= m_customers.size(); ++row) {
         const CustomerRecord& c = m_customers[row - 1];
         const QString cells[] = {QString::number(c.number),

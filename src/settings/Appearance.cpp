@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("基本信息");
+const QString kAppearanceSection = QStringLiteral("基本信息");
 const QString kSkinKey = QStringLiteral("界面外观");
 const QString kMenuKey = QStringLiteral("菜单外观");
 // Silver skin, and the antique menus (style 6, stored as its item 5).
@@ -42,7 +42,7 @@ Appearance::Appearance(const MainForm& form, Skin& skin, MenuStyler& menus, Dial
 
 double Appearance::readSetting(const QString& key, const QString& defaultText) const
 {
-    return parseNumberText(IniFile::read(m_settingsFile, kSection, key, defaultText));
+    return parseNumberText(IniFile::read(m_settingsFile, kAppearanceSection, key, defaultText));
 }
 
 void Appearance::applyAppearance()
@@ -54,8 +54,8 @@ void Appearance::applyAppearance()
     if (m_form.外观保存选择框->isChecked()) {
         const QString refusal = IniFile::refusal(m_settingsFile);
         if (refusal.isEmpty()) {
-            IniFile::write(m_settingsFile, kSection, kSkinKey, QString::number(skin));
-            IniFile::write(m_settingsFile, kSection, kMenuKey, QString::number(menu));
+            IniFile::write(m_settingsFile, kAppearanceSection, kSkinKey, QString::number(skin));
+            IniFile::write(m_settingsFile, kAppearanceSection, kMenuKey, QString::number(menu));
         } else {
             m_dialogs.error(refusal + QStringLiteral("\n外观设置只在这次运行中有效。"));
         }

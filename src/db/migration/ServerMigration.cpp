@@ -12,7 +12,7 @@ struct Target {
     QStringList missingTables;
 };
 
-MigrationResult failure(const QString& message)
+MigrationResult serverFailure(const QString& message)
 {
     MigrationResult result;
     result.message = message;
@@ -66,7 +66,7 @@ MigrationResult ServerMigration::testConnection(const QString& connectionString)
     Target target;
     QString error;
     if (!openTarget(target, connectionString, &error))
-        return failure(error);
+        return serverFailure(error);
     MigrationResult result;
     result.succeeded = true;
     result.message = target.missingTables.isEmpty()
@@ -82,11 +82,11 @@ MigrationResult ServerMigration::migrate(Database& source, const QString& connec
     Target target;
     QString error;
     if (!openTarget(target, connectionString, &error))
-        return failure(error);
+        return serverFailure(error);
     const std::optional<qint64> categories = source.count(source.statements().countCategories());
     const std::optional<qint64> customers = source.count(source.statements().countCustomers());
     if (!categories || !customers)
-        return failure(QStringLiteral("无法读取本地数据库，没有迁移。"));
+        return serverFailure(QStringLiteral("无法读取本地数据库，没有迁移。"));
     // Every row is written once and read back once.
     const qint64 total = 2 * (*categories + *customers);
 

@@ -257,7 +257,7 @@ QString renameToBackup(const QString& temporary, const QDir& folder, const QDate
     return QString();
 }
 
-BackupOutcome failed(const QString& reason)
+BackupOutcome backupFailed(const QString& reason)
 {
     BackupOutcome outcome;
     outcome.error = reason;
@@ -328,7 +328,7 @@ BackupOutcome DatabaseBackup::write(const QString& databaseFile, const QString& 
 {
     const QDir dir(folder);
     if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
-        return failed(QStringLiteral("备份文件夹无法创建：%1").arg(folder));
+        return backupFailed(QStringLiteral("备份文件夹无法创建：%1").arg(folder));
     backupFiles::removeAbandonedCopies(folder, kTemporaryPrefix);
     // A restore killed half way leaves its copy beside the database, and restores are rare:
     // the backups, which run every few hours, sweep those too.
@@ -340,11 +340,11 @@ BackupOutcome DatabaseBackup::write(const QString& databaseFile, const QString& 
     const QStorageInfo storage(folder);
     if (storage.isValid() && storage.bytesAvailable() >= 0
         && storage.bytesAvailable() < QFileInfo(databaseFile).size())
-        return failed(QStringLiteral("磁盘空间不足：%1").arg(folder));
+        return backupFailed(QStringLiteral("磁盘空间不足：%1").arg(folder));
 
     QTemporaryFile temporary(dir.filePath(kTemporaryTemplate));
     if (!temporary.open())
-        return failed(QStringLiteral("备份文件夹不可写入：%1").arg(folder));
+        return backupFailed(QStringLiteral("备份文件夹不可写入：%1").arg(folder));
     // The copy's rollback journal, should a copy through the backup API fail between writing it
     // and deleting it.
     struct JournalCleanup {
@@ -356,11 +356,11 @@ BackupOutcome DatabaseBackup::write(const QString& databaseFile, const QString& 
     const QString problem = makeVerifiedCopy(databaseFile, key, folder, temporary,
                                              &outcome.customers, &outcome.categories);
     if (!problem.isEmpty())
-        return failed(problem);
+        return backupFailed(problem);
 
     outcome.file = renameToBackup(temporary.fileName(), dir, now);
     if (outcome.file.isEmpty())
-        return failed(QStringLiteral("备份文件无法改名：%1").arg(folder));
+        return backupFailed(QStringLiteral("备份文件无法改名：%1").arg(folder));
     temporary.setAutoRemove(false);
     flushFolder(folder);
     outcome.ok = true;

@@ -23,7 +23,7 @@ bool opensWith(const QString& path, const QString& key, int* code,
     return *code == SQLITE_OK;
 }
 
-RekeyOutcome failed(const QString& reason)
+RekeyOutcome rekeyFailed(const QString& reason)
 {
     RekeyOutcome outcome;
     outcome.error = reason;
@@ -38,9 +38,10 @@ RekeyOutcome DatabaseRekey::change(const QString& databaseFile, const QString& o
 {
     int code = SQLITE_OK;
     if (!opensWith(databaseFile, oldKey, &code)) {
-        RekeyOutcome outcome = failed(keyedFile::rejectsKey(code, databaseFile)
-                                          ? QStringLiteral("原密码不正确。")
-                                          : keyedFile::reasonFor(code, databaseFile) + unchanged);
+        RekeyOutcome outcome =
+            rekeyFailed(keyedFile::rejectsKey(code, databaseFile)
+                            ? QStringLiteral("原密码不正确。")
+                            : keyedFile::reasonFor(code, databaseFile) + unchanged);
         outcome.oldKeyRefused = keyedFile::rejectsKey(code, databaseFile);
         return outcome;
     }
@@ -48,7 +49,7 @@ RekeyOutcome DatabaseRekey::change(const QString& databaseFile, const QString& o
     // Should anything go wrong from here on, this copy holds every customer under the old key.
     const BackupOutcome backup = DatabaseBackup::write(databaseFile, oldKey, backupFolder, now);
     if (!backup.ok)
-        return failed(QStringLiteral("修改密码前的备份没有成功：") + backup.error + unchanged);
+        return rekeyFailed(QStringLiteral("修改密码前的备份没有成功：") + backup.error + unchanged);
 
     RekeyOutcome outcome = reencrypt(databaseFile, oldKey, newKey);
     outcome.backupFile = backup.file;
@@ -72,16 +73,16 @@ RekeyOutcome DatabaseRekey::reencrypt(const QString& databaseFile, const QString
     {
         keyedFile::Handle handle;
         if (!keyedFile::open(handle, databaseFile, oldKey, SQLITE_OPEN_READWRITE, format))
-            return failed(keyedFile::reasonFor(keyedFile::failureCode(handle), databaseFile)
-                          + unchanged);
+            return rekeyFailed(keyedFile::reasonFor(keyedFile::failureCode(handle), databaseFile)
+                               + unchanged);
         {
             const secretMemory::Utf8 key(newKey);
             code = sqlite3_rekey(handle.db, key.data(), key.size());
         }
         if (code != SQLITE_OK)
-            return failed(keyedFile::reasonFor(code, databaseFile) + unchanged);
+            return rekeyFailed(keyedFile::reasonFor(code, databaseFile) + unchanged);
         if (sqlite3_close(handle.release()) != SQLITE_OK)
-            return failed(QStringLiteral("无法关闭数据库文件：%1").arg(databaseFile));
+            return rekeyFailed(QStringLiteral("无法关闭数据库文件：%1").arg(databaseFile));
     }
 
     bool newKeyOpens = false;
@@ -91,7 +92,7 @@ RekeyOutcome DatabaseRekey::reencrypt(const QString& databaseFile, const QString
                       && keyedFile::passesIntegrityCheck(check.db);
     }
     if (!newKeyOpens || opensWith(databaseFile, oldKey, &code, format))
-        return failed(QStringLiteral("修改密码后的数据库没有通过检查。"));
+        return rekeyFailed(QStringLiteral("修改密码后的数据库没有通过检查。"));
 
     RekeyOutcome outcome;
     outcome.ok = true;

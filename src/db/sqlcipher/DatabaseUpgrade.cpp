@@ -21,13 +21,13 @@ using keyedFile::Format;
 using keyedFile::Handle;
 
 // Beside the database, hidden and ending in .tmp like the backup's and the restore's own.
-const QString kTemporaryTemplate = QStringLiteral(".okdata-upgrade-XXXXXX.tmp");
+const QString kUpgradeTemplate = QStringLiteral(".okdata-upgrade-XXXXXX.tmp");
 const QString kTemporaryPattern = QStringLiteral(".okdata-upgrade-*.tmp*");
 const QString kLockName = QStringLiteral(".okdata-upgrade.lock");
 // Long enough for another copy of the program to upgrade a large file on a slow disk.
 constexpr int kLockWaitMs = 120000;
 
-UpgradeOutcome failed(const QString& reason)
+UpgradeOutcome upgradeFailed(const QString& reason)
 {
     UpgradeOutcome outcome;
     outcome.error = reason;
@@ -147,8 +147,9 @@ UpgradeOutcome DatabaseUpgrade::run(const QString& databaseFile, const QString& 
     // the file itself rather than of the link.
     const QString target = diskWrites::finalTarget(databaseFile);
     if (target.isEmpty())
-        return failed(QStringLiteral("数据库文件的链接绕了一圈指回自己，找不到真正的数据库文件：%1")
-                          .arg(QDir::toNativeSeparators(databaseFile)));
+        return upgradeFailed(
+            QStringLiteral("数据库文件的链接绕了一圈指回自己，找不到真正的数据库文件：%1")
+                .arg(QDir::toNativeSeparators(databaseFile)));
     const QDir folder = QFileInfo(target).absoluteDir();
     const auto folderRefused = [&] {
         if (target == QFileInfo(databaseFile).absoluteFilePath())
@@ -163,10 +164,11 @@ UpgradeOutcome DatabaseUpgrade::run(const QString& databaseFile, const QString& 
     // Stale only when the copy that holds it is gone, however long a large file takes.
     lock.setStaleLockTime(0);
     if (!lock.tryLock(kLockWaitMs))
-        return failed(lock.error() == QLockFile::LockFailedError
-                          ? QStringLiteral("另一个墨鸢正在升级数据库文件，请等它完成后再试：%1")
-                                .arg(QDir::toNativeSeparators(databaseFile))
-                          : folderRefused());
+        return upgradeFailed(
+            lock.error() == QLockFile::LockFailedError
+                ? QStringLiteral("另一个墨鸢正在升级数据库文件，请等它完成后再试：%1")
+                      .arg(QDir::toNativeSeparators(databaseFile))
+                : folderRefused());
 
     // Expected in the old format; in the current one when another copy got here first.
     Handle original;
@@ -179,8 +181,8 @@ UpgradeOutcome DatabaseUpgrade::run(const QString& databaseFile, const QString& 
     if (code == SQLITE_OK) {
         const QString foreign = FileSchema::foreignPart(original.db, &code);
         if (!foreign.isEmpty())
-            return failed(QStringLiteral("%1这不是墨鸢的数据库文件：%2")
-                              .arg(foreign, QDir::toNativeSeparators(databaseFile)));
+            return upgradeFailed(QStringLiteral("%1这不是墨鸢的数据库文件：%2")
+                                     .arg(foreign, QDir::toNativeSeparators(databaseFile)));
     }
     // From its next read until it is closed, this connection keeps its hold on the file: a seat
     // still running an older version of the program may read but cannot write what the copy
@@ -191,38 +193,39 @@ UpgradeOutcome DatabaseUpgrade::run(const QString& databaseFile, const QString& 
     const std::optional<QMap<QString, qint64>> rows =
         code == SQLITE_OK ? rowsPerTable(original.db, &code) : std::nullopt;
     if (!rows)
-        return failed(keyedFile::reasonFor(code, databaseFile));
+        return upgradeFailed(keyedFile::reasonFor(code, databaseFile));
     removeLeftovers(folder);
 
-    QTemporaryFile upgraded(folder.filePath(kTemporaryTemplate));
+    QTemporaryFile upgraded(folder.filePath(kUpgradeTemplate));
     if (!upgraded.open())
-        return failed(folderRefused());
+        return upgradeFailed(folderRefused());
     upgraded.close();
     code = exportInto(original.db, upgraded.fileName(), key);
     if (code != SQLITE_OK)
-        return failed(
+        return upgradeFailed(
             (code & 0xff) == SQLITE_FULL
                 ? QStringLiteral("磁盘空间不足，无法升级数据库文件：%1").arg(folderName(folder))
                 : cannotWrite(folder));
     if (!holdsTheSameRows(upgraded.fileName(), key, *rows))
-        return failed(QStringLiteral("升级后的数据库文件没有通过检查（完整性或记录数不符）。"));
+        return upgradeFailed(
+            QStringLiteral("升级后的数据库文件没有通过检查（完整性或记录数不符）。"));
     // The owner, group and permissions the file had, not the temporary file's owner-only
     // ones: the other users of a shared folder keep their access.
     if (!diskWrites::flushToDisk(upgraded.fileName())
         || !diskWrites::takeOwnerAndMode(target, upgraded.fileName()))
-        return failed(cannotWrite(folder));
+        return upgradeFailed(cannotWrite(folder));
 
     const QString kept = keepOriginal(target, folder, today);
     if (kept.isEmpty())
-        return failed(QStringLiteral("无法在数据库所在的文件夹保留原来的数据库文件：%1")
-                          .arg(folderName(folder)));
+        return upgradeFailed(QStringLiteral("无法在数据库所在的文件夹保留原来的数据库文件：%1")
+                                 .arg(folderName(folder)));
     // Closed before the rename, which Windows refuses for an open file. A seat of an older
     // version that writes from here on writes into the kept original, which is the same file
     // where the file system allows it.
     sqlite3_close(original.release());
     if (!diskWrites::replaceFile(upgraded.fileName(), target))
-        return failed(QStringLiteral("无法替换数据库文件（可能正被其他程序使用）：%1")
-                          .arg(QDir::toNativeSeparators(databaseFile)));
+        return upgradeFailed(QStringLiteral("无法替换数据库文件（可能正被其他程序使用）：%1")
+                                 .arg(QDir::toNativeSeparators(databaseFile)));
     upgraded.setAutoRemove(false);
     diskWrites::flushFolder(folder.absolutePath());
     return UpgradeOutcome{true, kept, {}};
