@@ -374,6 +374,8 @@ void TestCustomerImport::reportIsSavedAsCsv()
     QCOMPARE(QString::fromUtf8(bytes),
              QStringLiteral("行号,主机名,结果,说明\r\n3,,跳过,主机名为空\r\n"
                             "5,h3,已导入,新的空间类型“新”，导入时新建\r\n"
+                            ",,,已导入 3 位客户，跳过 1 行。新建空间类型：新。\r\n"
+                            ",,,1 行主机名为空\r\n"
                             ",,,另有 2 行已导入，没有需要说明的，不逐行列出。\r\n"));
     QCOMPARE(outcome.report.saveCsv(folder.filePath("no/such/folder/r.csv")).isEmpty(), false);
 }

@@ -60,7 +60,8 @@ QString ImportReport::saveCsv(const QString& path) const
         writer.writeRow({QString::number(line.position), line.hostName,
                          line.imported ? QStringLiteral("已导入") : QStringLiteral("跳过"),
                          line.reason});
-    for (const QString& sentence : unlistedRows())
+    // Under the rows, what the window says above them: the counts and why rows were skipped.
+    for (const QString& sentence : QStringList{summary()} + skipSummary() + unlistedRows())
         writer.writeRow({QString(), QString(), QString(), sentence});
     return writer.commit() ? QString() : writer.error();
 }
