@@ -4,7 +4,10 @@
 #include "os/IniFile.h"
 #include "widgets/GridControl.h"
 
+#include <QEvent>
 #include <QStringList>
+
+#include <cmath>
 
 namespace {
 
@@ -21,8 +24,30 @@ constexpr int kFirstKept = 1;
 } // namespace
 
 ColumnWidths::ColumnWidths(GridControl& grid, const QString& programFolder)
-    : m_grid(grid), m_settingsFile(Configuration::settingsFile(programFolder))
+    : m_grid(grid), m_settingsFile(Configuration::settingsFile(programFolder)),
+      m_designWidth(grid.width())
 {
+    grid.installEventFilter(this);
+}
+
+bool ColumnWidths::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &m_grid && event->type() == QEvent::Resize)
+        followGridWidth();
+    return QObject::eventFilter(watched, event);
+}
+
+void ColumnWidths::followGridWidth()
+{
+    const qreal scale = std::max(1.0, qreal(m_grid.width()) / std::max(1, m_designWidth));
+    if (std::abs(scale - m_scale) < 1e-6)
+        return;
+    // Each column as the user left it at the design's width, widened anew: no rounding adds up.
+    for (int column = kFirstKept; column < m_grid.columnCount(); ++column) {
+        const qreal designed = m_grid.columnWidth(column) / m_scale;
+        m_grid.setColumnWidth(column, int(std::lround(designed * scale)));
+    }
+    m_scale = scale;
 }
 
 void ColumnWidths::restoreColumnWidths()
@@ -46,7 +71,7 @@ void ColumnWidths::applySaved()
         widths.append(width);
     }
     for (int at = 0; at < widths.size(); ++at)
-        m_grid.setColumnWidth(kFirstKept + at, widths[at]);
+        m_grid.setColumnWidth(kFirstKept + at, int(std::lround(widths[at] * m_scale)));
 }
 
 void ColumnWidths::saveColumnWidths() const
@@ -61,6 +86,6 @@ QString ColumnWidths::widthsText() const
 {
     QStringList widths;
     for (int column = kFirstKept; column < m_grid.columnCount(); ++column)
-        widths.append(QString::number(m_grid.columnWidth(column)));
+        widths.append(QString::number(std::lround(m_grid.columnWidth(column) / m_scale)));
     return widths.join(QLatin1Char(','));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 class GridControl;
@@ -7,7 +8,10 @@ class GridControl;
 // The customer grid's column widths as the user left them, kept in set.ini ([客户列表] 列宽, the
 // widths in pixels from the second column on, separated by commas) from one run to the next.
 // The first column's width is the grid's own, which follows the number of rows.
-class ColumnWidths {
+// When the grid grows wider than the design's (a resized window), the columns widen in
+// proportion, and the widths kept are those at the design's width, so that a window maximised at
+// one start and not at the next shows the same columns.
+class ColumnWidths : public QObject {
 public:
     ColumnWidths(GridControl& grid, const QString& programFolder);
 
@@ -18,11 +22,17 @@ public:
     // When the program ends: the widths as they are now, written only when they changed.
     void saveColumnWidths() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void applySaved();
     QString widthsText() const;
+    void followGridWidth();
 
     GridControl& m_grid;
     QString m_settingsFile;
     QString m_atStart; // the widths after start-up
+    const int m_designWidth;
+    qreal m_scale = 1; // the grid's width against the design's
 };

@@ -7,6 +7,7 @@
 class GridControl;
 class PictureBox;
 class PictureButton;
+class SplitterBar;
 class StatusBar;
 class QCheckBox;
 class QComboBox;
@@ -102,6 +103,9 @@ struct MainForm {
     PictureBox* 图片框4 = nullptr;
     QLabel* 标签6 = nullptr;
     QLabel* 标签5 = nullptr;
+    // Beyond the design: the bar between the tree and the grid that sets the tree's width, shown
+    // only while the window may be resized.
+    SplitterBar* 树表分隔条 = nullptr;
 
     // Page 1, 查找界面: never shown.
     QWidget* 查找界面 = nullptr;
@@ -111,6 +115,8 @@ struct MainForm {
     QGroupBox* 分组框1 = nullptr;
     QLabel* 标签1 = nullptr;
     QLabel* 默认密码提示标签 = nullptr;
+    // Beyond the design, under the promotion box: whether the window may be resized.
+    QCheckBox* 调整窗口大小选择框 = nullptr;
     QPushButton* 返回基本设置里的按钮 = nullptr;
     QGroupBox* 分组框2 = nullptr;
     QGroupBox* 分组框3 = nullptr;

@@ -3,6 +3,7 @@
 #include "form/FormBuilding.h"
 #include "widgets/GridControl.h"
 #include "widgets/PictureBox.h"
+#include "widgets/SplitterBar.h"
 
 #include <QStackedWidget>
 #include <QTimer>
@@ -53,6 +54,9 @@ void buildMainPage(MainForm& f)
     f.主窗口树型框->setHeaderHidden(true);
     f.主窗口高级表格 = place(new GridControl(12, 20, page), "主窗口高级表格", 141, 7, 608, 404);
     stackAsListed(page);
+    // In the gap between the tree and the grid.
+    f.树表分隔条 = place(new SplitterBar(page), "树表分隔条", 138, 7, 3, 404);
+    f.树表分隔条->hide();
 
     // The browser box that the design places under the banner is not built: nothing ever
     // gives it an address, so it would only ever show a blank page behind the picture.

@@ -47,6 +47,13 @@ void buildSettingsPage(MainForm& f)
     f.默认密码提示标签->setStyleSheet(QStringLiteral("color: #b22222;"));
     f.默认密码提示标签->setVisible(false);
     f.默认密码提示标签->raise();
+    // In the free strip under the promotion box, left of the return button.
+    f.调整窗口大小选择框 =
+        checkBox(box, "调整窗口大小选择框", 300, 377, 300, 24, "允许调整主窗口大小");
+    f.调整窗口大小选择框->setToolTip(
+        QStringLiteral("勾选后主窗口可以拉大、最大化，客户列表和分类树随之变大；"
+                       "窗口的大小和位置下次启动时保持"));
+    hand(f.调整窗口大小选择框);
 
     QWidget* types = f.分组框2;
     f.类别备注标签 =

@@ -26,6 +26,7 @@
 #include "search/SearchPanel.h"
 #include "settings/Appearance.h"
 #include "settings/CategoryManager.h"
+#include "settings/WindowSizing.h"
 #include "shell/Banners.h"
 #include "shell/Commands.h"
 #include "shell/StatusClock.h"
@@ -41,12 +42,12 @@
 #include "widgets/ProgramFont.h"
 #include "widgets/ProgramLocale.h"
 #include "widgets/QtDialogs.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QMenu>
 #include <QPushButton>
-#include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -101,6 +102,10 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
     m_customerGrid =
         std::make_unique<CustomerGrid>(m_form, m_database, m_dialogs, *m_searchProgress);
     m_columnWidths = std::make_unique<ColumnWidths>(*m_form.主窗口高级表格, m_programFolder);
+    // Placed in the middle of its screen when first shown; resizable and kept where the user
+    // left it only when the settings page says so.
+    m_windowSizing = new WindowSizing(m_form, m_dialogs, m_programFolder);
+    m_windowSizing->restoreWindowSize();
     m_expiryColours = std::make_unique<ExpiryColours>(m_form, m_clock, m_programFolder);
     m_detailBalloon = std::make_unique<DetailBalloon>(m_form, m_database, m_dialogs, *m_balloonTip);
     m_searchPanel = std::make_unique<SearchPanel>(m_form, m_database, m_dialogs, m_sounds);
@@ -263,14 +268,17 @@ ImportWindow& MainWindow::importWindow() { return *m_importWindow; }
 
 std::unique_ptr<RestoreWindow> MainWindow::makeRestoreWindow()
 {
-    return std::make_unique<RestoreWindow>(m_form.window, m_dialogs, m_clock, m_database,
-                                           m_programFolder, m_configuration);
+    auto restore = std::make_unique<RestoreWindow>(m_form.window, m_dialogs, m_clock, m_database,
+                                                   m_programFolder, m_configuration);
+    new WindowPlacement(*restore, m_programFolder, QStringLiteral("恢复备份窗口"));
+    return restore;
 }
 
 std::unique_ptr<DueListWindow> MainWindow::makeDueList()
 {
     auto dueList = std::make_unique<DueListWindow>(m_form.window, m_database, m_dialogs, m_clock,
                                                    m_desktop, m_printerChooser, m_programFolder);
+    new WindowPlacement(*dueList, m_programFolder, QStringLiteral("到期提醒窗口"));
     connect(dueList.get(), &DueListWindow::openCustomerRequested, this,
             &MainWindow::openChosenCustomer);
     return dueList;
@@ -280,6 +288,7 @@ std::unique_ptr<StatisticsWindow> MainWindow::makeStatistics()
 {
     auto statistics = std::make_unique<StatisticsWindow>(m_form.window, m_database, m_dialogs,
                                                          m_clock, m_printerChooser);
+    new WindowPlacement(*statistics, m_programFolder, QStringLiteral("统计窗口"));
     connect(statistics.get(), &StatisticsWindow::openCustomerRequested, this,
             &MainWindow::openChosenCustomer);
     return statistics;
@@ -287,7 +296,9 @@ std::unique_ptr<StatisticsWindow> MainWindow::makeStatistics()
 
 std::unique_ptr<ImportWindow> MainWindow::makeImportWindow()
 {
-    return std::make_unique<ImportWindow>(m_form.window, m_database, m_dialogs, m_clock);
+    auto import = std::make_unique<ImportWindow>(m_form.window, m_database, m_dialogs, m_clock);
+    new WindowPlacement(*import, m_programFolder, QStringLiteral("导入窗口"));
+    return import;
 }
 
 // A customer chosen in the due list or the statistics comes up on this window's page.
@@ -340,6 +351,7 @@ void MainWindow::startUp(bool automaticBackups)
 
 void MainWindow::shutDown()
 {
+    m_windowSizing->saveWindowSize();
     m_columnWidths->saveColumnWidths();
     m_database.close();
     m_workingFolder.remove();
@@ -364,17 +376,4 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->accept();
     else
         event->ignore();
-}
-
-void MainWindow::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (m_centred)
-        return;
-    m_centred = true;
-    if (const QScreen* screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
 }

@@ -48,6 +48,7 @@ class Skin;
 class StatisticsWindow;
 class SoundPlayer;
 class StatusClock;
+class WindowSizing;
 
 // What the main window uses of the world outside it. Tests pass their doubles; whatever is
 // left out is the real thing.
@@ -104,7 +105,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     // Who follows whom: every connection between two behaviours, and who refreshes on which
@@ -168,7 +168,7 @@ private:
     OnFirstUse<ImportWindow> m_importWindow;
     std::unique_ptr<DatabaseMigration> m_migration;
     std::unique_ptr<Commands> m_commands;
+    WindowSizing* m_windowSizing = nullptr; // owned by the window
     bool m_exitConfirmed = false;
-    bool m_centred = false;
     bool m_endsAtStartUp = false;
 };

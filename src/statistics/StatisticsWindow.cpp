@@ -54,7 +54,8 @@ StatisticsWindow::StatisticsWindow(QWidget* parent, Database& database, Dialogs&
     setWindowTitle(QStringLiteral("统计"));
     // Beside the main window, which stays usable: a customer opened from here shows there.
     setWindowModality(Qt::NonModal);
-    setMinimumSize(980, 620);
+    // Small enough for a laptop's screen, which it must fit on whole.
+    setMinimumSize(760, 520);
     resize(1100, 680);
 
     m_scope->setObjectName(QStringLiteral("统计窗口范围"));
