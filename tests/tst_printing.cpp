@@ -4,16 +4,25 @@
 
 #include "browse/CustomerGrid.h"
 #include "print/GridPrinting.h"
+#include "renewals/DueListWindow.h"
+#include "report/CellLines.h"
 #include "report/MarginsDialog.h"
 #include "report/PageJumpDialog.h"
+#include "report/PaperDialog.h"
 #include "report/PrintPreviewWindow.h"
 #include "report/ReportPainter.h"
 #include "widgets/GridControl.h"
 
+#include "os/Configuration.h"
+#include "os/IniFile.h"
+
 #include <QAction>
+#include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGraphicsItem>
 #include <QGraphicsView>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -21,6 +30,7 @@
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -47,6 +57,36 @@ QStringList pdfPages(const QString& path)
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
     return pages;
+}
+
+// The first page of a PDF as a grey picture, 200 dots to the inch.
+QImage pdfPicture(const QString& path)
+{
+    QTemporaryDir folder;
+    QProcess pdftoppm;
+    pdftoppm.start(QStringLiteral("pdftoppm"),
+                   {QStringLiteral("-gray"), QStringLiteral("-r"), QStringLiteral("200"),
+                    QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                    QStringLiteral("1"), QStringLiteral("-png"), path, folder.filePath("page")});
+    if (!pdftoppm.waitForFinished(30000) || pdftoppm.exitCode() != 0)
+        return {};
+    const QStringList made = QDir(folder.path()).entryList({QStringLiteral("page*.png")});
+    return made.isEmpty() ? QImage() : QImage(folder.filePath(made.first()));
+}
+
+// The page's size in points as pdfinfo reads it, e.g. 595x842 for A4 upright.
+QSize pdfPageSize(const QString& path)
+{
+    QProcess pdfinfo;
+    pdfinfo.start(QStringLiteral("pdfinfo"), {path});
+    if (!pdfinfo.waitForFinished(30000))
+        return {};
+    const QRegularExpression size(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)"));
+    const QRegularExpressionMatch match =
+        size.match(QString::fromUtf8(pdfinfo.readAllStandardOutput()));
+    return match.hasMatch()
+               ? QSize(qRound(match.captured(1).toDouble()), qRound(match.captured(2).toDouble()))
+               : QSize();
 }
 
 QString withoutSpaces(QString text)
@@ -124,6 +164,15 @@ private Q_SLOTS:
     void failedPageStopsTheJob();
     void printedColumnsFitTheirTexts_data();
     void printedColumnsFitTheirTexts();
+    void listEndsWithItsLastRow();
+    void dueListPrintsItsTotalsUnderIt();
+    void longTextsWrapInTheirColumn_data();
+    void longTextsWrapInTheirColumn();
+    void wrappedTextPrintsWhole_data();
+    void wrappedTextPrintsWhole();
+    void paperIsChosenWithoutAPrinter_data();
+    void paperIsChosenWithoutAPrinter();
+    void wideListSuggestsLandscape();
 
     void previewOpensFittedOnPageOne_data();
     void previewOpensFittedOnPageOne();
@@ -392,6 +441,204 @@ void TestPrinting::printedColumnsFitTheirTexts()
         QCOMPARE(printed[0].count(text), grid.rowCount() - 1);
     QCOMPARE(printed[0].count(longText), textCut ? 0 : (grid.rowCount() - 1) * longColumns);
     QCOMPARE(printed[0].count(QStringLiteral("邮箱")), longColumns);
+}
+
+void TestPrinting::listEndsWithItsLastRow()
+{
+    // Three customers in a grid that shows twenty rows: the table ends under the third.
+    addCustomers(3);
+    openWindow();
+    QVERIFY(form().主窗口高级表格->rowCount() > 10);
+    form().工具条1项目[6]->trigger();
+    const QImage page = pdfPicture(m_pdf);
+    QVERIFY(!page.isNull());
+    const auto dark = [&page](int x, int y) { return qGray(page.pixel(x, y)) < 200; };
+    // The table's left border: the first column dark for more than a row's height.
+    const qreal rowHeight =
+        form().主窗口高级表格->verticalHeader()->defaultSectionSize() * 200 / 96.0;
+    int left = -1;
+    for (int x = 0; x < page.width() / 2 && left < 0; ++x) {
+        int run = 0;
+        for (int y = 0; y < page.height() && run <= 2 * rowHeight; ++y)
+            run = dark(x, y) ? run + 1 : 0;
+        if (run > 2 * rowHeight)
+            left = x;
+    }
+    QVERIFY(left >= 0);
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < page.height() * 9 / 10; ++y) {
+        if (dark(left, y)) {
+            top = top < 0 ? y : top;
+            bottom = y;
+        }
+    }
+    const qreal rows = (bottom - top) / rowHeight;
+    // The header row and the three customers, not the twenty rows the screen shows.
+    QVERIFY2(rows > 3.5 && rows < 8, qPrintable(QString::number(rows)));
+}
+
+void TestPrinting::dueListPrintsItsTotalsUnderIt()
+{
+    for (const QString& name : hostNames(3))
+        m_fixture->addCustomer(WindowFixture::customer(name, "虚拟主机", QDate(2008, 3, 20)));
+    openWindow();
+    window().dueList().openDueList();
+    window().dueList().printDueList();
+    const QStringList printed = pdfPages(m_pdf);
+    QCOMPARE(printed.size(), 1);
+    const QString text = withoutSpaces(printed[0]);
+    const QString totals = QStringLiteral("共3位客户，续费金额合计37.5元");
+    // Once under the title, once under the last row, before the footer.
+    QCOMPARE(text.count(totals), 2);
+    QVERIFY(text.lastIndexOf(totals) > text.indexOf(hostNames(3).last()));
+    QVERIFY(text.lastIndexOf(totals) < text.indexOf(QStringLiteral("第1页")));
+}
+
+void TestPrinting::longTextsWrapInTheirColumn_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("widthInCharacters");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("fits") << "www.example.cn" << 20 << 1 << false;
+    QTest::newRow("two lines") << "someone.with.a.long.name@example.com" << 22 << 2 << false;
+    QTest::newRow("Chinese, two lines") << "北京海淀区中关村科技园区网站主机" << 10 << 2 << false;
+    QTest::newRow("more than two lines")
+        << "someone.with.a.very.long.name@company.example.com.cn" << 12 << 2 << true;
+}
+
+void TestPrinting::longTextsWrapInTheirColumn()
+{
+    QFETCH(QString, text);
+    QFETCH(int, widthInCharacters);
+    QFETCH(int, lines);
+    QFETCH(bool, cut);
+    QPdfWriter writer(m_output->filePath(QStringLiteral("measure.pdf")));
+    const QFont font(QStringLiteral("WenQuanYi Micro Hei"), 9);
+    const QFontMetricsF metrics(font, &writer);
+    const qreal width = metrics.horizontalAdvance(text.left(widthInCharacters));
+    const QStringList wrapped = cellLines::wrapped(text, font, &writer, width);
+    QCOMPARE(wrapped.size(), lines);
+    for (const QString& line : wrapped)
+        QVERIFY2(metrics.horizontalAdvance(line) <= width + 0.5, qPrintable(line));
+    QCOMPARE(wrapped.last().endsWith(QStringLiteral("…")), cut);
+    if (!cut)
+        QCOMPARE(wrapped.join(QString()), text);
+    else
+        QVERIFY(text.startsWith(wrapped.join(QString()).chopped(1)));
+}
+
+void TestPrinting::wrappedTextPrintsWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("two lines hold it")
+        << QStringLiteral("abcdefghkmnopqrstuvwxyzabcdefghkmnopqrs") << true;
+    QTest::newRow("cut on the second line")
+        << QString(QStringLiteral("abcdefghkmnopqrstuvwxyz")).repeated(6) << false;
+}
+
+void TestPrinting::wrappedTextPrintsWhole()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, whole);
+    // One column, as wide as on the screen: the text is wider than it.
+    GridControl grid(1, 4);
+    grid.setCellText(0, 0, QStringLiteral("域名"));
+    grid.setCellText(1, 0, text);
+    grid.setColumnWidth(0, 160);
+    PrintSettings settings;
+    settings.titleText = QStringLiteral("客户信息列表");
+    settings.compressColumns = false;
+    {
+        QPdfWriter writer(m_pdf);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        QPainter painter(&writer);
+        QVERIFY(ReportPainter(grid, settings, ReportMargins{}, QDate(2008, 3, 5))
+                    .paintPages(painter, writer));
+    }
+    const QString printed = withoutSpaces(pdfPages(m_pdf).value(0));
+    QCOMPARE(printed.contains(text), whole);
+    if (!whole) {
+        QVERIFY(printed.contains(text.left(30)));
+        QVERIFY(printed.contains(QStringLiteral("…")));
+    }
+}
+
+void TestPrinting::paperIsChosenWithoutAPrinter_data()
+{
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<QSize>("points");
+    QTest::newRow("A3 upright") << "A3" << false << QSize(842, 1191);
+    QTest::newRow("A5 landscape") << "A5" << true << QSize(595, 420);
+}
+
+void TestPrinting::paperIsChosenWithoutAPrinter()
+{
+    QFETCH(QString, size);
+    QFETCH(bool, landscape);
+    QFETCH(QSize, points);
+    addCustomers(3);
+    openWindow();
+    inPreview([this, size, landscape](PrintPreviewWindow& preview) {
+        whenModal<PaperDialog>(this, [size, landscape](PaperDialog& paper) {
+            QCOMPARE(paper.windowTitle(), QStringLiteral("纸张设置"));
+            auto* sizes = paper.findChild<QComboBox*>(QStringLiteral("纸张大小"));
+            for (int at = 0; at < sizes->count(); ++at)
+                if (sizes->itemText(at).startsWith(size + QStringLiteral("（")))
+                    sizes->setCurrentIndex(at);
+            QTest::mouseClick(paper.findChild<QRadioButton*>(landscape ? "横向" : "纵向"),
+                              Qt::LeftButton);
+            clickButton(paper, QStringLiteral("确定(&O)"));
+        });
+        command(preview, "纸张").trigger();
+        QTRY_VERIFY(pageFillsTheHeight(preview));
+    });
+    const QString settings = Configuration::settingsFile(m_fixture->programFolder());
+    QCOMPARE(IniFile::read(settings, "打印", "纸张", QString()), size);
+    QCOMPARE(IniFile::read(settings, "打印", "方向", QString()),
+             landscape ? QStringLiteral("横向") : QStringLiteral("纵向"));
+
+    // The next start prints on it, the print dialog asked only for the printer.
+    m_fixture->closeWindow();
+    openWindow();
+    form().工具条1项目[6]->trigger();
+    QCOMPARE(pdfPageSize(m_pdf), points);
+}
+
+void TestPrinting::wideListSuggestsLandscape()
+{
+    // Long host names and e-mail addresses: too much for upright A4.
+    for (int i = 0; i < 5; ++i) {
+        CustomerRecord c =
+            WindowFixture::customer(QStringLiteral("北京海淀中关村科技网站%1").arg(i));
+        c.email = QStringLiteral("someone.with.a.long.name%1@company.example.com.cn").arg(i);
+        c.domain = QStringLiteral("www.kite-%1.example.cn").arg(i);
+        QVERIFY(m_fixture->addCustomer(c) > 0);
+    }
+    openWindow();
+    inPreview([](PrintPreviewWindow& preview) {
+        QAction& hint = *preview.findChild<QAction*>(QStringLiteral("建议横向"));
+        QVERIFY(hint.isVisible());
+        QCOMPARE(hint.text(), QStringLiteral("表格较宽，建议改为横向打印"));
+        hint.trigger();
+        QVERIFY(!hint.isVisible());
+        QTRY_VERIFY(pageFillsTheHeight(preview));
+        QTest::keyClick(&preview, Qt::Key_P, Qt::ControlModifier);
+    });
+    const QSize page = pdfPageSize(m_pdf);
+    QVERIFY2(page.width() > page.height(), "landscape");
+    QCOMPARE(IniFile::read(Configuration::settingsFile(m_fixture->programFolder()), "打印", "方向",
+                           QString()),
+             QStringLiteral("横向"));
+    // Turned, the paper takes the host names and the dates whole.
+    const QString printed = withoutSpaces(pdfPages(m_pdf).value(0));
+    QVERIFY2(printed.contains(QStringLiteral("北京海淀中关村科技网站4")),
+             qPrintable(pdfPages(m_pdf).value(0)));
+    QVERIFY(printed.contains(QStringLiteral("2030年1月1日")));
+    QVERIFY(printed.contains(QStringLiteral("www.kite-4.example.cn")));
 }
 
 void TestPrinting::previewOpensFittedOnPageOne_data()

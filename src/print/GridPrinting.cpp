@@ -2,8 +2,9 @@
 
 #include "form/MainForm.h"
 
-GridPrinting::GridPrinting(MainForm& form, Dialogs& dialogs, Clock& clock, PrinterChooser& chooser)
-    : m_form(form), m_report(*form.主窗口高级表格, dialogs, clock, chooser)
+GridPrinting::GridPrinting(MainForm& form, Dialogs& dialogs, Clock& clock, PrinterChooser& chooser,
+                           const QString& programFolder)
+    : m_form(form), m_report(*form.主窗口高级表格, dialogs, clock, chooser, programFolder)
 {
     // How the customer grid is laid out for printing: the user picks the printer each time,
     // and the twelve columns always fit across the paper.

@@ -14,7 +14,8 @@ class GridPrinting : public QObject {
     Q_OBJECT
 
 public:
-    GridPrinting(MainForm& form, Dialogs& dialogs, Clock& clock, PrinterChooser& chooser);
+    GridPrinting(MainForm& form, Dialogs& dialogs, Clock& clock, PrinterChooser& chooser,
+                 const QString& programFolder);
 
     // The report's title, footer and preview settings; applied before every job.
     void setPrintTitle();

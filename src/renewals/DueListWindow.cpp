@@ -55,7 +55,7 @@ DueListWindow::DueListWindow(QWidget* parent, Database& database, Dialogs& dialo
     setObjectName(QStringLiteral("到期提醒窗口"));
     setWindowTitle(QStringLiteral("到期提醒"));
     buildControls();
-    m_report = std::make_unique<GridReport>(*m_grid, dialogs, clock, chooser);
+    m_report = std::make_unique<GridReport>(*m_grid, dialogs, clock, chooser, programFolder);
     m_report->settings().setReportTitle(QStringLiteral("到期提醒列表"));
     m_report->settings().showPrintDialog = true;
     m_report->settings().compressColumns = true;
@@ -242,8 +242,9 @@ void DueListWindow::showCustomers()
     if (sum.unreadable > 0)
         total += QStringLiteral("（%1 位客户的价格无法识别，未计入）").arg(sum.unreadable);
     m_total->setText(total);
-    // The printed list says the same under its title.
+    // The printed list says the same under its title, and under its last row.
     m_report->settings().subtitleText = total;
+    m_report->settings().totalsText = total;
     updateButtons();
 }
 

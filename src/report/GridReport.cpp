@@ -9,8 +9,8 @@
 #include <QPainter>
 
 GridReport::GridReport(const GridControl& grid, Dialogs& dialogs, Clock& clock,
-                       PrinterChooser& chooser)
-    : m_grid(grid), m_dialogs(dialogs), m_clock(clock), m_chooser(chooser)
+                       PrinterChooser& chooser, const QString& programFolder)
+    : m_grid(grid), m_dialogs(dialogs), m_clock(clock), m_chooser(chooser), m_paper(programFolder)
 {
 }
 
@@ -21,6 +21,8 @@ QPrinter& GridReport::printer()
         // The report sets its own margins from the paper's edge.
         m_printer->setFullPage(true);
     }
+    // Another list may have chosen other paper since.
+    m_paper.applyTo(*m_printer);
     return *m_printer;
 }
 
@@ -32,6 +34,10 @@ void GridReport::preview(QWidget* parent)
                               parent);
     QObject::connect(&window, &PrintPreviewWindow::paintRequested,
                      [this](QPrinter* printer) { paintPreview(*printer); });
+    window.offerPaper(m_paper, [this](const QPrinter& printer) {
+        return ReportPainter(m_grid, m_settings, m_margins, m_clock.now().date())
+            .tooWideFor(printer);
+    });
     window.exec();
     if (window.printRequested())
         printJob(true);
@@ -40,8 +46,11 @@ void GridReport::preview(QWidget* parent)
 void GridReport::printJob(bool askForPrinter)
 {
     QPrinter& target = printer();
-    if (askForPrinter && !m_chooser.choosePrinter(target))
-        return;
+    if (askForPrinter) {
+        if (!m_chooser.choosePrinter(target))
+            return;
+        m_paper.keepFrom(target);
+    }
     target.setDocName(m_settings.titleText);
     QPainter painter;
     if (!target.isValid() || !painter.begin(&target)) {

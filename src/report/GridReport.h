@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/PaperChoice.h"
 #include "report/PrintSettings.h"
 
 #include <QPrinter>
@@ -13,10 +14,13 @@ class PrinterChooser;
 class QWidget;
 
 // Printing and previewing one grid as a report. The printer chosen in the print dialog and the
-// margins set in the preview are kept for the later jobs and previews of this run.
+// margins set in the preview are kept for the later jobs and previews of this run; the paper's
+// size and orientation, chosen in either, are kept in the program folder's set.ini for every
+// report (none is kept without a folder).
 class GridReport {
 public:
-    GridReport(const GridControl& grid, Dialogs& dialogs, Clock& clock, PrinterChooser& chooser);
+    GridReport(const GridControl& grid, Dialogs& dialogs, Clock& clock, PrinterChooser& chooser,
+               const QString& programFolder = QString());
 
     PrintSettings& settings() { return m_settings; }
 
@@ -38,5 +42,6 @@ private:
     PrinterChooser& m_chooser;
     PrintSettings m_settings;
     ReportMargins m_margins;
+    PaperChoice m_paper;
     std::unique_ptr<QPrinter> m_printer;
 };

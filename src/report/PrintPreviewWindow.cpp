@@ -2,6 +2,8 @@
 
 #include "report/MarginsDialog.h"
 #include "report/PageJumpDialog.h"
+#include "report/PaperChoice.h"
+#include "report/PaperDialog.h"
 #include "report/PrinterChooser.h"
 
 #include <QAction>
@@ -57,6 +59,8 @@ PrintPreviewWindow::PrintPreviewWindow(QPrinter& printer, ReportMargins& margins
         &PrintPreviewWindow::editMargins);
     add(QStringLiteral("打印设置"), QKeySequence(Qt::CTRL | Qt::Key_S),
         &PrintPreviewWindow::choosePrinter);
+    add(QStringLiteral("纸张"), QKeySequence(), &PrintPreviewWindow::choosePaper)
+        ->setVisible(false);
     m_previousPage = add(QStringLiteral("上页"), QKeySequence(), &PrintPreviewWindow::previousPage);
     m_nextPage = add(QStringLiteral("下页"), QKeySequence(), &PrintPreviewWindow::nextPage);
     add(QStringLiteral("到指定页"), QKeySequence(Qt::CTRL | Qt::Key_G),
@@ -73,6 +77,12 @@ PrintPreviewWindow::PrintPreviewWindow(QPrinter& printer, ReportMargins& margins
     commands->addSeparator();
     m_pageLabel->setObjectName(QStringLiteral("页码"));
     commands->addWidget(m_pageLabel);
+    commands->addSeparator();
+    m_landscapeHint = add(QStringLiteral("表格较宽，建议改为横向打印"), QKeySequence(),
+                          &PrintPreviewWindow::turnToLandscape);
+    m_landscapeHint->setObjectName(QStringLiteral("建议横向"));
+    m_landscapeHint->setToolTip(QStringLiteral("纵向的纸放不下每一列的全部文字，点这里改为横向"));
+    m_landscapeHint->setVisible(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -148,8 +158,48 @@ void PrintPreviewWindow::choosePrinter()
     if (!m_chooser.choosePrinter(m_printer))
         return;
     // Another printer may bring other paper.
+    showNewPaper();
+}
+
+void PrintPreviewWindow::offerPaper(const PaperChoice& paper,
+                                    std::function<bool(const QPrinter&)> tooWide)
+{
+    m_paper = &paper;
+    m_tooWide = std::move(tooWide);
+    findChild<QAction*>(QStringLiteral("纸张"))->setVisible(true);
+    showPaperSuggestion();
+}
+
+void PrintPreviewWindow::choosePaper()
+{
+    PaperDialog dialog(m_printer.pageLayout(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_printer.setPageSize(dialog.pageSize());
+    m_printer.setPageOrientation(dialog.orientation());
+    showNewPaper();
+}
+
+void PrintPreviewWindow::turnToLandscape()
+{
+    m_printer.setPageOrientation(QPageLayout::Landscape);
+    showNewPaper();
+}
+
+void PrintPreviewWindow::showNewPaper()
+{
+    if (m_paper)
+        m_paper->keepFrom(m_printer);
     m_preview->updatePreview();
     fitPageHeight();
+    showPaperSuggestion();
+}
+
+void PrintPreviewWindow::showPaperSuggestion()
+{
+    m_landscapeHint->setVisible(m_tooWide
+                                && m_printer.pageLayout().orientation() == QPageLayout::Portrait
+                                && m_tooWide(m_printer));
 }
 
 void PrintPreviewWindow::previousPage()

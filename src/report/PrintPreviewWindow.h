@@ -4,6 +4,9 @@
 
 #include <QDialog>
 
+#include <functional>
+
+class PaperChoice;
 class PrinterChooser;
 class QAction;
 class QGraphicsView;
@@ -24,6 +27,9 @@ public:
 
     // Whether the window was closed with 打印.
     bool printRequested() const { return m_printRequested; }
+    // 纸张 chooses the size and orientation on the printer, kept in `paper`; while the report
+    // is too wide for the paper as it lies (`tooWide`), the row of commands suggests turning it.
+    void offerPaper(const PaperChoice& paper, std::function<bool(const QPrinter&)> tooWide);
 
 Q_SIGNALS:
     void paintRequested(QPrinter* printer);
@@ -38,6 +44,11 @@ private:
     void print();
     void editMargins();
     void choosePrinter();
+    void choosePaper();
+    void turnToLandscape();
+    // After the paper changed: the pages again, fitted, and the suggestion as it now stands.
+    void showNewPaper();
+    void showPaperSuggestion();
     void previousPage();
     void nextPage();
     void jumpToPage();
@@ -58,6 +69,9 @@ private:
     QLabel* m_pageLabel;
     QAction* m_previousPage = nullptr;
     QAction* m_nextPage = nullptr;
+    QAction* m_landscapeHint = nullptr;
+    const PaperChoice* m_paper = nullptr;
+    std::function<bool(const QPrinter&)> m_tooWide;
     // The view keeps the page's height fitted while the window changes size, until the user
     // zooms or fits the width.
     bool m_fittingHeight = true;

@@ -13,6 +13,8 @@ struct PrintSettings {
     // A line under the title on every page, such as what a list counts and sums; none when
     // empty.
     QString subtitleText;
+    // A line under the list's last row, such as its count and sum; none when empty.
+    QString totalsText;
     // Tried in order, so the title keeps its face on systems that name it differently.
     QStringList titleFontFamilies;
     int titleSize = 20;

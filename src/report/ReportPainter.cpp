@@ -1,6 +1,6 @@
 #include "report/ReportPainter.h"
 
-#include "report/ColumnFit.h"
+#include "report/CellLines.h"
 #include "widgets/GridControl.h"
 #include "widgets/GridModel.h"
 #include "widgets/ProgramFont.h"
@@ -134,13 +134,33 @@ ReportPainter::Layout ReportPainter::layoutFor(const QPagedPaintDevice& device) 
     layout.rowHeight = m_grid.verticalHeader()->defaultSectionSize() * layout.gridPixel;
     const qreal tableBottom =
         std::min(paper.height() - fromTenths(m_margins.bottom), layout.footer.top());
-    // At least one row a page, however tight the margins: the report always comes to an end.
-    layout.rowsPerPage = std::max(
-        1,
-        int(std::floor((tableBottom - layout.tableTop - layout.headerHeight) / layout.rowHeight)));
     layout.columnLefts =
         columnLefts(left, right, layout.gridPixel, QFontMetricsF(layout.cellFont, &device));
+    measureRows(layout, device);
+    if (!m_settings.totalsText.isEmpty())
+        layout.totalsHeight = QFontMetricsF(layout.footerFont, &device).height()
+                              + 2 * kCellPadding * layout.gridPixel;
+    breakPages(layout, tableBottom);
     return layout;
+}
+
+QList<ColumnFit::Column> ReportPainter::measuredColumns(qreal gridPixel,
+                                                        const QFontMetricsF& metrics) const
+{
+    QList<ColumnFit::Column> columns;
+    const qreal padding = 2 * kCellPadding * gridPixel + 1;
+    for (int column = 0; column < m_grid.columnCount(); ++column) {
+        if (m_grid.isColumnHidden(column)) {
+            columns.append(ColumnFit::Column{});
+            continue;
+        }
+        QList<QString> texts;
+        texts.reserve(m_grid.rowCount() - 1);
+        for (int row = 1; row < m_grid.rowCount(); ++row)
+            texts.append(m_grid.cellText(row, column));
+        columns.append(ColumnFit::measure(m_grid.cellText(0, column), texts, metrics, padding));
+    }
+    return columns;
 }
 
 QList<qreal> ReportPainter::columnLefts(qreal left, qreal right, qreal gridPixel,
@@ -149,20 +169,7 @@ QList<qreal> ReportPainter::columnLefts(qreal left, qreal right, qreal gridPixel
     QList<qreal> widths;
     if (m_settings.compressColumns) {
         // Sized to what each column holds, fitted to the paper.
-        QList<ColumnFit::Column> columns;
-        const qreal padding = 2 * kCellPadding * gridPixel + 1;
-        for (int column = 0; column < m_grid.columnCount(); ++column) {
-            if (m_grid.isColumnHidden(column)) {
-                columns.append(ColumnFit::Column{});
-                continue;
-            }
-            QList<QString> texts;
-            texts.reserve(m_grid.rowCount() - 1);
-            for (int row = 1; row < m_grid.rowCount(); ++row)
-                texts.append(m_grid.cellText(row, column));
-            columns.append(ColumnFit::measure(m_grid.cellText(0, column), texts, metrics, padding));
-        }
-        widths = ColumnFit::fit(columns, right - left);
+        widths = ColumnFit::fit(measuredColumns(gridPixel, metrics), right - left);
     } else {
         // As wide as on the screen, whether the paper holds them or not.
         for (int column = 0; column < m_grid.columnCount(); ++column)
@@ -175,10 +182,64 @@ QList<qreal> ReportPainter::columnLefts(qreal left, qreal right, qreal gridPixel
     return lefts;
 }
 
-int ReportPainter::pageCount(const Layout& layout) const
+bool ReportPainter::tooWideFor(const QPagedPaintDevice& device) const
 {
-    const int dataRows = m_grid.rowCount() - 1;
-    return std::max(1, (dataRows + layout.rowsPerPage - 1) / layout.rowsPerPage);
+    const QPageLayout page = device.pageLayout();
+    const qreal dpi = device.logicalDpiX();
+    const QRectF paper = page.fullRectPixels(int(dpi));
+    const qreal margins = std::max(0, m_margins.left) + std::max(0, m_margins.right);
+    const qreal available = paper.width() - margins * dpi / kTenthsOfMillimetrePerInch;
+    const qreal sideways = paper.height() - margins * dpi / kTenthsOfMillimetrePerInch;
+    if (sideways <= available)
+        return false;
+    qreal natural = 0;
+    for (const ColumnFit::Column& column :
+         measuredColumns(dpi / kScreenDpi, QFontMetricsF(printable(m_grid.font()), &device)))
+        natural += column.natural;
+    return natural > available;
+}
+
+void ReportPainter::measureRows(Layout& layout, const QPagedPaintDevice& device) const
+{
+    const QFontMetricsF metrics(layout.cellFont, &device);
+    const qreal padding = kCellPadding * layout.gridPixel;
+    const qreal twoLines = std::max(layout.rowHeight, 2 * metrics.lineSpacing() + 2 * padding);
+    QList<qreal> room;
+    for (int column = 0; column + 1 < layout.columnLefts.size(); ++column)
+        room.append(layout.columnLefts[column + 1] - layout.columnLefts[column] - 2 * padding);
+    for (int row = 1; row < m_grid.rowCount(); ++row) {
+        const QStringList texts = m_grid.rowTexts(row);
+        bool empty = true;
+        bool wraps = false;
+        for (int column = 0; column < texts.size() && column < room.size(); ++column) {
+            if (texts[column].isEmpty() || room[column] <= 0)
+                continue;
+            empty = false;
+            wraps = wraps || metrics.horizontalAdvance(texts[column]) > room[column];
+        }
+        if (empty)
+            continue;
+        layout.rows.append(row);
+        layout.heights.append(wraps ? twoLines : layout.rowHeight);
+    }
+}
+
+void ReportPainter::breakPages(Layout& layout, qreal tableBottom) const
+{
+    const qreal room = tableBottom - layout.tableTop - layout.headerHeight;
+    layout.pageStarts = {0};
+    qreal used = 0;
+    for (int at = 0; at < layout.rows.size(); ++at) {
+        // At least one row a page, however tight the margins: the report always comes to an end.
+        if (used > 0 && used + layout.heights[at] > room) {
+            layout.pageStarts.append(at);
+            used = 0;
+        }
+        used += layout.heights[at];
+    }
+    // Totals that find no room under the last row go on a page of their own.
+    if (layout.totalsHeight > 0 && used > 0 && used + layout.totalsHeight > room)
+        layout.pageStarts.append(int(layout.rows.size()));
 }
 
 void ReportPainter::paintPage(QPainter& painter, const Layout& layout, int page, int pages) const
@@ -199,14 +260,26 @@ void ReportPainter::paintPage(QPainter& painter, const Layout& layout, int page,
             metrics.elidedText(m_settings.subtitleText, Qt::ElideRight, layout.subtitle.width()));
     }
 
-    const int firstRow = (page - 1) * layout.rowsPerPage + 1;
-    const int lastRow = std::min(m_grid.rowCount() - 1, firstRow + layout.rowsPerPage - 1);
-    paintTable(painter, layout, firstRow, lastRow);
+    const int first = layout.pageStarts[page - 1];
+    const int end = page < pages ? layout.pageStarts[page] : int(layout.rows.size());
+    // A page that carries only the totals has no table.
+    qreal below = layout.tableTop;
+    if (first < end || page == 1)
+        below = paintTable(painter, layout, first, end);
+    if (page == pages && layout.totalsHeight > 0) {
+        painter.setPen(Qt::black);
+        painter.setFont(layout.footerFont);
+        const qreal left = layout.columnLefts.first();
+        const QRectF totals(left + kCellPadding * layout.gridPixel, below,
+                            layout.columnLefts.last() - left, layout.totalsHeight);
+        painter.drawText(totals, Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetricsF(layout.footerFont, painter.device())
+                             .elidedText(m_settings.totalsText, Qt::ElideRight, totals.width()));
+    }
     paintFooter(painter, layout, page, pages);
 }
 
-void ReportPainter::paintTable(QPainter& painter, const Layout& layout, int firstRow,
-                               int lastRow) const
+qreal ReportPainter::paintTable(QPainter& painter, const Layout& layout, int first, int end) const
 {
     painter.setFont(layout.cellFont);
     const qreal left = layout.columnLefts.first();
@@ -214,17 +287,17 @@ void ReportPainter::paintTable(QPainter& painter, const Layout& layout, int firs
     // The header row heads every page, so each page reads on its own.
     paintRow(painter, layout, 0, QRectF(left, layout.tableTop, width, layout.headerHeight));
     qreal top = layout.tableTop + layout.headerHeight;
-    for (int row = firstRow; row <= lastRow; ++row) {
-        paintRow(painter, layout, row, QRectF(left, top, width, layout.rowHeight));
-        top += layout.rowHeight;
+    for (int at = first; at < end; ++at) {
+        paintRow(painter, layout, layout.rows[at], QRectF(left, top, width, layout.heights[at]));
+        top += layout.heights[at];
     }
+    return top;
 }
 
 void ReportPainter::paintRow(QPainter& painter, const Layout& layout, int row,
                              const QRectF& band) const
 {
     const QAbstractItemModel* model = m_grid.model();
-    const QFontMetricsF metrics(layout.cellFont, painter.device());
     const qreal padding = kCellPadding * layout.gridPixel;
     QPen lines(kPrintedLines);
     lines.setWidthF(std::max<qreal>(1, layout.gridPixel / 2));
@@ -253,12 +326,14 @@ void ReportPainter::paintRow(QPainter& painter, const Layout& layout, int row,
             painter.fillRect(cell, background);
         painter.setPen(lines);
         painter.drawRect(cell);
-        // Text that does not fit is cut short visibly rather than running into the next cell.
+        // Text that does not fit takes a second line, and is cut short visibly where that does
+        // not do, rather than running into the next cell. The header keeps to its one line.
         const QRectF textArea = cell.adjusted(padding, 0, -padding, 0);
-        const QString text =
-            metrics.elidedText(m_grid.cellText(row, column), Qt::ElideRight, textArea.width());
+        const QStringList textLines =
+            cellLines::wrapped(m_grid.cellText(row, column), layout.cellFont, painter.device(),
+                               textArea.width(), row == 0 ? 1 : 2);
         painter.setPen(textColour);
-        painter.drawText(textArea, alignmentOf(alignment), text);
+        painter.drawText(textArea, alignmentOf(alignment), textLines.join(QLatin1Char('\n')));
     }
 }
 

@@ -113,7 +113,8 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
     m_categoryManager = std::make_unique<CategoryManager>(m_form, m_database, m_dialogs);
     m_operationLog = std::make_unique<OperationLog>(m_form, m_sounds, m_clock);
     m_changeSounds = std::make_unique<ChangeSounds>(m_sounds);
-    m_gridPrinting = std::make_unique<GridPrinting>(m_form, m_dialogs, m_clock, m_printerChooser);
+    m_gridPrinting = std::make_unique<GridPrinting>(m_form, m_dialogs, m_clock, m_printerChooser,
+                                                    m_programFolder);
     m_customerForm = std::make_unique<CustomerForm>(m_form, m_database, m_dialogs, m_clock);
     m_customerDeletion =
         std::make_unique<CustomerDeletion>(m_form, m_database, m_dialogs, *m_customerForm);
@@ -286,8 +287,8 @@ std::unique_ptr<DueListWindow> MainWindow::makeDueList()
 
 std::unique_ptr<StatisticsWindow> MainWindow::makeStatistics()
 {
-    auto statistics = std::make_unique<StatisticsWindow>(m_form.window, m_database, m_dialogs,
-                                                         m_clock, m_printerChooser);
+    auto statistics = std::make_unique<StatisticsWindow>(
+        m_form.window, m_database, m_dialogs, m_clock, m_printerChooser, m_programFolder);
     new WindowPlacement(*statistics, m_programFolder, QStringLiteral("统计窗口"));
     connect(statistics.get(), &StatisticsWindow::openCustomerRequested, this,
             &MainWindow::openChosenCustomer);

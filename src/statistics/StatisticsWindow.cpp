@@ -44,7 +44,8 @@ QStringList unreadableCounts(const CustomerStatistics& s)
 } // namespace
 
 StatisticsWindow::StatisticsWindow(QWidget* parent, Database& database, Dialogs& dialogs,
-                                   Clock& clock, PrinterChooser& chooser)
+                                   Clock& clock, PrinterChooser& chooser,
+                                   const QString& programFolder)
     : QDialog(parent), m_database(database), m_dialogs(dialogs), m_clock(clock),
       m_scope(new QComboBox(this)), m_summary(new QLabel(this)), m_tableTabs(new QTabWidget(this)),
       m_tables(m_tableTabs), m_charts(new StatisticsCharts(this)),
@@ -68,8 +69,8 @@ StatisticsWindow::StatisticsWindow(QWidget* parent, Database& database, Dialogs&
     for (int table = 0; table < StatisticsTables::TableCount; ++table) {
         const auto which = StatisticsTables::Table(table);
         m_tableTabs->addTab(m_tables.grid(which), StatisticsTables::caption(which));
-        m_reports.push_back(
-            std::make_unique<GridReport>(*m_tables.grid(which), dialogs, clock, chooser));
+        m_reports.push_back(std::make_unique<GridReport>(*m_tables.grid(which), dialogs, clock,
+                                                         chooser, programFolder));
     }
 
     m_openButton->setObjectName(QStringLiteral("统计窗口打开客户"));

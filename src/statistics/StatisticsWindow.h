@@ -26,8 +26,9 @@ class StatisticsWindow : public QDialog {
     Q_OBJECT
 
 public:
+    // The paper the tables print on is kept in programFolder's set.ini.
     StatisticsWindow(QWidget* parent, Database& database, Dialogs& dialogs, Clock& clock,
-                     PrinterChooser& chooser);
+                     PrinterChooser& chooser, const QString& programFolder = QString());
     ~StatisticsWindow() override;
 
     // Reads the space types and the figures afresh and shows the window beside the main one.

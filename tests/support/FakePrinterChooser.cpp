@@ -11,7 +11,8 @@ bool FakePrinterChooser::choosePrinter(QPrinter& printer)
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(outputFile);
         printer.setCopyCount(copies);
-        printer.setPageOrientation(orientation);
+        if (orientation)
+            printer.setPageOrientation(*orientation);
     }
     return true;
 }
