@@ -10,7 +10,11 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QScrollBar>
+#include <QTreeWidget>
+
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 
@@ -32,6 +36,7 @@ WindowSizing::WindowSizing(const MainForm& form, Dialogs& dialogs, const QString
     connect(m_form.调整窗口大小选择框, &QCheckBox::clicked, this, &WindowSizing::chooseResizable);
     connect(m_form.树表分隔条, &SplitterBar::dragged, this, [this](int left) {
         m_treeWidth = mainFormLayout::boundedTreeWidth(left - 1, m_window.size());
+        m_treeWidthChosen = true;
         layOutControls();
     });
 }
@@ -45,6 +50,7 @@ void WindowSizing::restoreWindowSize()
                                                   100000, mainFormLayout::kDesignTreeWidth)
                             : mainFormLayout::kDesignTreeWidth;
     m_treeWidthAtStart = m_treeWidth;
+    m_treeWidthChosen = resizable && IniFile::contains(m_settingsFile, kSection, kTreeWidthKey);
     applyResizable(resizable);
     if (resizable)
         m_placement->restore();
@@ -56,7 +62,7 @@ void WindowSizing::saveWindowSize() const
     if (!m_form.调整窗口大小选择框->isChecked())
         return;
     m_placement->save();
-    if (m_treeWidth != m_treeWidthAtStart)
+    if (m_treeWidthChosen && m_treeWidth != m_treeWidthAtStart)
         IniFile::write(m_settingsFile, kSection, kTreeWidthKey, QString::number(m_treeWidth));
 }
 
@@ -73,6 +79,7 @@ void WindowSizing::chooseResizable(bool resizable)
         // Back to the design: its size, its tree and the middle of the screen.
         m_treeWidth = mainFormLayout::kDesignTreeWidth;
         m_treeWidthAtStart = m_treeWidth;
+        m_treeWidthChosen = false;
     }
     layOutControls();
 }
@@ -99,7 +106,20 @@ void WindowSizing::applyResizable(bool resizable)
 
 void WindowSizing::layOutControls()
 {
-    mainFormLayout::layOut(m_form, m_window.size(), m_treeWidth);
+    mainFormLayout::layOut(m_form, m_window.size(),
+                           m_treeWidthChosen ? m_treeWidth : fittedTreeWidth());
+}
+
+int WindowSizing::fittedTreeWidth() const
+{
+    const QTreeWidget* tree = m_form.主窗口树型框;
+    // Public as an item view's: the tree's own measure of its nodes, indentation included.
+    const QAbstractItemView* nodes = tree;
+    const int room = std::max(0, m_window.width() - mainFormLayout::kDesignSize.width());
+    const int needed = nodes->sizeHintForColumn(0) + 2 * tree->frameWidth()
+                       + tree->verticalScrollBar()->sizeHint().width();
+    return std::clamp(needed, mainFormLayout::kDesignTreeWidth,
+                      mainFormLayout::kDesignTreeWidth + room / 3);
 }
 
 bool WindowSizing::eventFilter(QObject* watched, QEvent* event)

@@ -32,6 +32,9 @@ private:
     void chooseResizable(bool resizable);
     void applyResizable(bool resizable);
     void layOutControls();
+    // Until the user drags the bar, a larger window gives the tree what its longest line needs,
+    // up to a third of the room beyond the design's width.
+    int fittedTreeWidth() const;
 
     const MainForm& m_form;
     QWidget& m_window;
@@ -40,4 +43,5 @@ private:
     WindowPlacement* m_placement;
     int m_treeWidth;
     int m_treeWidthAtStart;
+    bool m_treeWidthChosen = false; // dragged now or at an earlier run
 };
