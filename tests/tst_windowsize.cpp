@@ -38,6 +38,7 @@ private Q_SLOTS:
     void fixedWindowKeepsNothing();
     void windowsOfTheirOwnStayOnTheScreen_data();
     void windowsOfTheirOwnStayOnTheScreen();
+    void iconsAreDrawnAtTheScreensResolution();
 
 private:
     QString settingsFile() const { return Configuration::settingsFile(m_fixture->programFolder()); }
@@ -296,6 +297,39 @@ void TestWindowSize::windowsOfTheirOwnStayOnTheScreen()
     QTRY_COMPARE(other->size(), resized);
     other->close();
     QCOMPARE(kept(key), QStringLiteral("%1,%2").arg(resized.width()).arg(resized.height()));
+}
+
+void TestWindowSize::iconsAreDrawnAtTheScreensResolution()
+{
+    MainWindow& window = m_fixture->openShown();
+    const qreal scale = window.devicePixelRatioF();
+    const QSize logical(16, 16);
+    const QSize device = (QSizeF(logical) * scale).toSize();
+    const QImage art = QImage(QStringLiteral(":/icons/toolbar/0.png"))
+                           .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(art.size(), logical);
+    const QIcon icon = form().工具条1新增客户->icon();
+    const QPixmap drawn = icon.pixmap(logical, scale);
+    // As many pixels as the screen has under the icon: nothing is stretched when painted.
+    QCOMPARE(drawn.size(), device);
+    QVERIFY(qAbs(drawn.devicePixelRatio() - scale) < 1e-6);
+    QImage image = drawn.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(1);
+    const int whole = qRound(scale);
+    if (qAbs(scale - whole) < 1e-6) {
+        // A whole scale repeats each pixel of the picture: its edges stay as hard as drawn.
+        QCOMPARE(image, art.scaled(device, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    } else {
+        // Between two whole scales, what the smoothing leaves is still close to the picture.
+        const QImage back = image.scaled(logical, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        int far = 0;
+        for (int y = 0; y < logical.height(); ++y)
+            for (int x = 0; x < logical.width(); ++x)
+                far += qAbs(qAlpha(back.pixel(x, y)) - qAlpha(art.pixel(x, y))) > 96;
+        QVERIFY2(far < 16, qPrintable(QString::number(far)));
+    }
+    // The tree and the menus draw their pictures the same way.
+    QCOMPARE(form().主窗口树型框->topLevelItem(0)->icon(0).pixmap(logical, scale).size(), device);
 }
 
 QTEST_MAIN(TestWindowSize)

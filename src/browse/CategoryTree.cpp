@@ -8,6 +8,7 @@
 #include "form/MainForm.h"
 #include "form/Tags.h"
 #include "widgets/CountKeepingDelegate.h"
+#include "widgets/SharpIcon.h"
 
 #include <QHash>
 #include <QMouseEvent>
@@ -126,7 +127,7 @@ Node* makeNode(QTreeWidgetItem* parent, const QString& text, const QIcon& image,
 CategoryTree::CategoryTree(MainForm& form, Database& database) : m_form(form), m_database(database)
 {
     for (const int image : {rootImage, categoryImage, customerImage})
-        m_images[image] = QIcon(QStringLiteral(":/icons/tree/%1.png").arg(image));
+        m_images[image] = sharpIcon(QPixmap(QStringLiteral(":/icons/tree/%1.png").arg(image)));
     QTreeWidget* tree = m_form.主窗口树型框;
     tree->setIconSize(QSize(16, 16));
     // The counts are what the tree is there to show: a name too long for the narrow pane is

@@ -8,6 +8,7 @@
 #include "os/Clock.h"
 #include "sound/SoundPlayer.h"
 #include "widgets/PictureButton.h"
+#include "widgets/SharpIcon.h"
 
 #include <QFrame>
 #include <QHeaderView>
@@ -65,7 +66,7 @@ void OperationLog::appendLogRow(const QString& hostName, const QString& action)
     QTreeWidget* list = m_form.超级列表框1;
     auto* row = new QTreeWidgetItem(list);
     row->setText(0, formatNumberText(list->topLevelItemCount()));
-    row->setIcon(0, QIcon(QStringLiteral(":/icons/log/0.png")));
+    row->setIcon(0, sharpIcon(QPixmap(QStringLiteral(":/icons/log/0.png"))));
     row->setText(1, hostName);
     row->setText(2, action);
     row->setText(3, formatDateTimeText(m_clock.now()));

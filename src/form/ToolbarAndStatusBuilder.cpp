@@ -1,6 +1,7 @@
 #include "form/FormBuilding.h"
 #include "form/MainFormBuilder.h"
 #include "os/Configuration.h"
+#include "widgets/SharpIcon.h"
 #include "widgets/StatusBar.h"
 
 #include <QMenu>
@@ -15,10 +16,13 @@ namespace {
 
 QIcon toolbarIcon(int index)
 {
-    return QIcon(asset(QStringLiteral("icons/toolbar/%1.png").arg(index)));
+    return sharpIcon(asset(QStringLiteral("icons/toolbar/%1.png").arg(index)));
 }
 
-QIcon menuIcon(int index) { return QIcon(asset(QStringLiteral("icons/menu/%1.png").arg(index))); }
+QIcon menuIcon(int index)
+{
+    return sharpIcon(asset(QStringLiteral("icons/menu/%1.png").arg(index)));
+}
 
 // A menu item or toolbar entry that runs a command, stored in its member of the form and named
 // as that member; without a member, a separator.
