@@ -11,6 +11,7 @@
 #include "report/PaperDialog.h"
 #include "report/PrintPreviewWindow.h"
 #include "report/ReportPainter.h"
+#include "statistics/StatisticsWindow.h"
 #include "widgets/GridControl.h"
 
 #include "os/Configuration.h"
@@ -165,7 +166,8 @@ private Q_SLOTS:
     void printedColumnsFitTheirTexts_data();
     void printedColumnsFitTheirTexts();
     void listEndsWithItsLastRow();
-    void dueListPrintsItsTotalsUnderIt();
+    void listsPrintTheirTotalsUnderThem_data();
+    void listsPrintTheirTotalsUnderThem();
     void longTextsWrapInTheirColumn_data();
     void longTextsWrapInTheirColumn();
     void wrappedTextPrintsWhole_data();
@@ -478,20 +480,39 @@ void TestPrinting::listEndsWithItsLastRow()
     QVERIFY2(rows > 3.5 && rows < 8, qPrintable(QString::number(rows)));
 }
 
-void TestPrinting::dueListPrintsItsTotalsUnderIt()
+void TestPrinting::listsPrintTheirTotalsUnderThem_data()
 {
+    QTest::addColumn<bool>("statistics"); // else the due list
+    QTest::addColumn<QString>("totals");
+    QTest::addColumn<int>("timesPrinted"); // the due list's also stands under its title
+    QTest::newRow("due list") << false << QStringLiteral("共3位客户，续费金额合计37.5元") << 2;
+    QTest::newRow("statistics by space type") << true << QStringLiteral("合计337.5307.5") << 1;
+}
+
+void TestPrinting::listsPrintTheirTotalsUnderThem()
+{
+    QFETCH(bool, statistics);
+    QFETCH(QString, totals);
+    QFETCH(int, timesPrinted);
     for (const QString& name : hostNames(3))
         m_fixture->addCustomer(WindowFixture::customer(name, "虚拟主机", QDate(2008, 3, 20)));
     openWindow();
-    window().dueList().openDueList();
-    window().dueList().printDueList();
+    QString last = hostNames(3).last();
+    if (statistics) {
+        window().statistics().openStatistics();
+        QVERIFY(QTest::qWaitForWindowExposed(&window().statistics()));
+        window().statistics().findChild<QPushButton*>(QStringLiteral("统计窗口打印"))->click();
+        last = QStringLiteral("虚拟主机3");
+    } else {
+        window().dueList().openDueList();
+        window().dueList().printDueList();
+    }
     const QStringList printed = pdfPages(m_pdf);
     QCOMPARE(printed.size(), 1);
     const QString text = withoutSpaces(printed[0]);
-    const QString totals = QStringLiteral("共3位客户，续费金额合计37.5元");
-    // Once under the title, once under the last row, before the footer.
-    QCOMPARE(text.count(totals), 2);
-    QVERIFY(text.lastIndexOf(totals) > text.indexOf(hostNames(3).last()));
+    QVERIFY2(text.count(totals) == timesPrinted, qPrintable(printed[0]));
+    // Under the last row, before the footer.
+    QVERIFY(text.lastIndexOf(totals) > text.lastIndexOf(last));
     QVERIFY(text.lastIndexOf(totals) < text.indexOf(QStringLiteral("第1页")));
 }
 

@@ -33,6 +33,7 @@ private Q_SLOTS:
     void fixedUntilAllowed();
     void listsTakeTheRoom_data();
     void listsTakeTheRoom();
+    void treeFitsItsLongestNodeUntilDragged();
     void sizePlaceAndTreeAreKeptAcrossStarts_data();
     void sizePlaceAndTreeAreKeptAcrossStarts();
     void fixedWindowKeepsNothing();
@@ -169,6 +170,39 @@ void TestWindowSize::listsTakeTheRoom()
     QCOMPARE(f.分组框1->geometry(), QRect(5, 3, 740, 408));
     QCOMPARE(window.findChild<QWidget*>("保存客户信息按钮")->geometry(), QRect(456, 352, 64, 24));
     QCOMPARE(f.图片框4->geometry(), QRect(3, 6, 136, 96));
+}
+
+void TestWindowSize::treeFitsItsLongestNodeUntilDragged()
+{
+    const QString longType = QStringLiteral("Windows 2008 高级虚拟主机");
+    Database& db = m_fixture->database();
+    QVERIFY(db.execute(db.statements().insertCategory(longType)));
+    QVERIFY(m_fixture->addCustomer(WindowFixture::customer("kite", longType)) > 0);
+    keep(QStringLiteral("可调整大小"), QStringLiteral("1"));
+    MainWindow& window = m_fixture->openShown();
+    QTreeWidget* tree = form().主窗口树型框;
+    // At the design's size the tree keeps the design's width, and cuts the long type short.
+    QCOMPARE(tree->width(), 137);
+    window.resize(1400, 800);
+    QTRY_COMPARE(window.width(), 1400);
+    QVERIFY(tree->topLevelItemCount() > 0 && tree->topLevelItem(0)->childCount() > 0);
+    QTreeWidgetItem* node = tree->topLevelItem(0)->child(0);
+    QVERIFY(node->text(0).startsWith(longType));
+    QVERIFY(tree->width() > 137);
+    // The node's whole text and its picture in sight, nothing to scroll.
+    const QRect shown = tree->visualItemRect(node);
+    QVERIFY(shown.right() < tree->viewport()->width());
+    QVERIFY(shown.width()
+            >= tree->fontMetrics().horizontalAdvance(node->text(0)) + tree->iconSize().width());
+    // The grid has the rest.
+    QCOMPARE(form().主窗口高级表格->x(), 1 + tree->width() + 3);
+
+    // Once dragged, the tree keeps the width it was given, whatever its nodes need.
+    dragSplitter(-(tree->width() - 150));
+    QCOMPARE(tree->width(), 150);
+    window.resize(1500, 800);
+    QTRY_COMPARE(window.width(), 1500);
+    QCOMPARE(tree->width(), 150);
 }
 
 void TestWindowSize::sizePlaceAndTreeAreKeptAcrossStarts_data()
