@@ -302,7 +302,8 @@ void TestWindowSize::windowsOfTheirOwnStayOnTheScreen()
     if (!keptSize.isEmpty())
         keep(key, keptSize);
     MainWindow& window = m_fixture->openShown();
-    // The main window near the screen's far corner: the other window still opens whole on it.
+    // The main window near its screen's far corner, where another screen may lie beside it: the
+    // other window still opens whole on the main window's screen.
     const QRect screen = window.screen()->availableGeometry();
     window.move(screen.bottomRight() - QPoint(200, 150));
     QDialog* other = nullptr;
@@ -314,6 +315,7 @@ void TestWindowSize::windowsOfTheirOwnStayOnTheScreen()
         other = &window.statistics();
     }
     QVERIFY(QTest::qWaitForWindowExposed(other));
+    QCOMPARE(other->screen(), window.screen());
     QVERIFY2(screen.contains(other->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
                                                                      .arg(other->x())
                                                                      .arg(other->y())

@@ -149,6 +149,9 @@ bool WindowPlacement::eventFilter(QObject* watched, QEvent* event)
     if (watched == &m_window) {
         switch (event->type()) {
         case QEvent::Show:
+            // Coming back from the task bar is the system's showing: the window stays put.
+            if (event->spontaneous())
+                break;
             if (!m_restored)
                 restore();
             place();
