@@ -12,10 +12,11 @@ class QWidget;
 // never off it, and what it keeps is read from and written to set.ini ([窗口], under the key it
 // is given) from one run to the next.
 //
-// A window of its own needs one line, in its constructor:
-//     new WindowPlacement(*this, programFolder, QStringLiteral("客户账户窗口"));
-// Its size is then restored before it is first shown, it is placed at every show, and its size
-// is written whenever it is hidden or closed.
+// A window of its own needs one line, in its constructor or where it is made (MainWindow's
+// make… functions do it for theirs):
+//     new WindowPlacement(*window, programFolder, QStringLiteral("客户账户窗口"));
+// Its size is then restored before it is first shown, it is placed whenever the program shows it,
+// and its size is written whenever it is hidden or closed.
 class WindowPlacement : public QObject {
     Q_OBJECT
 
