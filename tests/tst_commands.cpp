@@ -263,8 +263,8 @@ void TestCommands::exportSavesTheLoadedCustomers_data()
 {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<int>("filter");
-    QTest::newRow("grid's pop-up menu, UTF-8") << "pop-up" << 0;
-    QTest::newRow("operation menu, GBK") << "menu 导出…" << 1;
+    QTest::newRow("grid's pop-up menu, UTF-8") << "pop-up" << 1;
+    QTest::newRow("operation menu, GBK") << "menu 导出…" << 2;
 }
 
 // Every customer the grid has loaded, as the grid shows it, dates written the way spreadsheets
@@ -282,7 +282,7 @@ void TestCommands::exportSavesTheLoadedCustomers()
         run(entry);
     const QList<FakeDialogs::Box>& boxes = m_fixture->dialogs.boxes();
     QCOMPARE(boxes.size(), 2);
-    QVERIFY(boxes[0].choices.value(0).endsWith("/客户列表.csv"));
+    QVERIFY(boxes[0].choices.value(0).endsWith("/客户列表.xlsx"));
     QCOMPARE(boxes[1].text, "已导出到：" + QDir::toNativeSeparators(path));
 
     CsvSource source(path);

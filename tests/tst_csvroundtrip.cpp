@@ -100,8 +100,8 @@ void TestCsvRoundTrip::cleanup()
 void TestCsvRoundTrip::exportedListImportsAsItWas_data()
 {
     QTest::addColumn<int>("filter");
-    QTest::newRow("UTF-8") << 0;
-    QTest::newRow("GBK") << 1;
+    QTest::newRow("UTF-8") << 1;
+    QTest::newRow("GBK") << 2;
 }
 
 void TestCsvRoundTrip::exportedListImportsAsItWas()

@@ -134,10 +134,10 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
                                                       m_configuration, m_programFolder, this);
     DatabaseMigration::offerCommands(m_form.操作菜单迁移到共享数据库, m_form.操作菜单迁回本地数据库,
                                      m_configuration);
-    m_commands = std::make_unique<Commands>(m_form, m_dialogs, *m_customerGrid, *m_searchPanel,
-                                            *m_customerForm, *m_customerDeletion, *m_gridPrinting,
-                                            *m_backups, m_restoreWindow, *m_passwordChange,
-                                            m_dueList, m_statistics, m_importWindow, *m_migration);
+    m_commands = std::make_unique<Commands>(
+        m_form, m_dialogs, *m_customerGrid, *m_searchPanel, *m_customerForm, *m_customerDeletion,
+        *m_gridPrinting, *m_backups, m_restoreWindow, *m_passwordChange, m_dueList, m_statistics,
+        m_importWindow, *m_migration, m_programFolder);
     wireBehaviours();
     startUp(seams.automaticBackups);
     m_startUpReads.reset();
@@ -278,8 +278,8 @@ std::unique_ptr<DueListWindow> MainWindow::makeDueList()
 
 std::unique_ptr<StatisticsWindow> MainWindow::makeStatistics()
 {
-    auto statistics = std::make_unique<StatisticsWindow>(m_form.window, m_database, m_dialogs,
-                                                         m_clock, m_printerChooser);
+    auto statistics = std::make_unique<StatisticsWindow>(
+        m_form.window, m_database, m_dialogs, m_clock, m_printerChooser, m_programFolder);
     connect(statistics.get(), &StatisticsWindow::openCustomerRequested, this,
             &MainWindow::openChosenCustomer);
     return statistics;

@@ -27,7 +27,7 @@ class StatisticsWindow : public QDialog {
 
 public:
     StatisticsWindow(QWidget* parent, Database& database, Dialogs& dialogs, Clock& clock,
-                     PrinterChooser& chooser);
+                     PrinterChooser& chooser, const QString& programFolder);
     ~StatisticsWindow() override;
 
     // Reads the space types and the figures afresh and shows the window beside the main one.
@@ -51,6 +51,7 @@ private:
     Database& m_database;
     Dialogs& m_dialogs;
     Clock& m_clock;
+    QString m_programFolder; // where set.ini remembers the kind of file exported last
     QComboBox* m_scope;
     QLabel* m_summary;
     QTabWidget* m_tableTabs;
