@@ -9,6 +9,7 @@
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
+#include <zip.h>
 
 namespace {
 
@@ -64,6 +65,44 @@ QByteArray cellBytes(const QString& text)
     return bytes;
 }
 
+// Whether the workbook the library wrote is whole. The library writes each part to a temporary
+// file first and does not notice when a write there fails (a full disk, a size limit): the part
+// is then cut short in a file that is otherwise sound. Each part is read back, which checks its
+// checksum, and the parts that hold the list must end as such a part ends.
+bool isWhole(const QString& path)
+{
+    int code = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (!archive)
+        return false;
+    const std::pair<const char*, QByteArray> ends[] = {
+        {"xl/worksheets/sheet1.xml", "</worksheet>"},
+        {"xl/sharedStrings.xml", "</sst>"},
+        {"xl/workbook.xml", "</workbook>"},
+        {"xl/styles.xml", "</styleSheet>"},
+    };
+    bool whole = true;
+    for (const auto& [name, end] : ends) {
+        zip_file_t* part = zip_fopen(archive, name, 0);
+        // A list of nothing but its header has no texts to share.
+        if (!part) {
+            whole = whole && std::string_view(name) == "xl/sharedStrings.xml";
+            continue;
+        }
+        QByteArray tail;
+        char buffer[64 * 1024];
+        zip_int64_t read = 0;
+        while ((read = zip_fread(part, buffer, sizeof buffer)) > 0) {
+            tail.append(buffer, qsizetype(read));
+            tail = tail.right(64);
+        }
+        whole = whole && read == 0 && tail.trimmed().endsWith(end);
+        zip_fclose(part);
+    }
+    zip_discard(archive);
+    return whole;
+}
+
 } // namespace
 
 XlsxWriter::XlsxWriter(const QString& path, const QString& listName,
@@ -112,12 +151,11 @@ bool XlsxWriter::open()
         return false;
     }
     m_temporary->close();
-    // Rows are streamed to the library's own temporary file instead of being held: the
-    // library's constant-memory mode, which takes rows in order, as a list gives them.
-    lxw_workbook_options options = {};
-    options.constant_memory = LXW_TRUE;
+    // The library's constant-memory mode would stream the rows, but writes its texts inline in
+    // the cells, which liborcus (and so this program's own import) does not read: the texts go
+    // to the shared table, as spreadsheet programs write them.
     const QByteArray temporaryPath = QFile::encodeName(m_temporary->fileName());
-    m_workbook = workbook_new_opt(temporaryPath.constData(), &options);
+    m_workbook = workbook_new(temporaryPath.constData());
     const QByteArray name = m_sheetName.toUtf8();
     m_sheet = m_workbook ? workbook_add_worksheet(m_workbook, name.constData()) : nullptr;
     if (!m_sheet) {
@@ -192,7 +230,8 @@ bool XlsxWriter::commit()
     const lxw_error closed = workbook_close(m_workbook);
     m_workbook = nullptr;
     m_sheet = nullptr;
-    if (closed != LXW_NO_ERROR || m_failed || !diskWrites::flushToDisk(m_temporary->fileName())
+    if (closed != LXW_NO_ERROR || m_failed || !isWhole(m_temporary->fileName())
+        || !diskWrites::flushToDisk(m_temporary->fileName())
         || !diskWrites::replaceFile(m_temporary->fileName(), m_path)) {
         m_error = QStringLiteral("文件没有保存完整，可能是磁盘空间不足或没有写入权限：%1")
                       .arg(QDir::toNativeSeparators(m_path));

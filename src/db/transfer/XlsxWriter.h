@@ -16,8 +16,7 @@ class QTemporaryFile;
 // 1.38E+10, a text starting with = stays a text and never becomes a formula), a date the program
 // shows (2026年12月18日) a date cell shown as 2026-12-18, and in the number columns a text that
 // is wholly a number a number cell; the header row bold and frozen, the columns as wide as
-// their contents. Rows go to the disk as they come, so a list of any length is written in
-// little memory. As CsvWriter does, the file is written under a temporary name beside the
+// their contents. As CsvWriter does, the file is written under a temporary name beside the
 // target and takes its place only once complete, is its owner's alone, and a symbolic link at
 // the name is refused.
 class XlsxWriter {
