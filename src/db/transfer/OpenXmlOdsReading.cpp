@@ -471,7 +471,7 @@ public:
 class Factory : public iface::import_factory {
 public:
     Factory(const QString& path, int wanted)
-        : m_wanted(wanted), m_kept(path, true), m_other(path, false)
+        : m_kept(path, true), m_wanted(wanted), m_other(path, false)
     {
         m_kept.setStrings(&m_strings.texts);
     }
