@@ -71,11 +71,12 @@ void TestXlsxExport::init()
     m_folder.emplace();
     m_programFolder.emplace();
     m_grid.clearCells();
-    m_grid.setRowCount(4);
+    m_grid.setRowCount(5);
     const QStringList header = {"编号", "主机名", "手机", "到期时间", "价格", "备注"};
     const QList<QStringList> rows = {
         {"7", "=HYPERLINK(\"http://x\")", "013800138000", "2026年12月18日", "120.5", "＋86"},
         {"12", "1234567890123456789", "02087654321", "100年1月1日", "面议", "2026年1月2日"},
+        {"13", "\uFEFF标记在前", "", "", "", ""},
     };
     for (int column = 0; column < header.size(); ++column)
         m_grid.setCellText(0, column, header[column]);
@@ -202,6 +203,7 @@ void TestXlsxExport::exportedListReadsBackAsItWas()
                                                 "2026-12-18", "120.5", "＋86"}));
     QCOMPARE(source.next()->cells, (QStringList{"12", "1234567890123456789", "02087654321",
                                                 "100年1月1日", "面议", "2026-01-02"}));
+    QCOMPARE(source.next()->cells.value(1), QString("\uFEFF标记在前"));
     QVERIFY(!source.next());
 }
 

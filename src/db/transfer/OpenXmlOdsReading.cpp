@@ -1,3 +1,4 @@
+#include "common/TextHelpers.h"
 #include "db/transfer/ImportLimits.h"
 #include "db/transfer/WorkbookReading.h"
 
@@ -29,9 +30,10 @@ struct Refusal {
     QString message;
 };
 
+// Exactly as in the file: a text may start with U+FEFF, which QString::fromUtf8 would drop.
 QString qText(std::string_view text)
 {
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    return exactTextFromUtf8(QByteArrayView(text.data(), qsizetype(text.size())));
 }
 
 // Whether a number format shows a date: one of the built-in date formats, or a format code that
@@ -91,13 +93,39 @@ private:
         orcus::spreadsheet::formula_grammar_t::unknown;
 };
 
+// An .xlsx file writes a character XML cannot hold (a carriage return, a control character) as
+// _xHHHH_ and a text that really says _x000D_ as _x005F_x000D_; the library hands the texts
+// over as they stand in the file.
+QString unescapedOpenXml(const QString& text)
+{
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        bool hex =
+            i + 6 < text.size() && text[i] == u'_' && text[i + 1] == u'x' && text[i + 6] == u'_';
+        ushort code = 0;
+        if (hex)
+            code = QStringView(text).mid(i + 2, 4).toUShort(&hex, 16);
+        if (hex) {
+            out += QChar(code);
+            i += 6;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 class SharedStrings : public iface::import_shared_strings {
 public:
     std::vector<QString> texts;
+    bool openXml = false;
 
     size_t append(std::string_view s) override
     {
-        texts.push_back(qText(s));
+        texts.push_back(openXml ? unescapedOpenXml(qText(s)) : qText(s));
         return texts.size() - 1;
     }
     size_t add(std::string_view s) override { return append(s); }
@@ -114,7 +142,7 @@ public:
     void append_segment(std::string_view s) override { m_segments += qText(s); }
     size_t commit_segments() override
     {
-        texts.push_back(m_segments);
+        texts.push_back(openXml ? unescapedOpenXml(m_segments) : m_segments);
         m_segments.clear();
         return texts.size() - 1;
     }
@@ -673,6 +701,7 @@ SheetContent readOpenXmlOrOds(const QString& path, int sheetIndex)
     try {
         const std::string file = QFile::encodeName(path).toStdString();
         if (look->kind == ArchiveKind::OpenXml) {
+            factory.m_strings.openXml = true;
             orcus::orcus_xlsx reader(&factory);
             reader.read_file(file);
         } else {
@@ -693,8 +722,12 @@ SheetContent readOpenXmlOrOds(const QString& path, int sheetIndex)
     }
     factory.m_kept.applyFormats();
     content.merges = factory.m_kept.properties.merges;
-    content.rows.reserve(factory.m_kept.cells.size());
-    for (const auto& [row, columns] : factory.m_kept.cells) {
+    // Each row is taken out of what the library handed over as it is turned into texts, so that
+    // the sheet is held once, not twice.
+    auto& cells = factory.m_kept.cells;
+    content.rows.reserve(cells.size());
+    for (auto next = cells.begin(); next != cells.end(); next = cells.erase(next)) {
+        const auto& [row, columns] = *next;
         SourceRow sourceRow;
         sourceRow.position = qint64(row) + 1;
         const int width = columns.empty() ? 0 : int(columns.rbegin()->first) + 1;

@@ -1,3 +1,4 @@
+#include "common/TextHelpers.h"
 #include "db/transfer/ImportLimits.h"
 #include "db/transfer/WorkbookReading.h"
 
@@ -132,8 +133,9 @@ SheetContent readXls(const QString& path, int sheetIndex)
             case FREEXL_CELL_DATE:
             case FREEXL_CELL_DATETIME:
             case FREEXL_CELL_TIME:
-                text =
-                    value.value.text_value ? QString::fromUtf8(value.value.text_value) : QString();
+                // Exactly as in the file: QString::fromUtf8 would drop a leading U+FEFF.
+                if (value.value.text_value)
+                    text = exactTextFromUtf8(QByteArrayView(value.value.text_value));
                 break;
             default:
                 break;

@@ -13,10 +13,10 @@
 
 namespace {
 
-// A spreadsheet cell holds at most 32,767 characters, and the library refuses a longer text
-// rather than write it. Counted in bytes here, which only a remark of thousands of Chinese
-// characters reaches: such a text is cut there rather than lose the whole export.
-constexpr qsizetype kLongestCellBytes = 32767;
+// A spreadsheet cell holds at most this many characters, and the library refuses a longer text
+// rather than write it. The program keeps no longer text (ImportLimits::longestCell); one that
+// came in some other way is cut there rather than lose the whole export.
+constexpr qsizetype kLongestCellCharacters = 32767;
 // Columns are fitted to their contents, but a long remark does not make a column wider than a
 // screen.
 constexpr int kWidestColumn = 60;
@@ -52,17 +52,20 @@ int displayWidth(const QString& text)
     return width;
 }
 
-// The UTF-8 of the text, cut at a character's end when it is longer than a cell can hold.
+// The UTF-8 of the text, cut after as many characters as a cell holds.
 QByteArray cellBytes(const QString& text)
 {
-    QByteArray bytes = text.toUtf8();
-    if (bytes.size() <= kLongestCellBytes)
-        return bytes;
-    qsizetype end = kLongestCellBytes;
-    while (end > 0 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80)
-        --end;
-    bytes.truncate(end);
-    return bytes;
+    if (text.size() <= kLongestCellCharacters)
+        return text.toUtf8();
+    QString cut = text;
+    qsizetype characters = 0;
+    qsizetype end = 0;
+    while (end < cut.size() && characters < kLongestCellCharacters) {
+        end += cut[end].isHighSurrogate() && end + 1 < cut.size() ? 2 : 1;
+        ++characters;
+    }
+    cut.truncate(end);
+    return cut.toUtf8();
 }
 
 // Whether the workbook the library wrote is whole. The library writes each part to a temporary
