@@ -13,7 +13,9 @@
 #include <orcus/spreadsheet/import_interface.hpp>
 #include <zip.h>
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <map>
 #include <stdexcept>
 #include <unordered_map>
@@ -354,7 +356,13 @@ public:
     Sheet(const QString& path, bool keeps) : m_path(path), m_keeps(keeps), m_formula(*this) {}
 
     QString name;
-    std::map<row_t, std::map<col_t, RawCell>> cells;
+    // The rows as they came, each with its cells as they came: a sheet comes row after row and
+    // each row cell after cell, so this is their order but for a file that jumps (ordered()).
+    struct Row {
+        row_t row = 0;
+        std::vector<std::pair<col_t, RawCell>> cells;
+    };
+    std::vector<Row> rows;
     Properties properties;
 
     iface::import_sheet_properties* get_sheet_properties() override
@@ -401,7 +409,13 @@ public:
     {
         if (!m_keeps || col < 0 || col >= ImportLimits::mostColumns)
             return;
-        m_formats[row][col] = qint32(qMin<size_t>(xf_index, INT32_MAX));
+        const qint32 format = qint32(qMin<size_t>(xf_index, INT32_MAX));
+        // Mostly the format of the cell just given; one given before its value waits for it.
+        if (!rows.empty() && rows.back().row == row && !rows.back().cells.empty()
+            && rows.back().cells.back().first == col)
+            rows.back().cells.back().second.format = format;
+        else
+            m_formats[{row, col}] = format;
     }
     void set_format(row_t, col_t, row_t, col_t, size_t) override {}
     void fill_down_cells(row_t, col_t, row_t) override {}
@@ -422,21 +436,49 @@ public:
             throw Refusal{workbookReading::tooManyColumns(m_path, name, qint64(row) + 1)};
         if (cell.text.size() > ImportLimits::longestCell)
             throw Refusal{workbookReading::cellTooLong(m_path, name, qint64(row) + 1, int(col))};
-        cells[row][col] = std::move(cell);
+        if (!m_formats.empty())
+            if (const auto format = m_formats.find({row, col}); format != m_formats.end()) {
+                cell.format = format->second;
+                m_formats.erase(format);
+            }
+        if (rows.empty() || rows.back().row != row) {
+            m_jumped = m_jumped || (!rows.empty() && row < rows.back().row);
+            rows.push_back({row, {}});
+        }
+        std::vector<std::pair<col_t, RawCell>>& cells = rows.back().cells;
+        m_jumped = m_jumped || (!cells.empty() && col <= cells.back().first);
+        cells.emplace_back(col, std::move(cell));
     }
 
-    // The formats given before the values, put on the cells.
-    void applyFormats()
+    // The rows in their order and each row's cells in theirs, a cell given twice taken as it
+    // was given last.
+    void ordered()
     {
-        for (const auto& [row, columns] : m_formats) {
-            const auto found = cells.find(row);
-            if (found == cells.end())
-                continue;
-            for (const auto& [col, format] : columns)
-                if (const auto cell = found->second.find(col); cell != found->second.end())
-                    cell->second.format = format;
+        if (!m_jumped)
+            return;
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const Row& a, const Row& b) { return a.row < b.row; });
+        std::vector<Row> merged;
+        for (Row& row : rows) {
+            if (!merged.empty() && merged.back().row == row.row)
+                std::move(row.cells.begin(), row.cells.end(),
+                          std::back_inserter(merged.back().cells));
+            else
+                merged.push_back(std::move(row));
         }
-        m_formats.clear();
+        for (Row& row : merged) {
+            std::stable_sort(row.cells.begin(), row.cells.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            std::vector<std::pair<col_t, RawCell>> last;
+            for (auto& cell : row.cells) {
+                if (!last.empty() && last.back().first == cell.first)
+                    last.back() = std::move(cell);
+                else
+                    last.push_back(std::move(cell));
+            }
+            row.cells = std::move(last);
+        }
+        rows = std::move(merged);
     }
 
     void setStrings(const std::vector<QString>* strings) { m_strings = strings; }
@@ -446,7 +488,8 @@ private:
     bool m_keeps;
     Formula m_formula;
     const std::vector<QString>* m_strings = nullptr;
-    std::map<row_t, std::map<col_t, qint32>> m_formats;
+    std::map<std::pair<row_t, col_t>, qint32> m_formats;
+    bool m_jumped = false;
 };
 
 void Formula::commit()
@@ -720,22 +763,21 @@ SheetContent readOpenXmlOrOds(const QString& path, int sheetIndex)
         content.error = notASpreadsheet(path);
         return content;
     }
-    factory.m_kept.applyFormats();
+    factory.m_kept.ordered();
     content.merges = factory.m_kept.properties.merges;
-    // Each row is taken out of what the library handed over as it is turned into texts, so that
-    // the sheet is held once, not twice.
-    auto& cells = factory.m_kept.cells;
-    content.rows.reserve(cells.size());
-    for (auto next = cells.begin(); next != cells.end(); next = cells.erase(next)) {
-        const auto& [row, columns] = *next;
+    const QDate origin = look->days1904 ? QDate(1904, 1, 1) : factory.settings.origin;
+    // Each row is let go of as it is turned into texts, so that the sheet is held once, not
+    // twice.
+    content.rows.reserve(factory.m_kept.rows.size());
+    for (Sheet::Row& row : factory.m_kept.rows) {
+        std::vector<std::pair<col_t, RawCell>> columns = std::move(row.cells);
         SourceRow sourceRow;
-        sourceRow.position = qint64(row) + 1;
-        const int width = columns.empty() ? 0 : int(columns.rbegin()->first) + 1;
+        sourceRow.position = qint64(row.row) + 1;
+        const int width = columns.empty() ? 0 : int(columns.back().first) + 1;
         sourceRow.cells.resize(width);
         bool anything = false;
         for (const auto& [col, cell] : columns) {
-            QString text = cellText(cell, factory.styles,
-                                    look->days1904 ? QDate(1904, 1, 1) : factory.settings.origin);
+            QString text = cellText(cell, factory.styles, origin);
             anything = anything || !text.trimmed().isEmpty();
             sourceRow.cells[col] = std::move(text);
         }
