@@ -195,15 +195,17 @@ void XlsxWriter::writeCell(int column, const QString& text, lxw_format* format)
     QDate date = m_row == 0 ? QDate() : parseDateText(text);
     if (date.isValid() && date.year() < 1900)
         date = QDate();
-    const std::optional<double> amount =
+    const std::optional<double> found =
         m_row > 0 && m_numberColumns.contains(column) ? wholeAmount(text) : std::nullopt;
+    const bool isAmount = found.has_value();
+    const double amount = found.value_or(0);
     if (date.isValid()) {
         lxw_datetime when = {date.year(), date.month(), date.day(), 0, 0, 0};
         written = worksheet_write_datetime(m_sheet, row, col, &when, m_date);
         noteWidth(column, date.toString(Qt::ISODate));
-    } else if (amount) {
-        written = worksheet_write_number(m_sheet, row, col, *amount, format);
-        noteWidth(column, formatNumberText(*amount));
+    } else if (isAmount) {
+        written = worksheet_write_number(m_sheet, row, col, amount, format);
+        noteWidth(column, formatNumberText(amount));
     } else {
         // Always a string: the library's write_string never reads the text as a formula.
         const QByteArray bytes = cellBytes(text);
