@@ -299,6 +299,8 @@ void TestSpreadsheetSource::hostileFilesAreRefused_data()
                                    << "的内容超过 32767 个字";
     QTest::newRow("empty sheet") << "empty"
                                  << "是空的";
+    QTest::newRow("three million of the shortest cells") << "cells"
+                                                         << "超过 300 万格";
     QTest::newRow("header only") << "header"
                                  << "下面没有客户";
 }
@@ -334,7 +336,15 @@ void TestSpreadsheetSource::hostileFilesAreRefused()
             texts += "<si><t>" + QByteArray(ImportLimits::longestCell + 1, 'x') + "</t></si>";
         } else if (kind == "header")
             rows = header;
-        QVERIFY(writeWorkbook(path, plainSheet(rows), sharedStrings(texts)));
+        if (kind == "cells") {
+            // Rows and cells without their references, which a sheet may leave out: each
+            // row follows the one before, each cell the one before it.
+            Generated sheet = plainSheet(header);
+            sheet.repeated = "<row>" + QByteArray("<c><v>1</v></c>").repeated(10) + "</row>";
+            sheet.repeats = ImportLimits::mostSpreadsheetCells / 10 + 1;
+            QVERIFY(writeWorkbook(path, sheet, sharedStrings(texts)));
+        } else
+            QVERIFY(writeWorkbook(path, plainSheet(rows), sharedStrings(texts)));
     }
     const QByteArray before = [&] {
         QFile file(path);

@@ -24,6 +24,9 @@ struct ImportLimits {
     static constexpr qint64 largestSpreadsheetPart = 256LL * 1024 * 1024;
     // The most all the parts of a workbook together may expand to.
     static constexpr qint64 largestSpreadsheetContent = 384LL * 1024 * 1024;
+    // The most cells a sheet may fill: a list of 100,000 customers fills 1.1 million, and each
+    // cell costs some 60 bytes while the sheet is held.
+    static constexpr qint64 mostSpreadsheetCells = 3'000'000;
     // More parts than this is no workbook a person made.
     static constexpr int mostSpreadsheetParts = 10000;
 };

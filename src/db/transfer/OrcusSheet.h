@@ -172,12 +172,37 @@ public:
             m_formats[{row, col}] = format;
     }
     void set_format(row_t, col_t, row_t, col_t, size_t) override {}
-    void fill_down_cells(row_t, col_t, row_t) override {}
+    // A row repeated in an .ods file (two customers alike, one after the other) comes as its
+    // first row and, for each of its cells, the number of rows below that repeat it.
+    void fill_down_cells(row_t src_row, col_t src_col, row_t range_size) override
+    {
+        if (!m_keeps)
+            return;
+        const RawCell* source = find(src_row, src_col);
+        if (!source)
+            return;
+        const RawCell copy = *source;
+        for (row_t below = 1; below <= range_size; ++below)
+            put(src_row + below, src_col, copy);
+    }
     orcus::spreadsheet::range_size_t get_sheet_size() const override
     {
         // What the spreadsheet programs of today allow; a cell beyond the columns a customer
         // list may have is refused as it comes (put()).
         return {1048576, 16384};
+    }
+
+    const RawCell* find(row_t row, col_t col) const
+    {
+        for (auto at = rows.rbegin(); at != rows.rend(); ++at) {
+            if (at->row != row)
+                continue;
+            for (auto cell = at->cells.rbegin(); cell != at->cells.rend(); ++cell)
+                if (cell->first == col)
+                    return &cell->second;
+            return nullptr;
+        }
+        return nullptr;
     }
 
     void put(row_t row, col_t col, RawCell cell)
@@ -190,6 +215,10 @@ public:
             throw Refusal{workbookReading::tooManyColumns(m_path, name, qint64(row) + 1)};
         if (cell.text.size() > ImportLimits::longestCell)
             throw Refusal{workbookReading::cellTooLong(m_path, name, qint64(row) + 1, int(col))};
+        // A few bytes can stand for a great many cells: a row repeated a million times in an
+        // .ods file, or the shortest cells an .xlsx sheet can write.
+        if (++m_cellCount > ImportLimits::mostSpreadsheetCells)
+            throw Refusal{workbookReading::tooManyCells(m_path, name)};
         if (!m_formats.empty())
             if (const auto format = m_formats.find({row, col}); format != m_formats.end()) {
                 cell.format = format->second;
@@ -244,6 +273,7 @@ private:
     const std::vector<QString>* m_strings = nullptr;
     std::map<std::pair<row_t, col_t>, qint32> m_formats;
     bool m_jumped = false;
+    qint64 m_cellCount = 0;
 };
 
 } // namespace orcusImport

@@ -16,6 +16,7 @@ SheetContent readXls(const QString& path, int sheetIndex);
 QString notASpreadsheet(const QString& path);
 QString encrypted(const QString& path);
 QString tooManyColumns(const QString& path, const QString& sheet, qint64 row);
+QString tooManyCells(const QString& path, const QString& sheet);
 QString cellTooLong(const QString& path, const QString& sheet, qint64 row, int column);
 
 } // namespace workbookReading

@@ -48,6 +48,13 @@ QString tooManyColumns(const QString& path, const QString& sheet, qint64 row)
         .arg(ImportLimits::mostColumns);
 }
 
+QString tooManyCells(const QString& path, const QString& sheet)
+{
+    return QStringLiteral("文件“%1”的工作表“%2”超过 %3 万格，不像一份客户名单，没有读取。")
+        .arg(QDir::toNativeSeparators(path), sheet)
+        .arg(ImportLimits::mostSpreadsheetCells / 10000);
+}
+
 QString cellTooLong(const QString& path, const QString& sheet, qint64 row, int column)
 {
     return QStringLiteral("文件“%1”的工作表“%2”第 %3 行第 %4 列的内容超过 %5 个字，没有读取。")
@@ -110,6 +117,10 @@ SheetContent readXls(const QString& path, int sheetIndex)
     // The format has room for 256 columns: a sheet claiming more was made to be refused.
     if (columns > ImportLimits::mostColumns) {
         content.error = tooManyColumns(path, sheet, 1);
+        return content;
+    }
+    if (qint64(rows) * columns > ImportLimits::mostSpreadsheetCells) {
+        content.error = tooManyCells(path, sheet);
         return content;
     }
     for (unsigned int row = 0; row < rows; ++row) {
