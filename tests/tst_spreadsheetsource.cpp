@@ -158,6 +158,9 @@ class TestSpreadsheetSource : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // First, while the process has held little: its peak memory is what the test looks at.
+    void expandingArchiveIsRefusedBeforeItIsRead_data();
+    void expandingArchiveIsRefusedBeforeItIsRead();
     void spreadsheetProgramsFilesRead_data();
     void spreadsheetProgramsFilesRead();
     void otherSheetAndHeaderRowMayBeChosen_data();
@@ -166,8 +169,6 @@ private Q_SLOTS:
     void numbersComeAsTheirDigits();
     void hostileFilesAreRefused_data();
     void hostileFilesAreRefused();
-    void expandingArchiveIsRefusedBeforeItIsRead_data();
-    void expandingArchiveIsRefusedBeforeItIsRead();
 
 private:
     QTemporaryDir m_folder;
@@ -343,8 +344,9 @@ void TestSpreadsheetSource::hostileFilesAreRefused()
             sheet.repeated = "<row>" + QByteArray("<c><v>1</v></c>").repeated(10) + "</row>";
             sheet.repeats = ImportLimits::mostSpreadsheetCells / 10 + 1;
             QVERIFY(writeWorkbook(path, sheet, sharedStrings(texts)));
-        } else
+        } else {
             QVERIFY(writeWorkbook(path, plainSheet(rows), sharedStrings(texts)));
+        }
     }
     const QByteArray before = [&] {
         QFile file(path);
