@@ -5,6 +5,7 @@
 #include "WindowFixture.h"
 
 #include "db/transfer/CsvSource.h"
+#include "db/transfer/SpreadsheetSource.h"
 #include "shell/Commands.h"
 #include "widgets/GridControl.h"
 
@@ -263,8 +264,10 @@ void TestCommands::exportSavesTheLoadedCustomers_data()
 {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<int>("filter");
-    QTest::newRow("grid's pop-up menu, UTF-8") << "pop-up" << 0;
-    QTest::newRow("operation menu, GBK") << "menu 导出…" << 1;
+    QTest::addColumn<QString>("file");
+    QTest::newRow("grid's pop-up menu, workbook") << "pop-up" << 0 << "客户.xlsx";
+    QTest::newRow("grid's pop-up menu, UTF-8") << "pop-up" << 1 << "客户.csv";
+    QTest::newRow("operation menu, GBK") << "menu 导出…" << 2 << "客户.csv";
 }
 
 // Every customer the grid has loaded, as the grid shows it, dates written the way spreadsheets
@@ -272,7 +275,8 @@ void TestCommands::exportSavesTheLoadedCustomers_data()
 void TestCommands::exportSavesTheLoadedCustomers()
 {
     openWindow();
-    const QString path = QDir(m_fixture->programFolder()).filePath("客户.csv");
+    QFETCH(QString, file);
+    const QString path = QDir(m_fixture->programFolder()).filePath(file);
     QFETCH(int, filter);
     m_fixture->dialogs.expectSaveFile(path, filter);
     QFETCH(QString, entry);
@@ -282,17 +286,25 @@ void TestCommands::exportSavesTheLoadedCustomers()
         run(entry);
     const QList<FakeDialogs::Box>& boxes = m_fixture->dialogs.boxes();
     QCOMPARE(boxes.size(), 2);
-    QVERIFY(boxes[0].choices.value(0).endsWith("/客户列表.csv"));
+    QVERIFY(boxes[0].choices.value(0).endsWith("/客户列表.xlsx"));
     QCOMPARE(boxes[1].text, "已导出到：" + QDir::toNativeSeparators(path));
 
-    CsvSource source(path);
-    QVERIFY2(source.open(), qPrintable(source.error()));
+    std::unique_ptr<ImportSource> source;
+    if (filter == 0) {
+        auto sheet = std::make_unique<SpreadsheetSource>(path);
+        QVERIFY2(sheet->open(), qPrintable(sheet->error()));
+        source = std::move(sheet);
+    } else {
+        auto csv = std::make_unique<CsvSource>(path);
+        QVERIFY2(csv->open(), qPrintable(csv->error()));
+        source = std::move(csv);
+    }
     QStringList header;
     for (int column = 0; column < grid()->columnCount(); ++column)
         header << grid()->cellText(0, column);
-    QCOMPARE(source.header(), header);
+    QCOMPARE(source->header(), header);
     QStringList hosts;
-    while (std::optional<SourceRow> row = source.next()) {
+    while (std::optional<SourceRow> row = source->next()) {
         QCOMPARE(row->cells.size(), header.size());
         hosts << row->cells.value(1);
         QCOMPARE(row->cells.value(header.indexOf("购买时间")), QString("2013-04-07"));

@@ -46,6 +46,8 @@ private:
 
     // A folder of its own for each test, so that every test sees only its own files.
     std::optional<QTemporaryDir> m_folder;
+    // Where set.ini remembers the kind of file exported last, away from the exported files.
+    std::optional<QTemporaryDir> m_programFolder;
     GridControl m_grid{3, 5};
     FakeDialogs m_dialogs;
 };
@@ -53,6 +55,7 @@ private:
 void TestCsvExport::init()
 {
     m_folder.emplace();
+    m_programFolder.emplace();
     m_grid.clearCells();
     m_grid.setRowCount(5);
     const QStringList header = {"编号", "主机名", "到期时间"};
@@ -147,7 +150,7 @@ void TestCsvExport::fieldsAreQuotedAndDefused()
 void TestCsvExport::gridIsWrittenWithItsHeaderAndRecordsOnly()
 {
     const QString path = m_folder->filePath("list.csv");
-    QCOMPARE(GridExport(m_grid, m_dialogs).writeCsv(path), QString());
+    QCOMPARE(GridExport(m_grid, m_dialogs, m_programFolder->path()).writeCsv(path), QString());
     QCOMPARE(fileBytes(path), QByteArray("\xEF\xBB\xBF"
                                          "编号,主机名,到期时间\r\n"
                                          "7,\"张三, \"\"老客户\"\"\",2026-03-05\r\n"
@@ -158,10 +161,11 @@ void TestCsvExport::gridIsWrittenWithItsHeaderAndRecordsOnly()
 void TestCsvExport::exportAsksWhereAndSaysWhere()
 {
     const QString path = m_folder->filePath("到期提醒.csv");
+    // A name typed with .csv is a CSV file whatever kind the dialog showed.
     m_dialogs.expectSaveFile(path);
-    QVERIFY(GridExport(m_grid, m_dialogs).exportToCsv("到期提醒.csv"));
+    QVERIFY(GridExport(m_grid, m_dialogs, m_programFolder->path()).exportList("到期提醒"));
     QCOMPARE(m_dialogs.boxes().size(), 2);
-    QVERIFY(m_dialogs.boxes()[0].choices.first().endsWith("/到期提醒.csv"));
+    QVERIFY(m_dialogs.boxes()[0].choices.first().endsWith("/到期提醒.xlsx"));
     QCOMPARE(m_dialogs.boxes()[1].text,
              QString("已导出到：%1").arg(QDir::toNativeSeparators(path)));
     QVERIFY(fileBytes(path).contains("2026-03-05"));
@@ -170,7 +174,7 @@ void TestCsvExport::exportAsksWhereAndSaysWhere()
 void TestCsvExport::cancelledChoiceWritesNothing()
 {
     m_dialogs.expectSaveFile(std::nullopt);
-    QVERIFY(!GridExport(m_grid, m_dialogs).exportToCsv("x.csv"));
+    QVERIFY(!GridExport(m_grid, m_dialogs, m_programFolder->path()).exportList("x"));
     QCOMPARE(m_dialogs.boxes().size(), 1);
     QVERIFY(QDir(m_folder->path()).entryList(QDir::Files).isEmpty());
 }
@@ -180,10 +184,10 @@ void TestCsvExport::chosenEncodingIsWritten_data()
     QTest::addColumn<int>("filter");
     QTest::addColumn<QByteArray>("start");
     QTest::addColumn<TextEncoding>("encoding");
-    QTest::newRow("UTF-8, the first offered")
-        << 0 << QByteArray("\xEF\xBB\xBF编号,主机名") << TextEncoding::Utf8;
+    QTest::newRow("UTF-8, the first CSV offered")
+        << 1 << QByteArray("\xEF\xBB\xBF编号,主机名") << TextEncoding::Utf8;
     // No mark: programs that only know the code page would show it as stray characters.
-    QTest::newRow("GBK") << 1 << QByteArray("\xB1\xE0\xBA\xC5,\xD6\xF7\xBB\xFA\xC3\xFB")
+    QTest::newRow("GBK") << 2 << QByteArray("\xB1\xE0\xBA\xC5,\xD6\xF7\xBB\xFA\xC3\xFB")
                          << TextEncoding::Gb18030;
 }
 
@@ -194,9 +198,10 @@ void TestCsvExport::chosenEncodingIsWritten()
     const QString path = m_folder->filePath("客户列表.csv");
     QFETCH(int, filter);
     m_dialogs.expectSaveFile(path, filter);
-    QVERIFY(GridExport(m_grid, m_dialogs).exportToCsv("客户列表.csv"));
+    QVERIFY(GridExport(m_grid, m_dialogs, m_programFolder->path()).exportList("客户列表"));
     QCOMPARE(m_dialogs.boxes()[0].choices.mid(1),
-             (QStringList{"CSV 文件，UTF-8（推荐）(*.csv)", "CSV 文件，GBK (*.csv)"}));
+             (QStringList{"Excel 工作簿 (*.xlsx)", "CSV 文件，UTF-8（推荐）(*.csv)",
+                          "CSV 文件，GBK (*.csv)"}));
     QFETCH(QByteArray, start);
     QVERIFY2(fileBytes(path).startsWith(start), fileBytes(path).left(20).toHex().constData());
 
@@ -251,8 +256,8 @@ void TestCsvExport::longListShowsProgressAndMayBeCancelled()
             QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
     });
     watcher.start();
-    m_dialogs.expectSaveFile(path);
-    const bool saved = GridExport(m_grid, m_dialogs).exportToCsv("list.csv");
+    m_dialogs.expectSaveFile(path, 1);
+    const bool saved = GridExport(m_grid, m_dialogs, m_programFolder->path()).exportList("list");
     watcher.stop();
 
     QVERIFY(progressSeen);
@@ -301,7 +306,7 @@ void TestCsvExport::failedWriteLeavesNoHalfFile()
             limit.emplace(64 * 1024);
         else
             QVERIFY(QFile::setPermissions(m_folder->path(), QFile::ReadOwner | QFile::ExeOwner));
-        failure = GridExport(m_grid, m_dialogs).writeCsv(path);
+        failure = GridExport(m_grid, m_dialogs, m_programFolder->path()).writeCsv(path);
         QFile::setPermissions(m_folder->path(),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -330,7 +335,7 @@ void TestCsvExport::exportIsTheUsersAlone()
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                 | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     }
-    QCOMPARE(GridExport(m_grid, m_dialogs).writeCsv(path), QString());
+    QCOMPARE(GridExport(m_grid, m_dialogs, m_programFolder->path()).writeCsv(path), QString());
     QVERIFY(fileBytes(path).contains("2026-03-05"));
     // Owner, group and others, without the bits Qt adds for whoever asks.
     QCOMPARE(QFileInfo(path).permissions() & 0x7077,
@@ -357,8 +362,8 @@ void TestCsvExport::exportOntoALinkIsRefused()
     QVERIFY(QFile::link(elsewhere, link));
 
     // The question before replacing names only the link: nothing behind it may be replaced.
-    m_dialogs.expectSaveFile(link);
-    QVERIFY(!GridExport(m_grid, m_dialogs).exportToCsv("list.csv"));
+    m_dialogs.expectSaveFile(link, 1);
+    QVERIFY(!GridExport(m_grid, m_dialogs, m_programFolder->path()).exportList("list"));
     QCOMPARE(m_dialogs.boxes().size(), 2);
     QVERIFY2(m_dialogs.boxes()[1].text.contains("链接"), qPrintable(m_dialogs.boxes()[1].text));
     QVERIFY(m_dialogs.boxes()[1].text.endsWith(QDir::toNativeSeparators(link)));

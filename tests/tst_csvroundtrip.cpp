@@ -3,6 +3,7 @@
 // engine.
 #include "TestDatabase.h"
 #include "WindowFixture.h"
+#include "db/MoneySum.h"
 
 #include "db/Customers.h"
 #include "db/transfer/ImportLimits.h"
@@ -100,8 +101,10 @@ void TestCsvRoundTrip::cleanup()
 void TestCsvRoundTrip::exportedListImportsAsItWas_data()
 {
     QTest::addColumn<int>("filter");
-    QTest::newRow("UTF-8") << 0;
-    QTest::newRow("GBK") << 1;
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("Excel workbook") << 0 << ".xlsx";
+    QTest::newRow("UTF-8") << 1 << ".csv";
+    QTest::newRow("GBK") << 2 << ".csv";
 }
 
 void TestCsvRoundTrip::exportedListImportsAsItWas()
@@ -112,7 +115,8 @@ void TestCsvRoundTrip::exportedListImportsAsItWas()
     const QList<StoredCustomer> before = storedCustomers(db);
     QCOMPARE(before.size(), 6);
 
-    const QString file = m_fixture->programFolder() + QStringLiteral("/客户列表.csv");
+    QFETCH(QString, suffix);
+    const QString file = m_fixture->programFolder() + QStringLiteral("/客户列表") + suffix;
     m_fixture->dialogs.expectSaveFile(file, filter);
     window.form().操作菜单导出->trigger();
     QVERIFY(m_fixture->dialogs.boxes().last().text.startsWith(QStringLiteral("已导出到")));
@@ -133,7 +137,16 @@ void TestCsvRoundTrip::exportedListImportsAsItWas()
     for (qsizetype i = 0; i < before.size(); ++i) {
         const StoredCustomer& imported = after[before.size() + i];
         QVERIFY(imported.number > before.last().number);
-        const QList<CustomerField> differing = before[i].differingFields(imported);
+        QList<CustomerField> differing = before[i].differingFields(imported);
+        // A workbook holds an amount as the number it is: +300 comes back as 300, 12.50 as 12.5.
+        if (suffix == ".xlsx")
+            differing.removeIf([&](CustomerField field) {
+                const std::optional<double> was =
+                    amountOfText(before[i].value(field).toDisplayText());
+                return (field == CustomerField::Price || field == CustomerField::Cost
+                        || field == CustomerField::Profit)
+                       && was && was == amountOfText(imported.value(field).toDisplayText());
+            });
         QVERIFY2(differing.isEmpty(),
                  qPrintable(QStringLiteral("customer %1 differs in %2: %3 became %4")
                                 .arg(before[i].number)

@@ -65,10 +65,10 @@ const Effect effects[] = {
      [](WindowFixture& f) {
          return boxShown(f, FakeDialogs::Form::Information, QStringLiteral("立即备份"));
      }},
-    {"Ctrl+I", "the CSV import asks for its file",
+    {"Ctrl+I", "the import asks for its file",
      [](WindowFixture& f) { f.dialogs.expectOpenFile(std::nullopt); },
      [](WindowFixture& f) {
-         return boxShown(f, FakeDialogs::Form::OpenFile, QStringLiteral("选择要导入的 CSV 文件"));
+         return boxShown(f, FakeDialogs::Form::OpenFile, QStringLiteral("选择要导入的文件"));
      }},
     {"Ctrl+E", "the export asks where to save",
      [](WindowFixture& f) { f.dialogs.expectSaveFile(std::nullopt); },

@@ -103,6 +103,11 @@ private Q_SLOTS:
     void eachImportWindowCloses();
     void fileDialogStartsInAFolderThatExists_data();
     void fileDialogStartsInAFolderThatExists();
+    void spreadsheetIsPreviewedAndImported_data();
+    void spreadsheetIsPreviewedAndImported();
+    void sheetAndHeaderRowAreChosenInTheWindow();
+    void unreadableSpreadsheetChangesNothing_data();
+    void unreadableSpreadsheetChangesNothing();
 
 private:
     QWidget* openCsv(const QString& path);
@@ -480,6 +485,125 @@ void TestImportWindow::fileDialogStartsInAFolderThatExists()
     QCOMPARE(boxes.size(), 2);
     for (const FakeDialogs::Box& box : boxes)
         QCOMPARE(box.choices.value(0), documentsExists ? documents : home.path());
+}
+
+void TestImportWindow::spreadsheetIsPreviewedAndImported_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("xlsx") << "customers.xlsx";
+    QTest::newRow("xls, 1904 date system") << "customers-1904.xls";
+    QTest::newRow("ods") << "customers.ods";
+    QTest::newRow("xlsx, 1904 date system") << "customers-1904.xlsx";
+}
+
+// A list a spreadsheet user keeps, imported without saving it as CSV first: the title row above
+// the header passed over, the phone typed as a number kept as its digits, the days of its date
+// cells, the empty row left out.
+void TestImportWindow::spreadsheetIsPreviewedAndImported()
+{
+    QFETCH(QString, file);
+    QWidget* importing = openCsv(QStringLiteral(SPREADSHEET_FIXTURES "/") + file);
+    QVERIFY(importing->isVisible());
+    QVERIFY(!child<QComboBox>(importing, "导入编码组合框")->isVisible());
+    auto* sheets = child<QComboBox>(importing, "导入工作表组合框");
+    QVERIFY(sheets->isVisible() && sheets->isEnabled());
+    QCOMPARE(sheets->currentText(), QString("客户"));
+    QCOMPARE(sheets->count(), 2);
+    QCOMPARE(child<QComboBox>(importing, "导入标题行组合框")->currentText(), QString("第 2 行"));
+    QCOMPARE(child<QComboBox>(importing, "导入对应组合框2")->currentText(), QString("手机"));
+
+    auto* preview = child<QTableWidget>(importing, "导入预览表格");
+    QCOMPARE(preview->rowCount(), 3);
+    QCOMPARE(preview->item(0, 1)->text(), QString("13800138000"));
+    QCOMPARE(preview->item(1, 1)->text(), QString("02087654321"));
+    QCOMPARE(preview->item(1, 2)->text(), QString("98765432101"));
+    // As in a CSV file, a price that is no number keeps its row out.
+    QCOMPARE(preview->item(1, 7)->text(), QString("面议"));
+    QCOMPARE(preview->item(1, 7)->background().color(), QColor(255, 200, 200));
+    QTest::mouseClick(child<QPushButton>(importing, "开始导入按钮"), Qt::LeftButton);
+    QVERIFY2(
+        child<QLabel>(importing, "导入报告标签")->text().startsWith("已导入 2 位客户，跳过 1 行"),
+        qPrintable(child<QLabel>(importing, "导入报告标签")->text()));
+    // The report names the row as the spreadsheet numbers it.
+    auto* report = child<QTableWidget>(importing, "导入报告表格");
+    const QList<QTableWidgetItem*> skipped = report->findItems("乙.example.cn", Qt::MatchExactly);
+    QCOMPARE(skipped.size(), 1);
+    QCOMPARE(report->item(skipped[0]->row(), 0)->text(), QString("4"));
+
+    Database& db = m_fixture->window().database();
+    QCOMPARE(customerCount(db), 3);
+    Recordset r = db.query({QStringLiteral("select * from khxx where xm = ?"),
+                            {Value::text(QStringLiteral("甲.example.cn"))}});
+    QCOMPARE(r.field("dh").toDisplayText(), QStringLiteral("13800138000"));
+    QCOMPARE(r.field("qq").toDisplayText(), QStringLiteral("123456789"));
+    QCOMPARE(r.field("bz").toDate().date(), QDate(2025, 12, 18));     // purchased
+    QCOMPARE(r.field("gmrq").toDate().date(), QDate(2026, 12, 18));   // expires
+    QCOMPARE(r.field("dd").toDisplayText(), QStringLiteral("120.5")); // price
+    // The formula's saved result, or where the library reads none (.xls), the price less the
+    // cost as for any customer without a profit.
+    QCOMPARE(r.field("lr").toDisplayText(), QStringLiteral("40.5"));
+    r.close();
+    // Leap days on both sides of the date systems' difference.
+    r = db.query({QStringLiteral("select * from khxx where xm = ?"),
+                  {Value::text(QStringLiteral("丙.example.cn"))}});
+    QCOMPARE(r.field("dh").toDisplayText(), QStringLiteral("13912345678"));
+    QCOMPARE(r.field("bz").toDate().date(), QDate(2024, 2, 29));
+    QCOMPARE(r.field("gmrq").toDate().date(), QDate(2028, 2, 29));
+    r.close();
+}
+
+void TestImportWindow::sheetAndHeaderRowAreChosenInTheWindow()
+{
+    QWidget* importing = openCsv(QStringLiteral(SPREADSHEET_FIXTURES "/customers.xlsx"));
+    auto* preview = child<QTableWidget>(importing, "导入预览表格");
+    auto* headerRow = child<QComboBox>(importing, "导入标题行组合框");
+    // The title taken for the header: no column is the host name any more.
+    headerRow->setCurrentIndex(headerRow->findText("第 1 行"));
+    Q_EMIT headerRow->activated(headerRow->currentIndex());
+    QVERIFY(child<QLabel>(importing, "导入问题标签")->text().contains("没有一列导入为“主机名”"));
+    QVERIFY(!child<QPushButton>(importing, "开始导入按钮")->isEnabled());
+    QCOMPARE(preview->rowCount(), 4);
+
+    // The second sheet, with a header of its own found anew.
+    auto* sheets = child<QComboBox>(importing, "导入工作表组合框");
+    sheets->setCurrentIndex(1);
+    Q_EMIT sheets->activated(1);
+    QCOMPARE(headerRow->currentText(), QString("第 1 行"));
+    QCOMPARE(preview->rowCount(), 1);
+    QCOMPARE(preview->item(0, 0)->text(), QString("第二表.example.cn"));
+    QTest::mouseClick(child<QPushButton>(importing, "开始导入按钮"), Qt::LeftButton);
+    QVERIFY(child<QLabel>(importing, "导入报告标签")->text().startsWith("已导入 1 位客户"));
+    QCOMPARE(customerCount(m_fixture->window().database()), 2);
+}
+
+void TestImportWindow::unreadableSpreadsheetChangesNothing_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("locked with a password") << "encrypted.xls"
+                                            << "设有打开密码";
+    QTest::newRow("a CSV file named .xlsx") << ""
+                                            << "不是能读取的电子表格";
+}
+
+void TestImportWindow::unreadableSpreadsheetChangesNothing()
+{
+    QFETCH(QString, fixture);
+    const QString path = m_fixture->programFolder() + "/客户.xlsx";
+    if (fixture.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("主机名,域名\r\n甲,a.cn\r\n");
+    } else {
+        QVERIFY(QFile::copy(QStringLiteral(SPREADSHEET_FIXTURES "/") + fixture, path));
+    }
+    openCsv(path);
+    const FakeDialogs::Box& box = m_fixture->dialogs.boxes().last();
+    QCOMPARE(box.form, FakeDialogs::Form::Error);
+    QFETCH(QString, message);
+    QVERIFY2(box.text.contains(message), qPrintable(box.text));
+    QVERIFY(!m_fixture->window().importWindow().isVisible());
+    QCOMPARE(customerCount(m_fixture->window().database()), 1);
 }
 
 QTEST_MAIN(TestImportWindow)

@@ -193,7 +193,7 @@ void TestStatisticsWindow::tableOnViewExportsAndPrintsWithItsTitle()
     const QString csv = QDir(m_fixture->programFolder()).filePath("年份.csv");
     m_fixture->dialogs.expectSaveFile(csv);
     QTest::mouseClick(child<QPushButton>(window, "统计窗口导出"), Qt::LeftButton);
-    QVERIFY(m_fixture->dialogs.boxes().value(0).choices.value(0).endsWith("/" + title + ".csv"));
+    QVERIFY(m_fixture->dialogs.boxes().value(0).choices.value(0).endsWith("/" + title + ".xlsx"));
     QFile file(csv);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("\xEF\xBB\xBF"

@@ -42,9 +42,10 @@ std::optional<int> Dialogs::choose(const QString& title, const QString& text,
 
 std::optional<Dialogs::SavePlace> Dialogs::chooseSaveFile(const QString& title,
                                                           const QString& suggestedPath,
-                                                          const QStringList& filters)
+                                                          const QStringList& filters,
+                                                          int selectedFilter)
 {
-    return askSaveFile(title, suggestedPath, filters);
+    return askSaveFile(title, suggestedPath, filters, selectedFilter);
 }
 
 std::optional<QString> Dialogs::chooseOpenFile(const QString& title, const QString& startFolder,

@@ -46,10 +46,10 @@ public:
     std::optional<int> choose(const QString& title, const QString& text,
                               const QStringList& choices);
     // Where to save a file: the path the user chose, starting at suggestedPath and offering
-    // files of each filter ("CSV 文件 (*.csv)"), the first one picked; nullopt when the user
-    // cancels.
+    // files of each filter ("CSV 文件 (*.csv)"), the one at selectedFilter picked; nullopt when
+    // the user cancels.
     std::optional<SavePlace> chooseSaveFile(const QString& title, const QString& suggestedPath,
-                                            const QStringList& filters);
+                                            const QStringList& filters, int selectedFilter = 0);
 
     // Which existing file to open: the path the user chose, starting in startFolder and offering
     // files of the filter; nullopt when the user cancels.
@@ -67,7 +67,8 @@ protected:
     virtual std::optional<int> askChoice(const QString& title, const QString& text,
                                          const QStringList& choices) = 0;
     virtual std::optional<SavePlace> askSaveFile(const QString& title, const QString& suggestedPath,
-                                                 const QStringList& filters) = 0;
+                                                 const QStringList& filters,
+                                                 int selectedFilter) = 0;
     virtual std::optional<QString> askOpenFile(const QString& title, const QString& startFolder,
                                                const QString& filter) = 0;
 };

@@ -59,9 +59,10 @@ std::optional<int> StartUpDialogs::askChoice(const QString& title, const QString
 
 std::optional<Dialogs::SavePlace> StartUpDialogs::askSaveFile(const QString& title,
                                                               const QString& suggestedPath,
-                                                              const QStringList& filters)
+                                                              const QStringList& filters,
+                                                              int selectedFilter)
 {
-    return m_shown.chooseSaveFile(title, suggestedPath, filters);
+    return m_shown.chooseSaveFile(title, suggestedPath, filters, selectedFilter);
 }
 
 std::optional<QString> StartUpDialogs::askOpenFile(const QString& title, const QString& startFolder,

@@ -25,7 +25,7 @@ protected:
     std::optional<int> askChoice(const QString& title, const QString& text,
                                  const QStringList& choices) override;
     std::optional<SavePlace> askSaveFile(const QString& title, const QString& suggestedPath,
-                                         const QStringList& filters) override;
+                                         const QStringList& filters, int selectedFilter) override;
     std::optional<QString> askOpenFile(const QString& title, const QString& startFolder,
                                        const QString& filter) override;
 

@@ -377,9 +377,11 @@ void DueListWindow::previewDueList() { m_report->preview(this); }
 
 void DueListWindow::exportDueList()
 {
-    GridExport(*m_grid, m_dialogs)
-        .exportToCsv(QStringLiteral("到期提醒-%1.csv")
-                         .arg(m_clock.now().date().toString(QStringLiteral("yyyyMMdd"))));
+    // 编号, 剩余天数 and 价格 are numbers in a workbook.
+    GridExport(*m_grid, m_dialogs, m_programFolder)
+        .exportList(QStringLiteral("到期提醒-%1")
+                        .arg(m_clock.now().date().toString(QStringLiteral("yyyyMMdd"))),
+                    {0, 1, int(dueHeaderTexts.size()) - 1});
 }
 
 bool DueListWindow::eventFilter(QObject* watched, QEvent* event)

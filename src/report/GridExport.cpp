@@ -3,15 +3,20 @@
 #include "common/Dialogs.h"
 #include "common/TextHelpers.h"
 #include "db/transfer/CsvWriter.h"
+#include "db/transfer/XlsxWriter.h"
+#include "os/Configuration.h"
+#include "os/IniFile.h"
 #include "os/UserFolders.h"
 #include "widgets/GridControl.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProgressDialog>
 
 #include <optional>
+#include <type_traits>
 
 namespace {
 
@@ -21,6 +26,12 @@ constexpr int kRowsWithoutProgress = 5000;
 // many rows: it is updated a few times a second, the clock looked at every so many rows.
 constexpr int kRowsBetweenLooks = 256;
 constexpr qint64 kMillisecondsBetweenUpdates = 100;
+
+const QString kSection = QStringLiteral("导出");
+const QString kKindKey = QStringLiteral("文件类型");
+// The values of 文件类型 in set.ini, in the order of the save dialog's filters.
+const QStringList kKindNames = {QStringLiteral("Excel"), QStringLiteral("CSV UTF-8"),
+                                QStringLiteral("CSV GBK")};
 
 // Date cells as the program shows them, read back into the form spreadsheets take as a date.
 void exportDates(QStringList& cells)
@@ -34,24 +45,48 @@ void exportDates(QStringList& cells)
 
 } // namespace
 
-GridExport::GridExport(const GridControl& grid, Dialogs& dialogs) : m_grid(grid), m_dialogs(dialogs)
+GridExport::GridExport(const GridControl& grid, Dialogs& dialogs, const QString& programFolder)
+    : m_grid(grid), m_dialogs(dialogs), m_settingsFile(Configuration::settingsFile(programFolder))
 {
 }
+
+QString GridExport::xlsxFilter() { return QStringLiteral("Excel 工作簿 (*.xlsx)"); }
 
 QString GridExport::utf8Filter() { return QStringLiteral("CSV 文件，UTF-8（推荐）(*.csv)"); }
 
 QString GridExport::gbkFilter() { return QStringLiteral("CSV 文件，GBK (*.csv)"); }
 
-bool GridExport::exportToCsv(const QString& suggestedName)
+GridExport::Kind GridExport::rememberedKind() const
 {
+    const qsizetype at = kKindNames.indexOf(
+        IniFile::read(m_settingsFile, kSection, kKindKey, kKindNames.first()).trimmed());
+    return Kind(qMax<qsizetype>(0, at));
+}
+
+void GridExport::rememberKind(Kind kind) const
+{
+    // Unchanged, set.ini is left as it was.
+    if (kind != rememberedKind())
+        IniFile::write(m_settingsFile, kSection, kKindKey, kKindNames[int(kind)]);
+}
+
+bool GridExport::exportList(const QString& listName, const QList<int>& numberColumns)
+{
+    const Kind offered = rememberedKind();
+    const QString suffix = offered == Kind::Xlsx ? QStringLiteral(".xlsx") : QStringLiteral(".csv");
     const std::optional<Dialogs::SavePlace> place = m_dialogs.chooseSaveFile(
-        QStringLiteral("导出"), QDir(documentsFolder()).filePath(suggestedName),
-        {utf8Filter(), gbkFilter()});
+        QStringLiteral("导出"), QDir(documentsFolder()).filePath(listName + suffix),
+        {xlsxFilter(), utf8Filter(), gbkFilter()}, int(offered));
     if (!place)
         return false;
-    // GB18030 is GBK for every character GBK has and keeps the others (emoji, rare names)
-    // instead of losing them.
-    const TextEncoding encoding = place->filter == 1 ? TextEncoding::Gb18030 : TextEncoding::Utf8;
+    // The name typed decides where it names a kind: a file called .csv is never a workbook.
+    // Otherwise the kind picked in the dialog.
+    Kind kind = Kind(qBound(0, place->filter, 2));
+    const QString typedSuffix = QFileInfo(place->path).suffix().toLower();
+    if (typedSuffix == QLatin1String("xlsx"))
+        kind = Kind::Xlsx;
+    else if (typedSuffix == QLatin1String("csv") && kind == Kind::Xlsx)
+        kind = Kind::CsvUtf8;
 
     std::optional<QProgressDialog> progress;
     const int records = recordCount();
@@ -65,7 +100,8 @@ bool GridExport::exportToCsv(const QString& suggestedName)
         progress->setValue(0);
         progress->show();
     }
-    const Outcome outcome = write(place->path, encoding, progress ? &*progress : nullptr);
+    const Outcome outcome =
+        write({place->path, kind, listName, numberColumns}, progress ? &*progress : nullptr);
     progress.reset();
     if (outcome.cancelled)
         return false;
@@ -73,6 +109,7 @@ bool GridExport::exportToCsv(const QString& suggestedName)
         m_dialogs.error(outcome.failure);
         return false;
     }
+    rememberKind(kind);
     m_dialogs.information(
         QStringLiteral("导出"),
         QStringLiteral("已导出到：%1").arg(QDir::toNativeSeparators(place->path)));
@@ -81,7 +118,14 @@ bool GridExport::exportToCsv(const QString& suggestedName)
 
 QString GridExport::writeCsv(const QString& path, TextEncoding encoding) const
 {
-    return write(path, encoding, nullptr).failure;
+    const Kind kind = encoding == TextEncoding::Utf8 ? Kind::CsvUtf8 : Kind::CsvGbk;
+    return write({path, kind, QString(), {}}, nullptr).failure;
+}
+
+QString GridExport::writeXlsx(const QString& path, const QString& listName,
+                              const QList<int>& numberColumns) const
+{
+    return write({path, Kind::Xlsx, listName, numberColumns}, nullptr).failure;
 }
 
 int GridExport::recordCount() const
@@ -93,12 +137,26 @@ int GridExport::recordCount() const
     return count;
 }
 
-GridExport::Outcome GridExport::write(const QString& path, TextEncoding encoding,
-                                      QProgressDialog* progress) const
+GridExport::Outcome GridExport::write(const Target& target, QProgressDialog* progress) const
 {
-    CsvWriter writer(path, encoding);
+    if (target.kind == Kind::Xlsx) {
+        XlsxWriter writer(target.path, target.listName, target.numberColumns);
+        return writeRows(writer, progress);
+    }
+    // GB18030 is GBK for every character GBK has and keeps the others (emoji, rare names)
+    // instead of losing them.
+    CsvWriter writer(target.path,
+                     target.kind == Kind::CsvGbk ? TextEncoding::Gb18030 : TextEncoding::Utf8);
+    return writeRows(writer, progress);
+}
+
+template <typename Writer>
+GridExport::Outcome GridExport::writeRows(Writer& writer, QProgressDialog* progress) const
+{
     if (!writer.open())
         return {false, writer.error()};
+    // A workbook takes the program's date texts and makes date cells of them itself.
+    constexpr bool csv = std::is_same_v<Writer, CsvWriter>;
     writer.writeRow(m_grid.rowTexts(0));
     int written = 0;
     // The first look lets the window that was just shown paint, so that its 取消 is there from
@@ -112,7 +170,8 @@ GridExport::Outcome GridExport::write(const QString& path, TextEncoding encoding
         QStringList cells = m_grid.rowTexts(row);
         if (cells.value(0).isEmpty())
             continue;
-        exportDates(cells);
+        if (csv)
+            exportDates(cells);
         writer.writeRow(cells);
         if (progress && ++written % kRowsBetweenLooks == 0
             && (!looked || sinceUpdate.elapsed() >= kMillisecondsBetweenUpdates)) {

@@ -2,38 +2,62 @@
 
 #include "common/TextCodec.h"
 
+#include <QList>
 #include <QString>
 
 class Dialogs;
 class GridControl;
 class QProgressDialog;
 
-// Saves a grid as a CSV file: the header row, then every row that shows a record (column 0 not
-// empty), in the order shown. Dates the program shows as 2026年12月17日 are written as
-// 2026-12-17, which every spreadsheet reads as a date.
+// Saves a list shown in a grid as an Excel workbook (the default) or a CSV file: the header row,
+// then every row that shows a record (column 0 not empty), in the order shown. Every list the
+// program exports goes through here: a list joins by handing over its grid, its name and which
+// of its columns hold numbers.
+//
+// In a workbook every text is a text cell, a date the program shows as 2026年12月17日 a date
+// cell, and a number column's cell a number when its text is wholly one (XlsxWriter); in a CSV
+// file such dates are written as 2026-12-17, which every spreadsheet reads as a date.
 class GridExport {
 public:
-    GridExport(const GridControl& grid, Dialogs& dialogs);
+    // The kind of file picked last is remembered in programFolder's set.ini and offered first
+    // the next time.
+    GridExport(const GridControl& grid, Dialogs& dialogs, const QString& programFolder);
 
-    // Asks where to save, offering suggestedName in the user's documents folder and UTF-8 or
-    // GBK, then writes and tells the user where the file went or why it could not be written.
-    // A long list shows its progress and can be cancelled, leaving no file. True when saved.
-    bool exportToCsv(const QString& suggestedName);
-    // Writes the file without asking; the reason when it failed, empty when it was written.
+    // Asks where to save, offering listName in the user's documents folder as a workbook or as
+    // CSV in UTF-8 or GBK, then writes and tells the user where the file went or why it could
+    // not be written. The workbook's sheet is named after the list; numberColumns (0-based)
+    // hold counts and amounts. A long list shows its progress and can be cancelled, leaving no
+    // file. True when saved.
+    bool exportList(const QString& listName, const QList<int>& numberColumns = {});
+    // Write the file without asking; the reason when it failed, empty when it was written.
     QString writeCsv(const QString& path, TextEncoding encoding = TextEncoding::Utf8) const;
+    QString writeXlsx(const QString& path, const QString& listName,
+                      const QList<int>& numberColumns = {}) const;
 
     // The kinds of file offered, in the order of the save dialog's filters.
+    static QString xlsxFilter();
     static QString utf8Filter();
     static QString gbkFilter();
 
 private:
+    enum class Kind { Xlsx, CsvUtf8, CsvGbk };
     struct Outcome {
         bool cancelled = false;
         QString failure;
     };
-    Outcome write(const QString& path, TextEncoding encoding, QProgressDialog* progress) const;
+    struct Target {
+        QString path;
+        Kind kind;
+        QString listName;
+        QList<int> numberColumns;
+    };
+    Outcome write(const Target& target, QProgressDialog* progress) const;
+    template <typename Writer> Outcome writeRows(Writer& writer, QProgressDialog* progress) const;
     int recordCount() const;
+    Kind rememberedKind() const;
+    void rememberKind(Kind kind) const;
 
     const GridControl& m_grid;
     Dialogs& m_dialogs;
+    QString m_settingsFile;
 };

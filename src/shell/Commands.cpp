@@ -2,6 +2,7 @@
 
 #include "browse/CustomerGrid.h"
 #include "common/Dialogs.h"
+#include "db/Customers.h"
 #include "edit/CustomerDeletion.h"
 #include "edit/CustomerForm.h"
 #include "form/MainForm.h"
@@ -38,11 +39,12 @@ Commands::Commands(MainForm& form, Dialogs& dialogs, CustomerGrid& grid, SearchP
                    BackupScheduler& backups, OnFirstUse<RestoreWindow>& restore,
                    PasswordChange& passwordChange, OnFirstUse<DueListWindow>& dueList,
                    OnFirstUse<StatisticsWindow>& statistics, OnFirstUse<ImportWindow>& importing,
-                   DatabaseMigration& migration)
+                   DatabaseMigration& migration, const QString& programFolder)
     : m_form(form), m_dialogs(dialogs), m_grid(grid), m_search(search),
       m_customerForm(customerForm), m_deletion(deletion), m_printing(printing), m_backups(backups),
       m_restore(restore), m_passwordChange(passwordChange), m_dueList(dueList),
-      m_statistics(statistics), m_importing(importing), m_migration(migration)
+      m_statistics(statistics), m_importing(importing), m_migration(migration),
+      m_programFolder(programFolder)
 {
     // A pop-up item and its twin in the operation menu run the very same command, guard
     // included. The hidden toolbar entry under 退出软件 shows the about box.
@@ -198,7 +200,11 @@ void Commands::showStatistics() { m_statistics->openStatistics(); }
 
 void Commands::exportCustomers()
 {
-    GridExport(*m_form.主窗口高级表格, m_dialogs).exportToCsv(QStringLiteral("客户列表.csv"));
+    // The number and the three amounts are numbers in a workbook; everything else is text.
+    const QList<int> numbers = {0, int(CustomerField::Price) + 1, int(CustomerField::Cost) + 1,
+                                int(CustomerField::Profit) + 1};
+    GridExport(*m_form.主窗口高级表格, m_dialogs, m_programFolder)
+        .exportList(QStringLiteral("客户列表"), numbers);
 }
 
 void Commands::importFromCsv() { m_importing->openCsvImport(); }

@@ -33,7 +33,7 @@ public:
              BackupScheduler& backups, OnFirstUse<RestoreWindow>& restore,
              PasswordChange& passwordChange, OnFirstUse<DueListWindow>& dueList,
              OnFirstUse<StatisticsWindow>& statistics, OnFirstUse<ImportWindow>& importing,
-             DatabaseMigration& migration);
+             DatabaseMigration& migration, const QString& programFolder);
 
     void addCustomer();
     void viewModifyCustomer();
@@ -51,7 +51,7 @@ public:
     void changePassword();
     void showDueList();
     void showStatistics();
-    // Saves the customers the grid has loaded, as shown, to a CSV file.
+    // Saves the customers the grid has loaded, as shown, to a workbook or a CSV file.
     void exportCustomers();
     void importFromCsv();
     void importFromDatabase();
@@ -84,4 +84,5 @@ private:
     OnFirstUse<StatisticsWindow>& m_statistics;
     OnFirstUse<ImportWindow>& m_importing;
     DatabaseMigration& m_migration;
+    QString m_programFolder; // where set.ini remembers the kind of file exported last
 };

@@ -140,10 +140,10 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
                                                       m_configuration, m_programFolder, this);
     DatabaseMigration::offerCommands(m_form.操作菜单迁移到共享数据库, m_form.操作菜单迁回本地数据库,
                                      m_configuration);
-    m_commands = std::make_unique<Commands>(m_form, m_dialogs, *m_customerGrid, *m_searchPanel,
-                                            *m_customerForm, *m_customerDeletion, *m_gridPrinting,
-                                            *m_backups, m_restoreWindow, *m_passwordChange,
-                                            m_dueList, m_statistics, m_importWindow, *m_migration);
+    m_commands = std::make_unique<Commands>(
+        m_form, m_dialogs, *m_customerGrid, *m_searchPanel, *m_customerForm, *m_customerDeletion,
+        *m_gridPrinting, *m_backups, m_restoreWindow, *m_passwordChange, m_dueList, m_statistics,
+        m_importWindow, *m_migration, m_programFolder);
     wireBehaviours();
     startUp(seams.automaticBackups);
     m_startUpReads.reset();

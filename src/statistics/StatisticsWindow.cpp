@@ -47,8 +47,9 @@ StatisticsWindow::StatisticsWindow(QWidget* parent, Database& database, Dialogs&
                                    Clock& clock, PrinterChooser& chooser,
                                    const QString& programFolder)
     : QDialog(parent), m_database(database), m_dialogs(dialogs), m_clock(clock),
-      m_scope(new QComboBox(this)), m_summary(new QLabel(this)), m_tableTabs(new QTabWidget(this)),
-      m_tables(m_tableTabs), m_charts(new StatisticsCharts(this)),
+      m_programFolder(programFolder), m_scope(new QComboBox(this)), m_summary(new QLabel(this)),
+      m_tableTabs(new QTabWidget(this)), m_tables(m_tableTabs),
+      m_charts(new StatisticsCharts(this)),
       m_openButton(new QPushButton(QStringLiteral("打开客户"), this))
 {
     setObjectName(QStringLiteral("统计窗口"));
@@ -225,7 +226,16 @@ QString StatisticsWindow::tableTitle() const
 void StatisticsWindow::exportTable()
 {
     const auto table = StatisticsTables::Table(m_tableTabs->currentIndex());
-    GridExport(*m_tables.grid(table), m_dialogs).exportToCsv(tableTitle() + QStringLiteral(".csv"));
+    // The counts and sums are numbers in a workbook, and so is the customer's number in the list
+    // of unreadable ones; the names of types and months are texts.
+    const GridControl& grid = *m_tables.grid(table);
+    QList<int> numbers;
+    if (table == StatisticsTables::Unreadable)
+        numbers.append(0);
+    else
+        for (int column = 1; column < grid.columnCount(); ++column)
+            numbers.append(column);
+    GridExport(grid, m_dialogs, m_programFolder).exportList(tableTitle(), numbers);
 }
 
 void StatisticsWindow::printTable(bool preview)

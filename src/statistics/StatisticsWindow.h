@@ -52,6 +52,7 @@ private:
     Database& m_database;
     Dialogs& m_dialogs;
     Clock& m_clock;
+    QString m_programFolder; // where set.ini remembers the kind of file exported last
     QComboBox* m_scope;
     QLabel* m_summary;
     QTabWidget* m_tableTabs;

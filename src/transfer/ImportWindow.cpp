@@ -4,6 +4,7 @@
 #include "db/Database.h"
 #include "db/transfer/CsvSource.h"
 #include "db/transfer/CustomerImport.h"
+#include "db/transfer/SpreadsheetSource.h"
 #include "os/Clock.h"
 #include "os/UserFolders.h"
 #include "transfer/DatabaseSourcePage.h"
@@ -85,12 +86,23 @@ void ImportWindow::buildControls()
     m_delimiter->setObjectName(QStringLiteral("导入分隔符组合框"));
     for (const CsvSource::DelimiterName& delimiter : CsvSource::delimiters())
         m_delimiter->addItem(delimiter.name, QString(delimiter.delimiter));
+    m_sheetChoice = new QComboBox(m_csvLine);
+    m_sheetChoice->setObjectName(QStringLiteral("导入工作表组合框"));
+    m_headerRow = new QComboBox(m_csvLine);
+    m_headerRow->setObjectName(QStringLiteral("导入标题行组合框"));
     csvLine->addWidget(new QLabel(QStringLiteral("文件："), m_csvLine));
     csvLine->addWidget(m_file, 1);
-    csvLine->addWidget(new QLabel(QStringLiteral("编码："), m_csvLine));
-    csvLine->addWidget(m_encoding);
-    csvLine->addWidget(new QLabel(QStringLiteral("分隔符："), m_csvLine));
-    csvLine->addWidget(m_delimiter);
+    const auto choice = [this, csvLine](const QString& label, QComboBox* box,
+                                        QList<QWidget*>& group) {
+        auto* caption = new QLabel(label, m_csvLine);
+        csvLine->addWidget(caption);
+        csvLine->addWidget(box);
+        group << caption << box;
+    };
+    choice(QStringLiteral("编码："), m_encoding, m_csvChoices);
+    choice(QStringLiteral("分隔符："), m_delimiter, m_csvChoices);
+    choice(QStringLiteral("工作表："), m_sheetChoice, m_sheetChoices);
+    choice(QStringLiteral("标题行："), m_headerRow, m_sheetChoices);
     setup->addWidget(m_csvLine);
 
     setup->addWidget(new QLabel(QStringLiteral("各列导入为："), m_setupPage));
@@ -144,8 +156,10 @@ void ImportWindow::buildControls()
                                                                   : QStringLiteral("取消"));
     });
 
-    connect(m_encoding, &QComboBox::activated, this, &ImportWindow::readCsvAgain);
-    connect(m_delimiter, &QComboBox::activated, this, &ImportWindow::readCsvAgain);
+    connect(m_encoding, &QComboBox::activated, this, [this] { readFileAgain(); });
+    connect(m_delimiter, &QComboBox::activated, this, [this] { readFileAgain(); });
+    connect(m_sheetChoice, &QComboBox::activated, this, [this] { readFileAgain(true); });
+    connect(m_headerRow, &QComboBox::activated, this, [this] { readFileAgain(); });
     connect(m_duplicates, &QComboBox::activated, this, &ImportWindow::refreshPreview);
     connect(m_unknownTypes, &QComboBox::activated, this, &ImportWindow::refreshPreview);
     connect(m_import, &QPushButton::clicked, this, &ImportWindow::importCustomers);
@@ -154,13 +168,23 @@ void ImportWindow::buildControls()
 void ImportWindow::openCsvImport()
 {
     const QString folder = documentsFolder();
-    const std::optional<QString> path =
-        m_dialogs.chooseOpenFile(QStringLiteral("选择要导入的 CSV 文件"), folder,
-                                 QStringLiteral("CSV 文件 (*.csv *.txt);;所有文件 (*)"));
+    const std::optional<QString> path = m_dialogs.chooseOpenFile(
+        QStringLiteral("选择要导入的文件"), folder,
+        QStringLiteral("客户名单 (*.csv *.txt *.xlsx *.xls *.ods);;CSV 文件 (*.csv *.txt);;"
+                       "Excel 工作簿 (*.xlsx *.xls);;OpenDocument 电子表格 (*.ods);;所有文件 (*)"));
     if (!path)
         return;
-    auto csv = std::make_unique<CsvSource>(*path);
-    CustomerImport reader(m_database, *csv, {}, {}, QDate());
+    auto reading = std::make_shared<FileReading>();
+    if (SpreadsheetSource::readsFile(*path)) {
+        auto sheet = std::make_unique<SpreadsheetSource>(*path);
+        reading->sheet = sheet.get();
+        reading->source = std::move(sheet);
+    } else {
+        auto csv = std::make_unique<CsvSource>(*path);
+        reading->csv = csv.get();
+        reading->source = std::move(csv);
+    }
+    CustomerImport reader(m_database, *reading->source, {}, {}, QDate());
     const std::optional<QSet<QString>> categories = reader.readCategories();
     const std::optional<QSet<QString>> keys = reader.readExistingKeys();
     if (!categories || !keys) {
@@ -170,39 +194,35 @@ void ImportWindow::openCsvImport()
     // As showSource() leaves the choices: new space types are made.
     ImportChoices chosen = choices();
     chosen.unknownTypeTarget.clear();
-    chosen.cleanCell = &CsvSource::unguarded;
-    const std::shared_ptr<CsvReading> reading = readCsv(std::move(csv), *categories, *keys, chosen);
-    if (!reading)
+    chosen.cleanCell = reading->csv ? &CsvSource::unguarded : nullptr;
+    if (!readFile(reading, *categories, *keys, chosen))
         return;
     if (!reading->opened) {
-        m_dialogs.error(reading->csv->error());
+        m_dialogs.error(reading->source->error());
         return;
     }
-    CsvSource* file = reading->csv.get();
-    showSource(std::move(reading->csv), file, QDir::toNativeSeparators(*path), *categories, *keys,
+    showSource(std::move(reading->source), QDir::toNativeSeparators(*path), *categories, *keys,
                reading.get());
 }
 
-std::shared_ptr<ImportWindow::CsvReading> ImportWindow::readCsv(std::unique_ptr<CsvSource> csv,
-                                                                const QSet<QString>& categories,
-                                                                const QSet<QString>& existingKeys,
-                                                                const ImportChoices& chosen)
+std::shared_ptr<ImportWindow::FileReading>
+ImportWindow::readFile(std::shared_ptr<FileReading> reading, const QSet<QString>& categories,
+                       const QSet<QString>& existingKeys, const ImportChoices& chosen)
 {
-    auto reading = std::make_shared<CsvReading>();
-    reading->csv = std::move(csv);
     const QDate today = m_clock.now().date();
     // The work shares nothing with the window: after a cancel it ends on its own, unseen.
     const bool ended = WorkWithCancel::run(
         isVisible() ? this : parentWidget(), title, QStringLiteral("正在读取文件，请稍候……"),
         [reading, categories, existingKeys, chosen, today] {
-            reading->opened = reading->csv->open();
+            reading->opened = reading->csv ? reading->csv->open() : reading->sheet->open();
             if (!reading->opened)
                 return;
-            reading->mapping = ImportMapping::fromHeader(reading->csv->header());
-            const ImportRowCheck check(reading->mapping, int(reading->csv->header().size()),
-                                       categories, chosen, today);
+            const QStringList header = reading->source->header();
+            reading->mapping = ImportMapping::fromHeader(header);
+            const ImportRowCheck check(reading->mapping, int(header.size()), categories, chosen,
+                                       today);
             reading->preview =
-                ImportPreview::read(*reading->csv, check, existingKeys, chosen.importDuplicates);
+                ImportPreview::read(*reading->source, check, existingKeys, chosen.importDuplicates);
         });
     return ended ? reading : nullptr;
 }
@@ -211,6 +231,7 @@ void ImportWindow::openDatabaseImport()
 {
     m_source.reset();
     m_csv = nullptr;
+    m_sheet = nullptr;
     m_databasePage->reset(m_database.embeddedFile());
     setWindowTitle(QStringLiteral("从数据库导入"));
     m_pages->setCurrentIndex(0);
@@ -231,23 +252,24 @@ void ImportWindow::openChosenDatabase()
         m_dialogs.readError();
         return;
     }
-    showSource(std::move(source), nullptr, m_databasePage->sourceName(), *categories, *keys);
+    showSource(std::move(source), m_databasePage->sourceName(), *categories, *keys);
 }
 
-void ImportWindow::showSource(std::unique_ptr<ImportSource> source, CsvSource* csv,
-                              const QString& name, const QSet<QString>& categories,
-                              const QSet<QString>& existingKeys, const CsvReading* reading)
+void ImportWindow::showSource(std::unique_ptr<ImportSource> source, const QString& name,
+                              const QSet<QString>& categories, const QSet<QString>& existingKeys,
+                              const FileReading* reading)
 {
     m_categories = categories;
     m_existingKeys = existingKeys;
     m_source = std::move(source);
-    m_csv = csv;
-    m_csvLine->setVisible(csv != nullptr);
-    setWindowTitle((csv ? title : QStringLiteral("从数据库导入")) + QStringLiteral(" - ") + name);
-    if (csv) {
+    m_csv = reading ? reading->csv : nullptr;
+    m_sheet = reading ? reading->sheet : nullptr;
+    const bool file = m_csv || m_sheet;
+    m_csvLine->setVisible(file);
+    setWindowTitle((file ? title : QStringLiteral("从数据库导入")) + QStringLiteral(" - ") + name);
+    if (file) {
         m_file->setText(name);
-        m_encoding->setCurrentIndex(m_encoding->findData(int(csv->encoding())));
-        m_delimiter->setCurrentIndex(m_delimiter->findData(QString(csv->delimiter())));
+        showFileChoices();
     }
     m_mapping = reading ? reading->mapping : ImportMapping::fromHeader(m_source->header());
     fillMappingTable();
@@ -262,29 +284,65 @@ void ImportWindow::showSource(std::unique_ptr<ImportSource> source, CsvSource* c
     activateWindow();
 }
 
-void ImportWindow::readCsvAgain()
+void ImportWindow::showFileChoices()
 {
-    if (!m_csv)
-        return;
-    auto csv = std::make_unique<CsvSource>(m_csv->path());
-    csv->setEncoding(TextEncoding(m_encoding->currentData().toInt()));
-    csv->setDelimiter(m_delimiter->currentData().toString().at(0));
-    const std::shared_ptr<CsvReading> reading =
-        readCsv(std::move(csv), m_categories, m_existingKeys, choices());
-    if (!reading) {
-        // Cancelled: the boxes go back to what the window shows.
+    for (QWidget* widget : m_csvChoices)
+        widget->setVisible(m_csv != nullptr);
+    for (QWidget* widget : m_sheetChoices)
+        widget->setVisible(m_sheet != nullptr);
+    if (m_csv) {
         m_encoding->setCurrentIndex(m_encoding->findData(int(m_csv->encoding())));
         m_delimiter->setCurrentIndex(m_delimiter->findData(QString(m_csv->delimiter())));
+    }
+    if (m_sheet) {
+        // A workbook of several sheets: the first is shown, the others are a choice away.
+        m_sheetChoice->clear();
+        m_sheetChoice->addItems(m_sheet->sheetNames());
+        m_sheetChoice->setCurrentIndex(m_sheet->sheet());
+        m_sheetChoice->setEnabled(m_sheetChoice->count() > 1);
+        m_headerRow->clear();
+        for (const int row : m_sheet->rowNumbers())
+            m_headerRow->addItem(QStringLiteral("第 %1 行").arg(row), row);
+        m_headerRow->setCurrentIndex(m_headerRow->findData(m_sheet->headerRow()));
+    }
+}
+
+void ImportWindow::readFileAgain(bool sheetChanged)
+{
+    if (!m_csv && !m_sheet)
+        return;
+    auto reading = std::make_shared<FileReading>();
+    if (m_csv) {
+        auto csv = std::make_unique<CsvSource>(m_csv->path());
+        csv->setEncoding(TextEncoding(m_encoding->currentData().toInt()));
+        csv->setDelimiter(m_delimiter->currentData().toString().at(0));
+        reading->csv = csv.get();
+        reading->source = std::move(csv);
+    } else {
+        auto sheet = std::make_unique<SpreadsheetSource>(m_sheet->path());
+        sheet->setSheet(m_sheetChoice->currentIndex());
+        // Another sheet has a header of its own, found anew.
+        if (!sheetChanged)
+            sheet->setHeaderRow(m_headerRow->currentData().toInt());
+        reading->sheet = sheet.get();
+        reading->source = std::move(sheet);
+    }
+    if (!readFile(reading, m_categories, m_existingKeys, choices())) {
+        // Cancelled: the boxes go back to what the window shows.
+        showFileChoices();
         return;
     }
-    m_csv = reading->csv.get();
-    m_source = std::move(reading->csv);
+    m_csv = reading->csv;
+    m_sheet = reading->sheet;
+    m_source = std::move(reading->source);
+    if (m_sheet && reading->opened)
+        showFileChoices();
     if (!reading->opened) {
         m_mapping = ImportMapping();
         fillMappingTable();
         m_preview->clear();
         m_preview->setRowCount(0);
-        m_problems->setText(m_csv->error());
+        m_problems->setText(m_source->error());
         m_import->setEnabled(false);
         return;
     }

@@ -121,10 +121,11 @@ std::optional<int> QtDialogs::askChoice(const QString& title, const QString& tex
 
 std::optional<Dialogs::SavePlace> QtDialogs::askSaveFile(const QString& title,
                                                          const QString& suggestedPath,
-                                                         const QStringList& filters)
+                                                         const QStringList& filters,
+                                                         int selectedFilter)
 {
     // The dialog asks before replacing an existing file.
-    QString selected = filters.value(0);
+    QString selected = filters.value(selectedFilter, filters.value(0));
     const QString chosen = QFileDialog::getSaveFileName(
         nullptr, title, suggestedPath, filters.join(QStringLiteral(";;")), &selected);
     if (chosen.isEmpty())

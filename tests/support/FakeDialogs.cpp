@@ -17,7 +17,7 @@ void FakeDialogs::expectChoice(std::optional<int> index)
     m_answers.append({Form::Choice, index.has_value(), std::nullopt, index});
 }
 
-void FakeDialogs::expectSaveFile(std::optional<QString> path, int filter)
+void FakeDialogs::expectSaveFile(std::optional<QString> path, std::optional<int> filter)
 {
     m_answers.append({Form::SaveFile, path.has_value(), path, filter});
 }
@@ -157,14 +157,15 @@ std::optional<int> FakeDialogs::askChoice(const QString& title, const QString& t
 
 std::optional<Dialogs::SavePlace> FakeDialogs::askSaveFile(const QString& title,
                                                            const QString& suggestedPath,
-                                                           const QStringList& filters)
+                                                           const QStringList& filters,
+                                                           int selectedFilter)
 {
     const std::optional<Answer> answer =
         take({Form::SaveFile, title, QString(), QString(), QStringList{suggestedPath} + filters});
     if (!answer || !answer->typed)
         return std::nullopt;
     // A filter the dialog did not offer cannot be picked: the test meant another dialog.
-    const int filter = answer->choice.value_or(0);
+    const int filter = answer->choice.value_or(selectedFilter);
     if (filter < 0 || filter >= filters.size()) {
         m_unexpected.append(QStringLiteral("SaveFile box \"%1\": no filter %2 among %3")
                                 .arg(title)

@@ -39,8 +39,8 @@ public:
     // The index of the choice to make, or nullopt to close the box without one.
     void expectChoice(std::optional<int> index);
     // The path the user picks in a save dialog, or nullopt to cancel it, and the index of the
-    // kind of file picked from the filters offered.
-    void expectSaveFile(std::optional<QString> path, int filter = 0);
+    // kind of file picked from the filters offered; nullopt leaves the kind the dialog picked.
+    void expectSaveFile(std::optional<QString> path, std::optional<int> filter = std::nullopt);
     // The file the user picks in an open dialog, or nullopt to cancel it.
     void expectOpenFile(std::optional<QString> path);
 
@@ -64,7 +64,7 @@ protected:
     std::optional<int> askChoice(const QString& title, const QString& text,
                                  const QStringList& choices) override;
     std::optional<SavePlace> askSaveFile(const QString& title, const QString& suggestedPath,
-                                         const QStringList& filters) override;
+                                         const QStringList& filters, int selectedFilter) override;
     std::optional<QString> askOpenFile(const QString& title, const QString& startFolder,
                                        const QString& filter) override;
 

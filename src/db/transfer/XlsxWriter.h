@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+struct lxw_workbook;
+struct lxw_worksheet;
+struct lxw_format;
+class QTemporaryFile;
+
+// Writes a table as an Excel workbook of one sheet, with the types a spreadsheet needs: every
+// text a text cell (a phone number keeps its leading zero, a long digit string never turns into
+// 1.38E+10, a text starting with = stays a text and never becomes a formula), a date the program
+// shows (2026年12月18日) a date cell shown as 2026-12-18, and in the number columns a text that
+// is wholly a number a number cell; the header row bold and frozen, the columns as wide as
+// their contents. As CsvWriter does, the file is written under a temporary name beside the
+// target and takes its place only once complete, is its owner's alone, and a symbolic link at
+// the name is refused.
+class XlsxWriter {
+public:
+    // The sheet is named after the list (made a valid sheet name, see sheetName()); the columns
+    // at numberColumns (0-based) hold amounts.
+    XlsxWriter(const QString& path, const QString& listName, const QList<int>& numberColumns);
+    ~XlsxWriter();
+    XlsxWriter(const XlsxWriter&) = delete;
+    XlsxWriter& operator=(const XlsxWriter&) = delete;
+
+    // False, with the reason in error(), when no file can be made beside the target or the
+    // target is a symbolic link.
+    bool open();
+    // The first row written is the header.
+    void writeRow(const QStringList& cells);
+    // Puts the finished file in place; false, with the reason in error(), when it could not be
+    // written whole. The target is then as it was before.
+    bool commit();
+    QString error() const { return m_error; }
+
+    // The name a spreadsheet accepts for a sheet: at most 31 characters, none of : \ / ? * [ ],
+    // not starting or ending with an apostrophe; "Sheet1" for a name with nothing left.
+    static QString sheetName(const QString& listName);
+
+private:
+    void writeCell(int column, const QString& text, lxw_format* format);
+    void noteWidth(int column, const QString& shown);
+
+    QString m_path;
+    QString m_sheetName;
+    QList<int> m_numberColumns;
+    std::unique_ptr<QTemporaryFile> m_temporary;
+    lxw_workbook* m_workbook = nullptr;
+    lxw_worksheet* m_sheet = nullptr;
+    lxw_format* m_header = nullptr;
+    lxw_format* m_date = nullptr;
+    int m_row = 0;
+    bool m_failed = false;
+    QList<int> m_widths; // in characters, a wide (CJK) character counting two
+    QString m_error;
+};
