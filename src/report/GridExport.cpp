@@ -27,7 +27,7 @@ constexpr int kRowsWithoutProgress = 5000;
 constexpr int kRowsBetweenLooks = 256;
 constexpr qint64 kMillisecondsBetweenUpdates = 100;
 
-const QString kSection = QStringLiteral("导出");
+const QString exportSection = QStringLiteral("导出");
 const QString kKindKey = QStringLiteral("文件类型");
 // The values of 文件类型 in set.ini, in the order of the save dialog's filters.
 const QStringList kKindNames = {QStringLiteral("Excel"), QStringLiteral("CSV UTF-8"),
@@ -59,7 +59,7 @@ QString GridExport::gbkFilter() { return QStringLiteral("CSV 文件，GBK (*.csv
 GridExport::Kind GridExport::rememberedKind() const
 {
     const qsizetype at = kKindNames.indexOf(
-        IniFile::read(m_settingsFile, kSection, kKindKey, kKindNames.first()).trimmed());
+        IniFile::read(m_settingsFile, exportSection, kKindKey, kKindNames.first()).trimmed());
     return Kind(qMax<qsizetype>(0, at));
 }
 
@@ -67,7 +67,7 @@ void GridExport::rememberKind(Kind kind) const
 {
     // Unchanged, set.ini is left as it was.
     if (kind != rememberedKind())
-        IniFile::write(m_settingsFile, kSection, kKindKey, kKindNames[int(kind)]);
+        IniFile::write(m_settingsFile, exportSection, kKindKey, kKindNames[int(kind)]);
 }
 
 bool GridExport::exportList(const QString& listName, const QList<int>& numberColumns)

@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("打印");
+const QString paperSection = QStringLiteral("打印");
 const QString kSizeKey = QStringLiteral("纸张");
 const QString kOrientationKey = QStringLiteral("方向");
 const QString kLandscape = QStringLiteral("横向");
@@ -38,11 +38,11 @@ void PaperChoice::applyTo(QPrinter& printer) const
     if (m_settingsFile.isEmpty())
         return;
     const QPageSize size =
-        sizeNamed(IniFile::read(m_settingsFile, kSection, kSizeKey, QString()).trimmed());
+        sizeNamed(IniFile::read(m_settingsFile, paperSection, kSizeKey, QString()).trimmed());
     if (size.isValid())
         printer.setPageSize(size);
     const QString orientation =
-        IniFile::read(m_settingsFile, kSection, kOrientationKey, QString()).trimmed();
+        IniFile::read(m_settingsFile, paperSection, kOrientationKey, QString()).trimmed();
     if (orientation == kLandscape)
         printer.setPageOrientation(QPageLayout::Landscape);
     else if (orientation == kPortrait)
@@ -58,8 +58,8 @@ void PaperChoice::keepFrom(const QPrinter& printer) const
     const QString orientation =
         layout.orientation() == QPageLayout::Landscape ? kLandscape : kPortrait;
     // Written only when it changed: a job that kept the paper leaves set.ini alone.
-    if (IniFile::read(m_settingsFile, kSection, kSizeKey, QString()) != size)
-        IniFile::write(m_settingsFile, kSection, kSizeKey, size);
-    if (IniFile::read(m_settingsFile, kSection, kOrientationKey, QString()) != orientation)
-        IniFile::write(m_settingsFile, kSection, kOrientationKey, orientation);
+    if (IniFile::read(m_settingsFile, paperSection, kSizeKey, QString()) != size)
+        IniFile::write(m_settingsFile, paperSection, kSizeKey, size);
+    if (IniFile::read(m_settingsFile, paperSection, kOrientationKey, QString()) != orientation)
+        IniFile::write(m_settingsFile, paperSection, kOrientationKey, orientation);
 }
