@@ -12,8 +12,10 @@ constexpr std::array<CustomerField, 7> backfillFields = {
     CustomerField::PurchaseDate, CustomerField::Expiry, CustomerField::Price,
     CustomerField::Cost};
 
-// Progress is told this often: often enough for a bar, rarely enough to cost nothing.
-constexpr qint64 backfillProgressStep = 1000;
+// Entries written by one statement, and progress told after each: a server answers a few
+// hundred round trips for a list of 100,000 instead of one for each customer, and a bar moves
+// often enough.
+constexpr qint64 backfillBatch = 200;
 
 } // namespace
 
@@ -35,17 +37,21 @@ bool LedgerBackfill::run(Database& database, const SchemaProgress& progress)
     const QDateTime now = QDateTime::currentDateTime();
     const QDateTime writtenAt(now.date(),
                               QTime(now.time().hour(), now.time().minute(), now.time().second()));
-    for (qint64 done = 0; done < total; ++done) {
-        LedgerEntry entry = customerEntries::purchase(customers[done]);
-        entry.fromCustomerList = true;
-        entry.writtenBy = seat;
-        entry.writtenAt = writtenAt;
-        if (!database.execute(database.statements().insertLedgerEntry(entry)))
+    QList<LedgerEntry> batch;
+    batch.reserve(backfillBatch);
+    for (qint64 done = 0; done < total;) {
+        batch.clear();
+        for (; done < total && batch.size() < backfillBatch; ++done) {
+            LedgerEntry entry = customerEntries::purchase(customers[done]);
+            entry.fromCustomerList = true;
+            entry.writtenBy = seat;
+            entry.writtenAt = writtenAt;
+            batch.append(entry);
+        }
+        if (!database.execute(database.statements().insertLedgerEntries(batch)))
             return false;
-        if (progress && (done + 1) % backfillProgressStep == 0)
-            progress(done + 1, total);
+        if (progress)
+            progress(done, total);
     }
-    if (progress)
-        progress(total, total);
     return true;
 }
