@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "db/ledger/CustomerEntries.h"
+#include "db/ledger/Ledger.h"
 
 namespace {
 
@@ -11,11 +12,6 @@ constexpr std::array<CustomerField, 7> backfillFields = {
     CustomerField::HostName,     CustomerField::Domain, CustomerField::Category,
     CustomerField::PurchaseDate, CustomerField::Expiry, CustomerField::Price,
     CustomerField::Cost};
-
-// Entries written by one statement, and progress told after each: a server answers a few
-// hundred round trips for a list of 100,000 instead of one for each customer, and a bar moves
-// often enough.
-constexpr qint64 backfillBatch = 200;
 
 } // namespace
 
@@ -33,25 +29,15 @@ bool LedgerBackfill::run(Database& database, const SchemaProgress& progress)
     const qint64 total = customers.size();
     if (progress)
         progress(0, total);
-    const QString seat = database.seat();
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDateTime writtenAt(now.date(),
-                              QTime(now.time().hour(), now.time().minute(), now.time().second()));
-    QList<LedgerEntry> batch;
-    batch.reserve(backfillBatch);
-    for (qint64 done = 0; done < total;) {
-        batch.clear();
-        for (; done < total && batch.size() < backfillBatch; ++done) {
-            LedgerEntry entry = customerEntries::purchase(customers[done]);
-            entry.fromCustomerList = true;
-            entry.writtenBy = seat;
-            entry.writtenAt = writtenAt;
-            batch.append(entry);
-        }
-        if (!database.execute(database.statements().insertLedgerEntries(batch)))
-            return false;
-        if (progress)
-            progress(done, total);
+    QList<LedgerEntry> entries;
+    entries.reserve(total);
+    for (const CustomerRecord& customer : std::as_const(customers)) {
+        entries.append(customerEntries::purchase(customer));
+        entries.last().fromCustomerList = true;
     }
-    return true;
+    customers.clear();
+    return Ledger(database).appendAll(entries, [&](qint64 written) {
+        if (progress)
+            progress(written, total);
+    });
 }
