@@ -26,6 +26,7 @@ private Q_SLOTS:
     void entryComesBackAsAppended_data();
     void entryComesBackAsAppended();
     void entriesOfOneCustomerOldestFirst();
+    void manyEntriesComeBackAsWritten();
     void voidIsGuarded();
     void appendOnItsOwnIsAnnounced();
     void addedCustomerComesWithItsSale_data();
@@ -214,6 +215,49 @@ void TestLedger::entriesOfOneCustomerOldestFirst()
     QCOMPARE(kinds, QStringList({"新购", "续费", "退款"}));
     QVERIFY(first->at(0).number < first->at(1).number);
     QCOMPARE(ledger.entriesOf(3)->size(), 0);
+}
+
+// Many entries go a few dozen or hundred to a statement (on a server as one JSON text): every one
+// arrives, on either side of each batch's edge, with texts that break naive quoting, and an entry
+// copied from elsewhere keeps who wrote it and when.
+void TestLedger::manyEntriesComeBackAsWritten()
+{
+    const QStringList hostile = {QStringLiteral("O'Brien \"引号\"; drop table khxx; --"),
+                                 QStringLiteral("表情😀 \\反斜杠 \t制表\r\n换行"),
+                                 QStringLiteral("\u202Eמרחב\u202C {\"json\": [1]}"), QString()};
+    QList<LedgerEntry> entries;
+    for (int i = 0; i < 1001; ++i) {
+        LedgerEntry entry = entryOf(LedgerEntry::Kind::Purchase, 100 + i);
+        entry.note = hostile[i % hostile.size()];
+        entry.amountCents = -i;
+        if (i == 500) {
+            entry.writtenBy = "别处@另一台";
+            entry.writtenAt = QDateTime(QDate(2020, 2, 29), QTime(23, 59, 59));
+            entry.voidedAt = QDateTime(QDate(2020, 3, 1), QTime(0, 0, 1));
+            entry.voidReason = "录错";
+            entry.voidedBy = "别处@另一台";
+        }
+        entries << entry;
+    }
+    QList<qint64> told;
+    QVERIFY(db().inTransaction(
+        [&] { return Ledger(db()).appendAll(entries, [&](qint64 written) { told << written; }); }));
+    QCOMPARE(told.last(), qint64(1001));
+    QVERIFY(told.size() > 1);
+    QCOMPARE(rowsOf("ledger_entries"), qint64(1001));
+    for (const int i : {0, 1, 2, 3, 57, 58, 499, 500, 501, 1000}) {
+        const QList<LedgerEntry> back = *Ledger(db()).entriesOf(100 + i);
+        QCOMPARE(back.size(), 1);
+        QCOMPARE(back.first().note, hostile[i % hostile.size()]);
+        QCOMPARE(back.first().amountCents, qint64(-i));
+        QCOMPARE(back.first().periodTo, QDate(2027, 12, 31));
+        QCOMPARE(back.first().writtenBy, i == 500 ? QString("别处@另一台") : db().seat());
+        QCOMPARE(back.first().isVoided(), i == 500);
+    }
+    const LedgerEntry copied = Ledger(db()).entriesOf(600)->first();
+    QCOMPARE(copied.writtenAt, QDateTime(QDate(2020, 2, 29), QTime(23, 59, 59)));
+    QCOMPARE(copied.voidedAt, QDateTime(QDate(2020, 3, 1), QTime(0, 0, 1)));
+    QCOMPARE(copied.voidReason, QString("录错"));
 }
 
 void TestLedger::voidIsGuarded()
