@@ -18,7 +18,8 @@ const QString migrationOperation = QStringLiteral("migration to PostgreSQL (÷ p
 namespace {
 
 const QStringList emptyTables = {QStringLiteral("delete from khxx"),
-                                 QStringLiteral("delete from lb")};
+                                 QStringLiteral("delete from lb"),
+                                 QStringLiteral("delete from ledger_entries")};
 
 } // namespace
 
