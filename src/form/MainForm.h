@@ -93,6 +93,8 @@ struct MainForm {
     QAction* 工具条1导入导出 = nullptr;
     QMenu* 导入导出菜单 = nullptr;
     QAction* 主窗口弹出窗口导出 = nullptr;
+    // The account of the customer under the cursor: every sum received, receipts.
+    QAction* 主窗口弹出窗口客户账目 = nullptr;
 
     // Page 0, 主界面.
     QWidget* 主界面 = nullptr;
@@ -111,6 +113,9 @@ struct MainForm {
     QGroupBox* 分组框1 = nullptr;
     QLabel* 标签1 = nullptr;
     QLabel* 默认密码提示标签 = nullptr;
+    // Beyond the page's own controls, on the free strip left of 返回主页面: the shop's name and
+    // contact that receipts and notices carry.
+    QPushButton* 店铺信息按钮 = nullptr;
     QPushButton* 返回基本设置里的按钮 = nullptr;
     QGroupBox* 分组框2 = nullptr;
     QGroupBox* 分组框3 = nullptr;
@@ -174,6 +179,9 @@ struct MainForm {
     QPushButton* 返回客户信息按钮 = nullptr;
     QTreeWidget* 超级列表框1 = nullptr;
     QLabel* 标签13 = nullptr;
+    // Beyond the page's own controls, in the free space under QQ/旺旺: the account of the
+    // customer on view, enabled while one is open for modifying.
+    QPushButton* 客户账目按钮 = nullptr;
 
     // The search panel.
     QLabel* 查找信息显示标签 = nullptr;

@@ -47,6 +47,9 @@ void buildSettingsPage(MainForm& f)
     f.默认密码提示标签->setStyleSheet(QStringLiteral("color: #b22222;"));
     f.默认密码提示标签->setVisible(false);
     f.默认密码提示标签->raise();
+    f.店铺信息按钮 = button(box, "店铺信息按钮", 296, 377, 104, 24, "店铺信息…");
+    f.店铺信息按钮->setToolTip(QStringLiteral("收据和续费通知单上印的店铺名称和联系方式"));
+    hand(f.店铺信息按钮);
 
     QWidget* types = f.分组框2;
     f.类别备注标签 =

@@ -26,6 +26,7 @@
 #include "search/SearchPanel.h"
 #include "settings/Appearance.h"
 #include "settings/CategoryManager.h"
+#include "settings/ShopDetails.h"
 #include "shell/Banners.h"
 #include "shell/Commands.h"
 #include "shell/StatusClock.h"
@@ -117,6 +118,7 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
     m_menuStyler = std::make_unique<MenuStyler>(*m_styleSheet);
     m_appearance =
         std::make_unique<Appearance>(m_form, *m_skin, *m_menuStyler, m_dialogs, m_programFolder);
+    m_shopDetails = std::make_unique<ShopDetails>(m_form, m_dialogs, m_programFolder);
     m_statusClock = std::make_unique<StatusClock>(m_form, m_clock);
     m_banners = std::make_unique<Banners>(m_form, m_desktop, m_dialogs, m_configuration.homePage);
     m_backups = std::make_unique<BackupScheduler>(m_form, m_database, m_dialogs, m_clock,

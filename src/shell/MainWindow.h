@@ -44,6 +44,7 @@ class PrinterChooser;
 class RestoreWindow;
 class SearchPanel;
 class SearchProgress;
+class ShopDetails;
 class Skin;
 class StatisticsWindow;
 class SoundPlayer;
@@ -154,6 +155,7 @@ private:
     std::unique_ptr<Skin> m_skin;
     std::unique_ptr<MenuStyler> m_menuStyler;
     std::unique_ptr<Appearance> m_appearance;
+    std::unique_ptr<ShopDetails> m_shopDetails;
     std::unique_ptr<StatusClock> m_statusClock;
     std::unique_ptr<Banners> m_banners;
     std::unique_ptr<GridPrinting> m_gridPrinting;
