@@ -5,8 +5,6 @@
 #include "db/MoneySum.h"
 #include "report/SlipReport.h"
 
-#include <cmath>
-
 namespace renewalNotice {
 
 namespace {
@@ -19,23 +17,6 @@ QString daysLeftText(const QDate& expiry, const QDate& today)
     if (days == 0)
         return QStringLiteral("（今天到期）");
     return QStringLiteral("（已过期 %1 天）").arg(-days);
-}
-
-// TEMPORARY until the ledger's money readers land.
-std::optional<qint64> centsOfText(const QString& text)
-{
-    const std::optional<double> amount = amountOfText(text);
-    if (!amount || std::fabs(*amount) > 1e15)
-        return std::nullopt;
-    return std::llround(*amount * 100);
-}
-
-QString textOfCents(qint64 cents)
-{
-    return QStringLiteral("%1%2.%3")
-        .arg(cents < 0 ? QStringLiteral("-") : QString())
-        .arg(std::abs(cents) / 100)
-        .arg(std::abs(cents) % 100, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace

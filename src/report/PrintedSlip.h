@@ -6,7 +6,7 @@
 
 // A one-page paper for one customer, such as a receipt or a notice: a title, a line under it
 // at the right (its number and date), a box of labelled lines, and lines under the box (who
-// issues it, how to reach them). A slip that no longer holds carries a stamp across its box.
+// issues it, how to reach them). A slip that no longer holds carries a stamp beside its title.
 struct PrintedSlip {
     struct Line {
         QString label;
@@ -17,11 +17,7 @@ struct PrintedSlip {
     QString corner;
     QList<Line> lines;
     QStringList closing;
-    // "作废" and why, in red across the box; none when empty.
+    // "作废" in red beside the title, and why under the closing lines; none when empty.
     QString stamp;
     QString stampReason;
-
-    // Every text of the slip in reading order, one per line: what a reader of the printout or
-    // its PDF finds.
-    QString text() const;
 };

@@ -88,7 +88,6 @@ void SlipPainter::paintSlip(QPainter& painter, const QPagedPaintDevice& device) 
     const qreal valueWidth = width - labelWidth;
     QPen ruled(kSlipRuledLines);
     ruled.setWidthF(std::max<qreal>(1, dpi / 150));
-    const qreal boxTop = top;
     for (const PrintedSlip::Line& line : m_slip.lines) {
         const QRectF valueText = textMetrics.boundingRect(
             QRectF(0, 0, valueWidth - 2 * padding, 1e6), Qt::TextWordWrap, line.value);
@@ -107,8 +106,6 @@ void SlipPainter::paintSlip(QPainter& painter, const QPagedPaintDevice& device) 
                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, line.value);
         top += height;
     }
-    const QRectF box(left, boxTop, width, top - boxTop);
-
     top += padding;
     painter.setFont(textFont);
     for (const QString& closing : m_slip.closing) {
@@ -119,16 +116,21 @@ void SlipPainter::paintSlip(QPainter& painter, const QPagedPaintDevice& device) 
 
     if (m_slip.stamp.isEmpty())
         return;
-    // Across the box, aslant, so that the slip cannot pass for one that holds; the reason
-    // under the closing lines.
+    // A red stamp at the right of the title, where it hides none of the slip, so that it cannot
+    // pass for one that holds; the reason under the closing lines.
     painter.setPen(kSlipStampColour);
-    painter.setFont(slipFont(48, true));
-    painter.save();
-    painter.translate(box.center());
-    painter.rotate(-18);
-    painter.drawText(QRectF(-box.width() / 2, -box.height() / 2, box.width(), box.height()),
-                     Qt::AlignCenter, m_slip.stamp);
-    painter.restore();
+    const QFont stampFont = slipFont(28, true);
+    const QFontMetricsF stampMetrics(stampFont, &device);
+    const QSizeF stampSize(stampMetrics.horizontalAdvance(m_slip.stamp) + 2 * padding,
+                           stampMetrics.height() + padding);
+    const QRectF stamp(right - stampSize.width(), title.center().y() - stampSize.height() / 2,
+                       stampSize.width(), stampSize.height());
+    QPen frame(kSlipStampColour);
+    frame.setWidthF(std::max<qreal>(2, dpi / 50));
+    painter.setPen(frame);
+    painter.drawRect(stamp);
+    painter.setFont(stampFont);
+    painter.drawText(stamp, Qt::AlignCenter, m_slip.stamp);
     painter.setFont(labelFont);
     painter.drawText(QRectF(left, top, width, textMetrics.height()),
                      Qt::AlignLeft | Qt::AlignVCenter, m_slip.stampReason);

@@ -6,10 +6,10 @@
 class QPagedPaintDevice;
 class QPainter;
 
-// Draws a slip on the upper part of one page, inside the report's margins: the title centred,
-// the corner line at the right under it, the labelled lines in a ruled box (a long value wraps
-// within its cell), the closing lines under the box. The same drawing serves the printer, the
-// preview and the PDF.
+// Draws a slip on the upper part of one page, inside the report's margins: the title centred (a
+// stamp at its right), the corner line at the right under it, the labelled lines in a ruled box (a
+// long value wraps within its cell), the closing lines under the box. The same drawing serves the
+// printer, the preview and the PDF.
 class SlipPainter {
 public:
     SlipPainter(const PrintedSlip& slip, const ReportMargins& margins);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class AccountWindow;
 class AppStyleSheet;
 class Appearance;
 class BackupScheduler;
@@ -96,6 +97,7 @@ public:
     DueListWindow& dueList();
     StatisticsWindow& statistics();
     ImportWindow& importWindow();
+    AccountWindow& accountWindow();
 
     // The exit command: asks once, then closes without the close box's question.
     void exitProgram();
@@ -116,6 +118,7 @@ private:
     std::unique_ptr<DueListWindow> makeDueList();
     std::unique_ptr<StatisticsWindow> makeStatistics();
     std::unique_ptr<ImportWindow> makeImportWindow();
+    std::unique_ptr<AccountWindow> makeAccountWindow();
     void openChosenCustomer(qint64 number);
     void startUp(bool automaticBackups);
     void shutDown();
@@ -168,6 +171,7 @@ private:
     std::unique_ptr<DueNotice> m_dueNotice;
     OnFirstUse<StatisticsWindow> m_statistics;
     OnFirstUse<ImportWindow> m_importWindow;
+    OnFirstUse<AccountWindow> m_accountWindow;
     std::unique_ptr<DatabaseMigration> m_migration;
     std::unique_ptr<Commands> m_commands;
     bool m_exitConfirmed = false;
