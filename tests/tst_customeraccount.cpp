@@ -12,6 +12,7 @@
 #include "db/CustomerWrites.h"
 #include "db/ledger/CustomerEntries.h"
 #include "db/ledger/Ledger.h"
+#include "db/renewals/Renewal.h"
 #include "ledger/AccountWindow.h"
 #include "ledger/EntryDialog.h"
 #include "os/IniFile.h"
@@ -450,13 +451,26 @@ void TestCustomerAccount::accountFollowsWhatIsWritten()
     QCOMPARE(list()->topLevelItemCount(), 2);
     QVERIFY(totals().startsWith("收入合计 298.00 元"));
 
+    // A renewal made elsewhere in the program: its entry and the new expiry.
+    CustomerRecord renewed = WindowFixture::customer("南山茶社", "虚拟主机", QDate(2027, 3, 1));
+    renewed.number = m_customer;
+    QVERIFY(Renewal::renew(db, {renewed}, RenewalTerm{1, RenewalTerm::Unit::Years},
+                           {today, 30000, 5000}));
+    QCOMPARE(list()->topLevelItemCount(), 3);
+    QCOMPARE(userInput::rowTexts(list(), 2).mid(1, 6),
+             (QStringList{"续费", "2026年12月17日", "300.00", "50.00", "250.00",
+                          "2027年3月1日 至 2028年3月1日"}));
+    QVERIFY(totals().startsWith("收入合计 598.00 元"));
+    QVERIFY(
+        m_account->findChild<QLabel*>("账目到期标签")->text().startsWith("下次到期：2028年3月1日"));
+
     // A change of the customer shows in the heading and the expiry.
-    CustomerRecord changed = WindowFixture::customer("北山茶社", "虚拟主机", QDate(2028, 3, 1));
+    CustomerRecord changed = WindowFixture::customer("北山茶社", "虚拟主机", QDate(2029, 3, 1));
     changed.number = m_customer;
     QVERIFY(CustomerWrites(db).modify(changed));
     QCOMPARE(m_account->windowTitle(), QString("客户账目 - 北山茶社"));
     QVERIFY(
-        m_account->findChild<QLabel*>("账目到期标签")->text().startsWith("下次到期：2028年3月1日"));
+        m_account->findChild<QLabel*>("账目到期标签")->text().startsWith("下次到期：2029年3月1日"));
 }
 
 void TestCustomerAccount::deletedCustomerKeepsItsAccount()
@@ -592,11 +606,16 @@ void TestCustomerAccount::receiptPreviewsOnOnePage()
 
 void TestCustomerAccount::windowKeepsTheSizeItWasGiven()
 {
+    // Closed, then left open when the program ends.
     openAccountFromGrid().resize(1040, 610);
     m_account->close();
     m_fixture->closeWindow();
     openAccountFromGrid();
     QCOMPARE(m_account->size(), QSize(1040, 610));
+    m_account->resize(900, 480);
+    m_fixture->closeWindow();
+    openAccountFromGrid();
+    QCOMPARE(m_account->size(), QSize(900, 480));
 }
 
 QTEST_MAIN(TestCustomerAccount)

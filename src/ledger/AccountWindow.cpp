@@ -376,8 +376,15 @@ void AccountWindow::saveReceipt()
 void AccountWindow::hideEvent(QHideEvent* event)
 {
     QDialog::hideEvent(event);
+    // Minimizing hides it too, spontaneously, and leaves the size alone.
+    if (!event->spontaneous())
+        keepSize();
+}
+
+void AccountWindow::keepSize()
+{
     // Only a size the user changed is written: looking leaves set.ini as it was.
-    if (!event->spontaneous() && !isMaximized() && size() != m_keptSize
+    if (!isMaximized() && size() != m_keptSize
         && windowSizes::save(m_programFolder, kAccountWindowKey, size()))
         m_keptSize = size();
 }

@@ -52,6 +52,9 @@ public:
     void printReceipt();
     void previewReceipt();
     void saveReceipt();
+    // Keeps the window's size in set.ini when the user changed it: on closing the window, and
+    // when the program ends with it open.
+    void keepSize();
 
 protected:
     void hideEvent(QHideEvent* event) override;

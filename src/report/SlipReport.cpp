@@ -29,11 +29,6 @@ bool SlipReport::saveAsPdf(const PrintedSlip& slip, const QString& suggestedName
     return m_job.saveAsPdf(suggestedName, slip.title, pages(slip));
 }
 
-QString SlipReport::writePdf(const PrintedSlip& slip, const QString& path) const
-{
-    return m_job.writePdf(path, slip.title, pages(slip));
-}
-
 QString SlipReport::fileName(const QStringList& parts)
 {
     // Characters that Windows or Linux allow in no file name: a host name may hold any.

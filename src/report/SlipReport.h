@@ -17,8 +17,6 @@ public:
     void preview(const PrintedSlip& slip, QWidget* parent);
     // Offers suggestedName (".pdf" on the end) in the user's documents folder.
     bool saveAsPdf(const PrintedSlip& slip, const QString& suggestedName);
-    // Writes the PDF without asking; the reason when it failed, empty when written.
-    QString writePdf(const PrintedSlip& slip, const QString& path) const;
 
     // The parts joined by "-", each made fit for a file name on every system, and ".pdf".
     static QString fileName(const QStringList& parts);

@@ -378,6 +378,8 @@ void MainWindow::startUp(bool automaticBackups)
 void MainWindow::shutDown()
 {
     m_columnWidths->saveColumnWidths();
+    if (AccountWindow* account = m_accountWindow.ifBuilt())
+        account->keepSize();
     m_database.close();
     m_workingFolder.remove();
 }
