@@ -85,6 +85,7 @@ private Q_SLOTS:
     void receiptIsSearchableInItsPdf_data();
     void receiptIsSearchableInItsPdf();
     void receiptPreviewsOnOnePage();
+    void receiptThatCannotBeWrittenIsSaid();
     void windowKeepsTheSizeItWasGiven();
 
 private:
@@ -602,6 +603,22 @@ void TestCustomerAccount::receiptPreviewsOnOnePage()
     QTest::mouseClick(button("收据预览按钮"), Qt::LeftButton);
     QCOMPARE(previews.shown(), 1);
     QCOMPARE(pages, 1);
+}
+
+void TestCustomerAccount::receiptThatCannotBeWrittenIsSaid()
+{
+    openAccountFromGrid();
+    selectEntry(0);
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath("missing/receipt");
+    m_fixture->dialogs.expectSaveFile(pdf);
+    QTest::mouseClick(button("收据PDF按钮"), Qt::LeftButton);
+    const FakeDialogs::Box& said = m_fixture->dialogs.boxes().last();
+    QCOMPARE(said.form, FakeDialogs::Form::Error);
+    // The name it was given, with the ending it lacked.
+    QVERIFY2(said.text.startsWith("无法写入文件“" + QDir::toNativeSeparators(pdf + ".pdf") + "”"),
+             qPrintable(said.text));
+    QVERIFY(QDir(folder.path()).isEmpty());
 }
 
 void TestCustomerAccount::windowKeepsTheSizeItWasGiven()
