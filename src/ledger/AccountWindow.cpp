@@ -40,7 +40,7 @@ enum AccountColumn {
 const QStringList accountHeaderTexts = {"编号",       "类别",       "收款日期", "金额（元）",
                                         "成本（元）", "利润（元）", "服务期限", "备注",
                                         "记录人",     "记录时间",   "作废"};
-const int accountColumnWidths[] = {50, 45, 100, 75, 75, 75, 190, 120, 110, 150, 200};
+const int accountColumnWidths[] = {50, 45, 100, 75, 75, 75, 180, 120, 110, 170, 200};
 const QString kAccountWindowKey = QStringLiteral("客户账目");
 const QSize kAccountDefaultSize(1100, 540);
 
