@@ -3,7 +3,9 @@
 // the reminder mail cannot be bent by what a customer's fields hold, and the toolbar counts
 // who is due from the start.
 #include "ModalAnswers.h"
+#include "PdfText.h"
 #include "TestDatabase.h"
+#include "UserInput.h"
 #include "WindowFixture.h"
 #include "WrittenExpiry.h"
 
@@ -12,6 +14,8 @@
 #include "renewals/DueListWindow.h"
 #include "renewals/ReminderMail.h"
 #include "renewals/RenewDialog.h"
+#include "report/PrintPreviewWindow.h"
+#include "settings/ShopDialog.h"
 #include "widgets/GridControl.h"
 
 #include <QAction>
@@ -21,6 +25,8 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -53,6 +59,10 @@ private Q_SLOTS:
     void withoutAMailProgramTheMailCanBeCopied();
     void copiedContactLineIsShown();
     void customerOpensOnTheModifyPage();
+    void renewalNoticeSavesAsSearchablePdf_data();
+    void renewalNoticeSavesAsSearchablePdf();
+    void renewalNoticePreviewsOnOnePage();
+    void accountIsAskedForTheSelectedCustomer();
     void reminderSubjectIsOneLine_data();
     void reminderSubjectIsOneLine();
 
@@ -551,6 +561,104 @@ void TestDueList::customerOpensOnTheModifyPage()
     QCOMPARE(form.选择夹1->currentWidget(), form.增修界面);
     QCOMPARE(form.姓名编辑框->text(), QString("wanted"));
     QVERIFY(form.id->text().contains(QString::number(wanted)));
+}
+
+void TestDueList::renewalNoticeSavesAsSearchablePdf_data()
+{
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QStringList>("printed");
+    QTest::addColumn<QStringList>("notPrinted");
+    QTest::newRow("a price") << "288"
+                             << QStringList{"续费一年（小写）¥288.00元",
+                                            "续费一年（大写）人民币贰佰捌拾捌元整"}
+                             << QStringList{};
+    QTest::newRow("a price with jiao")
+        << "120.5" << QStringList{"¥120.50元", "人民币壹佰贰拾元零伍角"} << QStringList{};
+    QTest::newRow("no amount") << "面议" << QStringList{"续费一年面议"}
+                               << QStringList{"人民币", "¥"};
+}
+
+void TestDueList::renewalNoticeSavesAsSearchablePdf()
+{
+    QFETCH(QString, price);
+    QFETCH(QStringList, printed);
+    QFETCH(QStringList, notPrinted);
+    CustomerRecord customer = due("南山茶社", 10, price);
+    customer.domain = "tea.example.cn";
+    const qint64 number = m_fixture->addCustomer(customer);
+    DueListWindow& window = openDueList();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // The shop's details, typed on the settings page, come onto the notice.
+    const MainForm& form = m_fixture->window().form();
+    form.工具条1基本设置->trigger();
+    ModalAnswers<ShopDialog> shopAnswers({[](ShopDialog& dialog) {
+        userInput::type(dialog.findChild<QLineEdit*>("店铺名称编辑框"), "云鸢网络");
+        userInput::type(dialog.findChild<QLineEdit*>("店铺联系方式编辑框"), "电话 0571-8888");
+        dialog.accept();
+    }});
+    QTest::mouseClick(form.店铺信息按钮, Qt::LeftButton);
+    QCOMPARE(shopAnswers.shown(), 1);
+
+    selectRows(1, 1);
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath("notice.pdf");
+    m_fixture->dialogs.expectSaveFile(pdf);
+    userInput::chooseFromButtonMenu(button("续费通知单按钮"),
+                                    window.findChild<QMenu*>("续费通知单菜单"), "保存为 PDF…");
+    QCOMPARE(m_fixture->dialogs.boxes().last().text, "已保存到：\n" + pdf);
+    const QStringList pages = pdfPages(pdf);
+    QCOMPARE(pages.size(), 1);
+    const QString text = QString(pages.first()).remove(QRegularExpression("\\s"));
+    for (const QString& expected :
+         QStringList{"续费通知单", "通知日期：2026年12月17日",
+                     QStringLiteral("主机名南山茶社（客户编号%1）").arg(number),
+                     "域名tea.example.cn", "到期时间2026年12月27日（还有10天）",
+                     "续费后到期2027年12月27日", "店铺：云鸢网络", "联系方式：电话0571-8888"}
+             + printed)
+        QVERIFY2(text.contains(expected), qPrintable(expected + " in " + text));
+    for (const QString& absent : notPrinted)
+        QVERIFY2(!text.contains(absent), qPrintable(absent + " in " + text));
+}
+
+void TestDueList::renewalNoticePreviewsOnOnePage()
+{
+    m_fixture->addCustomer(due("one", 3));
+    m_fixture->addCustomer(due("two", 5));
+    DueListWindow& window = openDueList();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // One notice is for one customer.
+    QVERIFY(!button("续费通知单按钮")->isEnabled());
+    selectRows(1, 2);
+    QVERIFY(!button("续费通知单按钮")->isEnabled());
+    selectRows(2, 2);
+    list()->selectionModel()->select(list()->model()->index(0, 0),
+                                     QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    QVERIFY(button("续费通知单按钮")->isEnabled());
+    int pages = 0;
+    ModalAnswers<PrintPreviewWindow> previews({[&pages](PrintPreviewWindow& preview) {
+        QTRY_VERIFY(preview.findChild<QPrintPreviewWidget*>()->pageCount() > 0);
+        pages = preview.findChild<QPrintPreviewWidget*>()->pageCount();
+        preview.reject();
+    }});
+    userInput::chooseFromButtonMenu(button("续费通知单按钮"),
+                                    window.findChild<QMenu*>("续费通知单菜单"), "打印预览");
+    QCOMPARE(previews.shown(), 1);
+    QCOMPARE(pages, 1);
+}
+
+void TestDueList::accountIsAskedForTheSelectedCustomer()
+{
+    m_fixture->addCustomer(due("someone", 30));
+    const qint64 wanted = m_fixture->addCustomer(due("wanted", 3));
+    DueListWindow& window = openDueList();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy asked(&window, &DueListWindow::accountRequested);
+    QVERIFY(!button("到期客户账目按钮")->isEnabled());
+    selectRows(1, 1);
+    QTest::mouseClick(button("到期客户账目按钮"), Qt::LeftButton);
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first().first().toLongLong(), wanted);
 }
 
 void TestDueList::reminderSubjectIsOneLine_data()

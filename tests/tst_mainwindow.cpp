@@ -112,6 +112,10 @@ void TestMainWindow::controlsStandWhereDesigned_data()
                                     << "分组框4" << QRect(368, 18, 24, 176);
     QTest::newRow("save button") << "保存客户信息按钮"
                                  << "分组框5" << QRect(456, 352, 64, 24);
+    QTest::newRow("account button, under QQ/旺旺") << "客户账目按钮"
+                                                   << "分组框5" << QRect(331, 280, 117, 24);
+    QTest::newRow("shop button, left of 返回主页面") << "店铺信息按钮"
+                                                     << "分组框1" << QRect(296, 377, 104, 24);
     QTest::newRow("drawer") << "信息外形框"
                             << "分组框5" << QRect(8, 334, 10, 72);
     QTest::newRow("log") << "超级列表框1"
@@ -238,7 +242,8 @@ void TestMainWindow::toolbarAndMenus()
                                                  "迁移到共享数据库…",
                                                  "从共享数据库迁回本地…"}));
     QCOMPARE(itemTexts(f.弹出打印), (QStringList{"打印", "打印预览"}));
-    QCOMPARE(itemTexts(f.主窗口弹出窗口), (QStringList{"新增", "查看/修改", "删除", "-", "导出…"}));
+    QCOMPARE(itemTexts(f.主窗口弹出窗口),
+             (QStringList{"新增", "查看/修改", "删除", "-", "导出…", "-", "客户账目…"}));
     QCOMPARE(itemTexts(f.导入导出菜单),
              (QStringList{"导入…", "从数据库导入…", "导出…", "-", "迁移到共享数据库…",
                           "从共享数据库迁回本地…"}));

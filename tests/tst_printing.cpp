@@ -1,5 +1,6 @@
 // Printing and previewing the customer list: printed to PDF and read back as text, and the
 // preview window driven by its buttons and shortcuts while it is open.
+#include "PdfText.h"
 #include "WindowFixture.h"
 
 #include "browse/CustomerGrid.h"
@@ -42,23 +43,6 @@
 #include <functional>
 
 namespace {
-
-// The pages of a PDF as pdftotext lays them out, on a grid fine enough to keep narrow
-// columns apart.
-QStringList pdfPages(const QString& path)
-{
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"),
-                    {QStringLiteral("-layout"), QStringLiteral("-fixed"), QStringLiteral("3"), path,
-                     QStringLiteral("-")});
-    if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0)
-        return {};
-    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
-    QStringList pages = text.split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
-}
 
 // The first page of a PDF as a grey picture, 200 dots to the inch.
 QImage pdfPicture(const QString& path)

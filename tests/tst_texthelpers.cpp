@@ -1,3 +1,4 @@
+#include "common/CapitalAmount.h"
 #include "common/TextHelpers.h"
 
 #include <QLocale>
@@ -59,6 +60,9 @@ private Q_SLOTS:
 
     void formatDateTimeText_data();
     void formatDateTimeText();
+
+    void capitalAmountText_data();
+    void capitalAmountText();
 };
 
 void TestTextHelpers::removeAllSpaces_data()
@@ -392,6 +396,57 @@ void TestTextHelpers::formatDateTimeText()
     QFETCH(QDateTime, dateTime);
     QFETCH(QString, expected);
     QCOMPARE(::formatDateTimeText(dateTime), expected);
+}
+
+void TestTextHelpers::capitalAmountText_data()
+{
+    QTest::addColumn<qint64>("cents");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("nothing") << qint64(0) << QStringLiteral("零元整");
+    QTest::newRow("fen only") << qint64(5) << QStringLiteral("伍分");
+    QTest::newRow("jiao only") << qint64(50) << QStringLiteral("伍角");
+    QTest::newRow("jiao and fen") << qint64(15) << QStringLiteral("壹角伍分");
+    QTest::newRow("one yuan") << qint64(100) << QStringLiteral("壹元整");
+    QTest::newRow("ten is 壹拾") << qint64(1000) << QStringLiteral("壹拾元整");
+    QTest::newRow("ten within") << qint64(101000) << QStringLiteral("壹仟零壹拾元整");
+    QTest::newRow("zeros inside") << qint64(100500) << QStringLiteral("壹仟零伍元整");
+    QTest::newRow("zero at yuan before jiao")
+        << qint64(10000010) << QStringLiteral("壹拾万元零壹角");
+    QTest::newRow("zero at yuan before jiao and fen")
+        << qint64(168032) << QStringLiteral("壹仟陆佰捌拾元零叁角贰分");
+    QTest::newRow("zero jiao before fen") << qint64(32504) << QStringLiteral("叁佰贰拾伍元零肆分");
+    QTest::newRow("zero jiao, zeros inside")
+        << qint64(1640902) << QStringLiteral("壹万陆仟肆佰零玖元零贰分");
+    QTest::newRow("jiao without fen") << qint64(32540) << QStringLiteral("叁佰贰拾伍元肆角");
+    QTest::newRow("zeros of the thousands")
+        << qint64(10700053) << QStringLiteral("壹拾万柒仟元零伍角叁分");
+    QTest::newRow("zero after 万") << qint64(1000500 * 100) << QStringLiteral("壹佰万零伍佰元整");
+    QTest::newRow("empty 万 group") << qint64(100000001) * 100 << QStringLiteral("壹亿零壹元整");
+    QTest::newRow("empty 万 group before thousands")
+        << qint64(200007000) * 100 << QStringLiteral("贰亿零柒仟元整");
+    QTest::newRow("万亿 and 亿") << qint64(1000100000000) * 100 << QStringLiteral("壹万零壹亿元整");
+    QTest::newRow("亿 alone") << qint64(100000000) * 100 << QStringLiteral("壹亿元整");
+    QTest::newRow("亿 then 万") << qint64(101000000) * 100 << QStringLiteral("壹亿零壹佰万元整");
+    QTest::newRow("a usual price") << qint64(28800) << QStringLiteral("贰佰捌拾捌元整");
+    QTest::newRow("largest written")
+        << qint64(999999999999999999)
+        << QStringLiteral("玖仟玖佰玖拾玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元"
+                          "玖角玖分");
+    QTest::newRow("万亿") << qint64(1000000000000) * 100 << QStringLiteral("壹万亿元整");
+    QTest::newRow("too large") << qint64(1000000000000000000) << QString();
+    QTest::newRow("largest there is") << kInt64Max << QString();
+    QTest::newRow("negative") << qint64(-5000) << QStringLiteral("负伍拾元整");
+    QTest::newRow("negative fen") << qint64(-5) << QStringLiteral("负伍分");
+    QTest::newRow("negative with zeros") << qint64(-100500) << QStringLiteral("负壹仟零伍元整");
+    QTest::newRow("lowest there is") << kInt64Min << QString();
+}
+
+void TestTextHelpers::capitalAmountText()
+{
+    QFETCH(qint64, cents);
+    QFETCH(QString, expected);
+    QCOMPARE(::capitalAmountText(cents), expected);
 }
 
 QTEST_APPLESS_MAIN(TestTextHelpers)

@@ -139,6 +139,7 @@ void CustomerForm::showStoredCustomer(const StoredCustomer& customer)
     m_form.id->setText(QStringLiteral("本记录编号为：【") + number + QStringLiteral("】"));
     setTag(m_form.id, number);
     m_opened = customer;
+    m_form.客户账目按钮->setEnabled(true);
 }
 
 void CustomerForm::computeProfit()
@@ -304,6 +305,7 @@ void CustomerForm::returnToMainPage()
     m_form.id->clear();
     setTag(m_form.id, QString());
     m_opened.reset();
+    m_form.客户账目按钮->setEnabled(false);
 }
 
 void CustomerForm::showChangedElsewhere(const StoredCustomer& now)

@@ -74,6 +74,10 @@ void buildEditPage(MainForm& f, const Configuration& configuration)
                                                             f.图片框1, f.返回客户信息按钮})
         hand(control);
     stackAsListed(box);
+    f.客户账目按钮 = button(box, "客户账目按钮", 331, 280, 117, 24, "客户账目…");
+    f.客户账目按钮->setToolTip(QStringLiteral("这位客户的每一笔收款、退款和调整，打印收据"));
+    f.客户账目按钮->setEnabled(false);
+    hand(f.客户账目按钮);
 
     f.超级列表框1 = make<QTreeWidget>(f.信息外形框, "超级列表框1", 2, 1, 339, 70);
     f.超级列表框1->setHeaderHidden(true);

@@ -94,6 +94,8 @@ struct MainForm {
     QAction* 工具条1导入导出 = nullptr;
     QMenu* 导入导出菜单 = nullptr;
     QAction* 主窗口弹出窗口导出 = nullptr;
+    // The account of the customer under the cursor: every sum received, receipts.
+    QAction* 主窗口弹出窗口客户账目 = nullptr;
 
     // Page 0, 主界面.
     QWidget* 主界面 = nullptr;
@@ -115,7 +117,9 @@ struct MainForm {
     QGroupBox* 分组框1 = nullptr;
     QLabel* 标签1 = nullptr;
     QLabel* 默认密码提示标签 = nullptr;
-    // Beyond the design, under the promotion box: whether the window may be resized.
+    // Beyond the design, under the promotion box: the shop's name and contact that receipts and
+    // notices carry, and whether the window may be resized.
+    QPushButton* 店铺信息按钮 = nullptr;
     QCheckBox* 调整窗口大小选择框 = nullptr;
     QPushButton* 返回基本设置里的按钮 = nullptr;
     QGroupBox* 分组框2 = nullptr;
@@ -180,6 +184,9 @@ struct MainForm {
     QPushButton* 返回客户信息按钮 = nullptr;
     QTreeWidget* 超级列表框1 = nullptr;
     QLabel* 标签13 = nullptr;
+    // Beyond the page's own controls, in the free space under QQ/旺旺: the account of the
+    // customer on view, enabled while one is open for modifying.
+    QPushButton* 客户账目按钮 = nullptr;
 
     // The search panel.
     QLabel* 查找信息显示标签 = nullptr;

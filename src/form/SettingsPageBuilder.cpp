@@ -47,9 +47,13 @@ void buildSettingsPage(MainForm& f)
     f.默认密码提示标签->setStyleSheet(QStringLiteral("color: #b22222;"));
     f.默认密码提示标签->setVisible(false);
     f.默认密码提示标签->raise();
-    // In the free strip under the promotion box, left of the return button.
+    // In the free strip under the promotion box, left of the return button: the shop's name and
+    // contact that receipts and notices carry, and whether the window may be resized.
+    f.店铺信息按钮 = button(box, "店铺信息按钮", 296, 377, 104, 24, "店铺信息…");
+    f.店铺信息按钮->setToolTip(QStringLiteral("收据和续费通知单上印的店铺名称和联系方式"));
+    hand(f.店铺信息按钮);
     f.调整窗口大小选择框 =
-        checkBox(box, "调整窗口大小选择框", 300, 377, 300, 24, "允许调整主窗口大小");
+        checkBox(box, "调整窗口大小选择框", 412, 377, 200, 24, "允许调整主窗口大小");
     f.调整窗口大小选择框->setToolTip(
         QStringLiteral("勾选后主窗口可以拉大、最大化，客户列表和分类树随之变大；"
                        "窗口的大小和位置下次启动时保持"));

@@ -92,7 +92,9 @@ void buildToolbarAndMenus(MainForm& f)
               {&f.主窗口弹出窗口查看修改, "主窗口弹出窗口查看修改", "查看/修改", 2},
               {&f.主窗口弹出窗口删除, "主窗口弹出窗口删除", "删除", 4},
               separator,
-              {&f.主窗口弹出窗口导出, "主窗口弹出窗口导出", "导出…", 8}});
+              {&f.主窗口弹出窗口导出, "主窗口弹出窗口导出", "导出…", 8},
+              separator,
+              {&f.主窗口弹出窗口客户账目, "主窗口弹出窗口客户账目", "客户账目…", 2}});
 
     // Text under the icon needs more than the design's 28 pixels of height; 36 still ends
     // above the page container.

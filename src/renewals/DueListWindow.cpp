@@ -7,8 +7,10 @@
 #include "os/Clock.h"
 #include "os/Desktop.h"
 #include "os/RenewalSettings.h"
+#include "os/ShopSettings.h"
 #include "renewals/ReminderMail.h"
 #include "renewals/RenewDialog.h"
+#include "renewals/RenewalNoticeSlip.h"
 #include "report/GridExport.h"
 #include "widgets/GridControl.h"
 
@@ -20,6 +22,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -59,6 +62,7 @@ DueListWindow::DueListWindow(QWidget* parent, Database& database, Dialogs& dialo
     m_report->settings().setReportTitle(QStringLiteral("到期提醒列表"));
     m_report->settings().showPrintDialog = true;
     m_report->settings().compressColumns = true;
+    m_noticeReport = std::make_unique<SlipReport>(dialogs, chooser);
 }
 
 DueListWindow::~DueListWindow() = default;
@@ -123,7 +127,19 @@ void DueListWindow::buildControls()
     m_preview = button(this, "到期打印预览按钮", "打印预览");
     m_export = button(this, "到期导出按钮", "导出");
     QPushButton* close = button(this, "到期关闭按钮", "关闭");
-    for (QPushButton* each : {m_renew, m_open, m_copy, m_mail})
+    m_account = button(this, "到期客户账目按钮", "客户账目");
+    m_notice = button(this, "续费通知单按钮", "续费通知单 ▾");
+    m_noticeMenu = new QMenu(this);
+    m_noticeMenu->setObjectName(QStringLiteral("续费通知单菜单"));
+    const auto noticeItem = [this](const char* name, const char* text,
+                                   void (DueListWindow::*command)()) {
+        QAction* item = m_noticeMenu->addAction(QString::fromUtf8(text), this, command);
+        item->setObjectName(QString::fromUtf8(name));
+    };
+    noticeItem("续费通知单打印", "打印…", &DueListWindow::printRenewalNotice);
+    noticeItem("续费通知单预览", "打印预览", &DueListWindow::previewRenewalNotice);
+    noticeItem("续费通知单保存PDF", "保存为 PDF…", &DueListWindow::saveRenewalNotice);
+    for (QPushButton* each : {m_renew, m_open, m_copy, m_mail, m_account, m_notice})
         buttons->addWidget(each);
     buttons->addStretch();
     for (QPushButton* each : {m_print, m_preview, m_export, close})
@@ -134,6 +150,9 @@ void DueListWindow::buildControls()
     m_copy->setToolTip(
         QStringLiteral("把客户的主机名、电话、QQ、邮箱、域名和到期时间复制到剪贴板"));
     m_mail->setToolTip(QStringLiteral("用系统的邮件程序给客户写续费提醒邮件"));
+    m_account->setToolTip(QStringLiteral("这位客户的每一笔收款、退款和调整"));
+    m_notice->setToolTip(
+        QStringLiteral("打印、预览或保存为 PDF 一张续费通知单：什么服务何时到期，续费多少钱"));
 
     // The dates are the user's only for a span of their own; the list is read when the window
     // opens, never before (the database is not open yet while the window is built).
@@ -157,6 +176,11 @@ void DueListWindow::buildControls()
     connect(m_open, &QPushButton::clicked, this, &DueListWindow::openSelectedCustomer);
     connect(m_copy, &QPushButton::clicked, this, &DueListWindow::copyContactLine);
     connect(m_mail, &QPushButton::clicked, this, &DueListWindow::sendReminderMail);
+    connect(m_account, &QPushButton::clicked, this, &DueListWindow::openSelectedAccount);
+    // The menu opens under the button and leaves the window's events running, as a pop-up menu
+    // of the grid does.
+    connect(m_notice, &QPushButton::clicked, this,
+            [this] { m_noticeMenu->popup(m_notice->mapToGlobal(QPoint(0, m_notice->height()))); });
     connect(m_print, &QPushButton::clicked, this, &DueListWindow::printDueList);
     connect(m_preview, &QPushButton::clicked, this, &DueListWindow::previewDueList);
     connect(m_export, &QPushButton::clicked, this, &DueListWindow::exportDueList);
@@ -266,6 +290,8 @@ void DueListWindow::updateButtons()
     m_open->setEnabled(chosen.size() == 1);
     m_copy->setEnabled(chosen.size() == 1);
     m_mail->setEnabled(chosen.size() == 1 && !chosen.first().email.trimmed().isEmpty());
+    m_account->setEnabled(chosen.size() == 1);
+    m_notice->setEnabled(chosen.size() == 1);
     const bool listed = !m_customers.isEmpty();
     m_print->setEnabled(listed);
     m_preview->setEnabled(listed);
@@ -323,6 +349,43 @@ void DueListWindow::openSelectedCustomer()
     if (chosen.size() != 1)
         return;
     Q_EMIT openCustomerRequested(chosen.first().number);
+}
+
+void DueListWindow::openSelectedAccount()
+{
+    const QList<CustomerRecord> chosen = selectedCustomers();
+    if (chosen.size() != 1)
+        return;
+    Q_EMIT accountRequested(chosen.first().number);
+}
+
+std::optional<PrintedSlip> DueListWindow::selectedNotice() const
+{
+    const QList<CustomerRecord> chosen = selectedCustomers();
+    if (chosen.size() != 1)
+        return std::nullopt;
+    return renewalNotice::slip(chosen.first(), ShopSettings::load(m_programFolder),
+                               m_clock.now().date());
+}
+
+void DueListWindow::printRenewalNotice()
+{
+    if (const std::optional<PrintedSlip> notice = selectedNotice())
+        m_noticeReport->print(*notice);
+}
+
+void DueListWindow::previewRenewalNotice()
+{
+    if (const std::optional<PrintedSlip> notice = selectedNotice())
+        m_noticeReport->preview(*notice, this);
+}
+
+void DueListWindow::saveRenewalNotice()
+{
+    const QList<CustomerRecord> chosen = selectedCustomers();
+    if (const std::optional<PrintedSlip> notice = selectedNotice())
+        m_noticeReport->saveAsPdf(*notice,
+                                  renewalNotice::fileName(chosen.first(), m_clock.now().date()));
 }
 
 void DueListWindow::copyContactLine()

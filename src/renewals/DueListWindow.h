@@ -3,6 +3,7 @@
 #include "db/renewals/DueList.h"
 #include "db/renewals/Renewal.h"
 #include "report/GridReport.h"
+#include "report/SlipReport.h"
 
 #include <QDialog>
 
@@ -15,6 +16,7 @@ class PrinterChooser;
 class QComboBox;
 class QDateEdit;
 class QLabel;
+class QMenu;
 class QPushButton;
 
 // 到期提醒: the customers whose service has lapsed or lapses soon, with what renewing them
@@ -40,10 +42,17 @@ public:
     void printDueList();
     void previewDueList();
     void exportDueList();
+    void openSelectedAccount();
+    // 续费通知单 of the one selected customer: printed, previewed or saved as PDF.
+    void printRenewalNotice();
+    void previewRenewalNotice();
+    void saveRenewalNotice();
 
 Q_SIGNALS:
     // The user wants this customer on the add/modify page.
     void openCustomerRequested(qint64 number);
+    // The user wants this customer's account.
+    void accountRequested(qint64 number);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,6 +66,8 @@ private:
     QList<CustomerRecord> selectedCustomers() const;
     void updateButtons();
     void reportRenewals(const QList<CustomerRenewal>& renewals);
+    // The notice of the one selected customer; nullopt when not exactly one is selected.
+    std::optional<PrintedSlip> selectedNotice() const;
 
     Database& m_database;
     Dialogs& m_dialogs;
@@ -76,8 +87,12 @@ private:
     QPushButton* m_open = nullptr;
     QPushButton* m_copy = nullptr;
     QPushButton* m_mail = nullptr;
+    QPushButton* m_account = nullptr;
+    QPushButton* m_notice = nullptr;
+    QMenu* m_noticeMenu = nullptr;
     QPushButton* m_print = nullptr;
     QPushButton* m_preview = nullptr;
     QPushButton* m_export = nullptr;
     std::unique_ptr<GridReport> m_report;
+    std::unique_ptr<SlipReport> m_noticeReport;
 };

@@ -1,11 +1,7 @@
 #pragma once
 
-#include "report/PaperChoice.h"
 #include "report/PrintSettings.h"
-
-#include <QPrinter>
-
-#include <memory>
+#include "report/ReportJob.h"
 
 class Clock;
 class Dialogs;
@@ -30,18 +26,10 @@ public:
     void preview(QWidget* parent);
 
 private:
-    void printJob(bool askForPrinter);
-    void paintPreview(QPrinter& printer);
-    // Made at the first print or preview: setting up a printer loads the print system, which
-    // the start of the program has no need to wait for.
-    QPrinter& printer();
+    ReportJob::PagePainter pages() const;
 
     const GridControl& m_grid;
-    Dialogs& m_dialogs;
     Clock& m_clock;
-    PrinterChooser& m_chooser;
     PrintSettings m_settings;
-    ReportMargins m_margins;
-    PaperChoice m_paper;
-    std::unique_ptr<QPrinter> m_printer;
+    ReportJob m_job;
 };

@@ -1,9 +1,10 @@
 #include "report/ReportPainter.h"
 
 #include "report/CellLines.h"
+#include "report/ColumnFit.h"
+#include "report/PrintedFonts.h"
 #include "widgets/GridControl.h"
 #include "widgets/GridModel.h"
-#include "widgets/ProgramFont.h"
 
 #include <QFontMetricsF>
 #include <QHeaderView>
@@ -22,16 +23,6 @@ constexpr qreal kTenthsOfMillimetrePerInch = 254;
 const QColor kPrintedLines(128, 128, 128);
 // Between a cell's lines and its text, in grid pixels, on either side.
 constexpr qreal kCellPadding = 2;
-
-// The faces every printed line is written in, before the font's own. WenQuanYi Micro Hei
-// comes first on paper: Qt's PDF writer names each glyph after the lowest code point that the
-// font maps to it, and Noto Sans CJK lends the Kangxi radicals (U+2F00 on) the glyphs of the
-// characters they look like, so a PDF printed in it reads 户 as ⼾ and 页 as ⻚, and a search
-// for 客户 finds nothing. Micro Hei maps no radicals. The program's face follows.
-QStringList printedFamilies()
-{
-    return QStringList{QStringLiteral("WenQuanYi Micro Hei")} + programFont::families();
-}
 
 // The printed faces come first, whatever font the grid was given; the grid's own family
 // follows, for a system that has none of them.

@@ -6,6 +6,7 @@
 #include "edit/CustomerDeletion.h"
 #include "edit/CustomerForm.h"
 #include "form/MainForm.h"
+#include "ledger/AccountWindow.h"
 #include "print/GridPrinting.h"
 #include "renewals/DueListWindow.h"
 #include "report/GridExport.h"
@@ -39,11 +40,12 @@ Commands::Commands(MainForm& form, Dialogs& dialogs, CustomerGrid& grid, SearchP
                    BackupScheduler& backups, OnFirstUse<RestoreWindow>& restore,
                    PasswordChange& passwordChange, OnFirstUse<DueListWindow>& dueList,
                    OnFirstUse<StatisticsWindow>& statistics, OnFirstUse<ImportWindow>& importing,
-                   DatabaseMigration& migration, const QString& programFolder)
+                   DatabaseMigration& migration, OnFirstUse<AccountWindow>& account,
+                   const QString& programFolder)
     : m_form(form), m_dialogs(dialogs), m_grid(grid), m_search(search),
       m_customerForm(customerForm), m_deletion(deletion), m_printing(printing), m_backups(backups),
       m_restore(restore), m_passwordChange(passwordChange), m_dueList(dueList),
-      m_statistics(statistics), m_importing(importing), m_migration(migration),
+      m_statistics(statistics), m_importing(importing), m_migration(migration), m_account(account),
       m_programFolder(programFolder)
 {
     // A pop-up item and its twin in the operation menu run the very same command, guard
@@ -79,6 +81,7 @@ Commands::Commands(MainForm& form, Dialogs& dialogs, CustomerGrid& grid, SearchP
         {m_form.主窗口弹出窗口导出, &Commands::exportCustomers},
         {m_form.操作菜单导入, &Commands::importFromCsv},
         {m_form.操作菜单从数据库导入, &Commands::importFromDatabase},
+        {m_form.主窗口弹出窗口客户账目, &Commands::openCursorCustomerAccount},
     };
     for (const auto& [item, command] : commands)
         connect(item, &QAction::triggered, this, command);
@@ -91,6 +94,7 @@ Commands::Commands(MainForm& form, Dialogs& dialogs, CustomerGrid& grid, SearchP
     connect(m_form.工具条1刷新, &QAction::triggered, this, &Commands::refreshRequested);
     connect(m_form.操作菜单刷新, &QAction::triggered, this, &Commands::refreshRequested);
     connect(m_form.返回基本设置里的按钮, &QPushButton::clicked, this, &Commands::leaveSettingsPage);
+    connect(m_form.客户账目按钮, &QPushButton::clicked, this, &Commands::openOpenedCustomerAccount);
 }
 
 void Commands::addCustomer()
@@ -208,6 +212,23 @@ void Commands::exportCustomers()
 }
 
 void Commands::importFromCsv() { m_importing->openCsvImport(); }
+
+void Commands::openCursorCustomerAccount()
+{
+    if (!m_grid.cursorOnCustomer())
+        return refuse(QStringLiteral("请选择要查看账目的客户！"));
+    const GridControl* grid = m_form.主窗口高级表格;
+    openCustomerAccount(grid->cellText(grid->cursorRow(), 0).toLongLong());
+}
+
+void Commands::openOpenedCustomerAccount()
+{
+    // The button is enabled only while a customer is open for modifying.
+    if (const std::optional<StoredCustomer>& opened = m_customerForm.openedCustomer())
+        openCustomerAccount(opened->number);
+}
+
+void Commands::openCustomerAccount(qint64 number) { m_account->openAccount(number); }
 
 void Commands::importFromDatabase() { m_importing->openDatabaseImport(); }
 

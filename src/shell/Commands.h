@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+class AccountWindow;
 class BackupScheduler;
 class CustomerDeletion;
 class DatabaseMigration;
@@ -33,7 +34,8 @@ public:
              BackupScheduler& backups, OnFirstUse<RestoreWindow>& restore,
              PasswordChange& passwordChange, OnFirstUse<DueListWindow>& dueList,
              OnFirstUse<StatisticsWindow>& statistics, OnFirstUse<ImportWindow>& importing,
-             DatabaseMigration& migration, const QString& programFolder);
+             DatabaseMigration& migration, OnFirstUse<AccountWindow>& account,
+             const QString& programFolder);
 
     void addCustomer();
     void viewModifyCustomer();
@@ -55,6 +57,11 @@ public:
     void exportCustomers();
     void importFromCsv();
     void importFromDatabase();
+    // 客户账目 of the customer under the grid's cursor, of the one open on the modify page, or
+    // of one chosen in another window.
+    void openCursorCustomerAccount();
+    void openOpenedCustomerAccount();
+    void openCustomerAccount(qint64 number);
 
 Q_SIGNALS:
     // The exit command: the window asks and closes.
@@ -84,5 +91,6 @@ private:
     OnFirstUse<StatisticsWindow>& m_statistics;
     OnFirstUse<ImportWindow>& m_importing;
     DatabaseMigration& m_migration;
+    OnFirstUse<AccountWindow>& m_account;
     QString m_programFolder; // where set.ini remembers the kind of file exported last
 };

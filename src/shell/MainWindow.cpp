@@ -12,6 +12,7 @@
 #include "edit/OperationLog.h"
 #include "form/MainFormBuilder.h"
 #include "form/SearchProgress.h"
+#include "ledger/AccountWindow.h"
 #include "os/Clock.h"
 #include "os/KeyStore.h"
 #include "print/GridPrinting.h"
@@ -26,6 +27,7 @@
 #include "search/SearchPanel.h"
 #include "settings/Appearance.h"
 #include "settings/CategoryManager.h"
+#include "settings/ShopDetails.h"
 #include "settings/WindowSizing.h"
 #include "shell/Banners.h"
 #include "shell/Commands.h"
@@ -87,7 +89,8 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
       m_restoreWindow([this] { return makeRestoreWindow(); }),
       m_dueList([this] { return makeDueList(); }),
       m_statistics([this] { return makeStatistics(); }),
-      m_importWindow([this] { return makeImportWindow(); })
+      m_importWindow([this] { return makeImportWindow(); }),
+      m_accountWindow([this] { return makeAccountWindow(); })
 {
     registerAssets();
     setObjectName(QStringLiteral("主窗口"));
@@ -124,6 +127,7 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
     m_menuStyler = std::make_unique<MenuStyler>(*m_styleSheet);
     m_appearance =
         std::make_unique<Appearance>(m_form, *m_skin, *m_menuStyler, m_dialogs, m_programFolder);
+    m_shopDetails = std::make_unique<ShopDetails>(m_form, m_dialogs, m_programFolder);
     m_statusClock = std::make_unique<StatusClock>(m_form, m_clock);
     m_banners = std::make_unique<Banners>(m_form, m_desktop, m_dialogs, m_configuration.homePage);
     m_backups = std::make_unique<BackupScheduler>(m_form, m_database, m_dialogs, m_clock,
@@ -144,7 +148,7 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
     m_commands = std::make_unique<Commands>(
         m_form, m_dialogs, *m_customerGrid, *m_searchPanel, *m_customerForm, *m_customerDeletion,
         *m_gridPrinting, *m_backups, m_restoreWindow, *m_passwordChange, m_dueList, m_statistics,
-        m_importWindow, *m_migration, m_programFolder);
+        m_importWindow, *m_migration, m_accountWindow, m_programFolder);
     wireBehaviours();
     startUp(seams.automaticBackups);
     m_startUpReads.reset();
@@ -159,6 +163,13 @@ void MainWindow::wireBehaviours()
     const auto reloadOpenDueList = [this] {
         if (DueListWindow* dueList = m_dueList.ifBuilt())
             dueList->reloadDueList();
+    };
+    // An account window that was never opened has nothing to follow.
+    const auto account = [this](auto follow) {
+        return [this, follow](const auto&... change) {
+            if (AccountWindow* window = m_accountWindow.ifBuilt())
+                (window->*follow)(change...);
+        };
     };
     CustomerGrid* grid = m_customerGrid.get();
     CategoryTree* tree = m_categoryTree.get();
@@ -210,6 +221,20 @@ void MainWindow::wireBehaviours()
             &CategoryManager::reloadCategoryGrid);
     connect(changes, &DataChanges::customersImported, m_customerForm.get(),
             &CustomerForm::reloadSpaceTypeCombo);
+    // An open account follows its customer: entries written or voided (here or by a writer of
+    // money), a renewal, a change, a deletion, the whole file put back.
+    connect(changes, &DataChanges::ledgerChanged, this, account(&AccountWindow::followLedger));
+    connect(changes, &DataChanges::customersRenewed, this, account(&AccountWindow::followRenewals));
+    const auto followCustomer = account(&AccountWindow::followCustomer);
+    connect(changes, &DataChanges::customerModified, this,
+            [followCustomer](const CustomerRecord& customer) { followCustomer(customer.number); });
+    connect(changes, &DataChanges::customerChangedElsewhere, this,
+            [followCustomer](const StoredCustomer& now) { followCustomer(now.number); });
+    connect(changes, &DataChanges::customerDeleted, this,
+            [followCustomer](qint64 number, const QString&) { followCustomer(number); });
+    connect(changes, &DataChanges::customerDeletedElsewhere, this, followCustomer);
+    const auto reloadAccount = account(&AccountWindow::reloadAccount);
+    connect(changes, &DataChanges::databaseReplaced, this, [reloadAccount] { reloadAccount(); });
     // After any change of the customers (renewals included): an open due list reads again, and
     // the toolbar counts who is due.
     connect(changes, &DataChanges::customersChanged, this, reloadOpenDueList);
@@ -251,6 +276,8 @@ void MainWindow::wireBehaviours()
     connect(m_commands.get(), &Commands::refreshRequested, tree,
             &CategoryTree::refreshCategoryTree);
     connect(m_commands.get(), &Commands::refreshRequested, this, reloadOpenDueList);
+    connect(m_commands.get(), &Commands::refreshRequested, this,
+            [reloadAccount] { reloadAccount(); });
     connect(m_commands.get(), &Commands::refreshRequested, m_dueNotice.get(),
             &DueNotice::showDueCount);
 
@@ -268,6 +295,8 @@ StatisticsWindow& MainWindow::statistics() { return *m_statistics; }
 
 ImportWindow& MainWindow::importWindow() { return *m_importWindow; }
 
+AccountWindow& MainWindow::accountWindow() { return *m_accountWindow; }
+
 std::unique_ptr<RestoreWindow> MainWindow::makeRestoreWindow()
 {
     auto restore = std::make_unique<RestoreWindow>(m_form.window, m_dialogs, m_clock, m_database,
@@ -283,6 +312,8 @@ std::unique_ptr<DueListWindow> MainWindow::makeDueList()
     new WindowPlacement(*dueList, m_programFolder, QStringLiteral("到期提醒窗口"));
     connect(dueList.get(), &DueListWindow::openCustomerRequested, this,
             &MainWindow::openChosenCustomer);
+    connect(dueList.get(), &DueListWindow::accountRequested, m_commands.get(),
+            &Commands::openCustomerAccount);
     return dueList;
 }
 
@@ -294,6 +325,12 @@ std::unique_ptr<StatisticsWindow> MainWindow::makeStatistics()
     connect(statistics.get(), &StatisticsWindow::openCustomerRequested, this,
             &MainWindow::openChosenCustomer);
     return statistics;
+}
+
+std::unique_ptr<AccountWindow> MainWindow::makeAccountWindow()
+{
+    return std::make_unique<AccountWindow>(m_form.window, m_database, m_dialogs, m_clock,
+                                           m_printerChooser, m_programFolder);
 }
 
 std::unique_ptr<ImportWindow> MainWindow::makeImportWindow()
@@ -360,6 +397,8 @@ void MainWindow::shutDown()
 {
     m_windowSizing->saveWindowSize();
     m_columnWidths->saveColumnWidths();
+    if (AccountWindow* account = m_accountWindow.ifBuilt())
+        account->keepSize();
     m_database.close();
     m_workingFolder.remove();
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class AccountWindow;
 class AppStyleSheet;
 class Appearance;
 class BackupScheduler;
@@ -44,6 +45,7 @@ class PrinterChooser;
 class RestoreWindow;
 class SearchPanel;
 class SearchProgress;
+class ShopDetails;
 class Skin;
 class StatisticsWindow;
 class SoundPlayer;
@@ -96,6 +98,7 @@ public:
     DueListWindow& dueList();
     StatisticsWindow& statistics();
     ImportWindow& importWindow();
+    AccountWindow& accountWindow();
 
     // The exit command: asks once, then closes without the close box's question.
     void exitProgram();
@@ -115,6 +118,7 @@ private:
     std::unique_ptr<DueListWindow> makeDueList();
     std::unique_ptr<StatisticsWindow> makeStatistics();
     std::unique_ptr<ImportWindow> makeImportWindow();
+    std::unique_ptr<AccountWindow> makeAccountWindow();
     void openChosenCustomer(qint64 number);
     void startUp(bool automaticBackups);
     void shutDown();
@@ -154,6 +158,7 @@ private:
     std::unique_ptr<Skin> m_skin;
     std::unique_ptr<MenuStyler> m_menuStyler;
     std::unique_ptr<Appearance> m_appearance;
+    std::unique_ptr<ShopDetails> m_shopDetails;
     std::unique_ptr<StatusClock> m_statusClock;
     std::unique_ptr<Banners> m_banners;
     std::unique_ptr<GridPrinting> m_gridPrinting;
@@ -166,6 +171,7 @@ private:
     std::unique_ptr<DueNotice> m_dueNotice;
     OnFirstUse<StatisticsWindow> m_statistics;
     OnFirstUse<ImportWindow> m_importWindow;
+    OnFirstUse<AccountWindow> m_accountWindow;
     std::unique_ptr<DatabaseMigration> m_migration;
     std::unique_ptr<Commands> m_commands;
     WindowSizing* m_windowSizing = nullptr; // owned by the window

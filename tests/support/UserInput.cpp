@@ -74,9 +74,10 @@ void doubleClickRow(GridControl* grid, int row)
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, rowCentre(grid, row));
 }
 
-void chooseFromRowMenu(GridControl* grid, int row, QMenu* menu, const QString& item)
+namespace {
+
+void chooseFromOpenMenu(QMenu* menu, const QString& item)
 {
-    clickRow(grid, row, Qt::RightButton);
     QTRY_VERIFY(menu->isVisible());
     const QList<QAction*> actions = menu->actions();
     const auto found = std::find_if(actions.begin(), actions.end(),
@@ -84,6 +85,20 @@ void chooseFromRowMenu(GridControl* grid, int row, QMenu* menu, const QString& i
     QVERIFY(found != actions.end());
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(*found).center());
     QTRY_VERIFY(!menu->isVisible());
+}
+
+} // namespace
+
+void chooseFromRowMenu(GridControl* grid, int row, QMenu* menu, const QString& item)
+{
+    clickRow(grid, row, Qt::RightButton);
+    chooseFromOpenMenu(menu, item);
+}
+
+void chooseFromButtonMenu(QWidget* button, QMenu* menu, const QString& item)
+{
+    QTest::mouseClick(button, Qt::LeftButton);
+    chooseFromOpenMenu(menu, item);
 }
 
 QStringList rowTexts(const QTreeWidget* list, int row)

@@ -28,6 +28,9 @@ void doubleClickRow(GridControl* grid, int row);
 // Right-clicks the grid row, waits for the menu and clicks the item with that text.
 void chooseFromRowMenu(GridControl* grid, int row, QMenu* menu, const QString& item);
 
+// Clicks the button, waits for the menu it opens and clicks the item with that text.
+void chooseFromButtonMenu(QWidget* button, QMenu* menu, const QString& item);
+
 // The cell texts of one row of a list view.
 QStringList rowTexts(const QTreeWidget* list, int row);
 // The texts of grid row cells from column 0 to the last.
