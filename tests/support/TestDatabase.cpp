@@ -60,7 +60,8 @@ bool TestDatabase::open(const QString& engine)
     // The shared server keeps its rows between tests; a new file starts empty anyway.
     if (engine == QLatin1String("postgresql")
         && !(m_database.execute({QStringLiteral("delete from khxx"), {}})
-             && m_database.execute({QStringLiteral("delete from lb"), {}}))) {
+             && m_database.execute({QStringLiteral("delete from lb"), {}})
+             && m_database.execute({QStringLiteral("delete from ledger_entries"), {}}))) {
         m_error = QStringLiteral("could not empty the test tables");
         return false;
     }

@@ -1,0 +1,65 @@
+#include "db/ledger/Ledger.h"
+
+#include "db/DataChanges.h"
+#include "db/Database.h"
+#include "db/ledger/LedgerEntries.h"
+
+namespace {
+
+// Entries keep whole seconds: what a server and the file store alike.
+QDateTime ledgerTimeNow()
+{
+    QDateTime now = QDateTime::currentDateTime();
+    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    return now;
+}
+
+} // namespace
+
+std::optional<qint64> Ledger::append(const LedgerEntry& entry)
+{
+    LedgerEntry written = entry;
+    written.writtenBy = m_database.seat();
+    written.writtenAt = ledgerTimeNow();
+    const std::optional<qint64> number = m_database.insertNumbered(
+        m_database.statements().insertLedgerEntry(written), LedgerEntries::numberColumn());
+    if (number && !m_database.isInTransaction())
+        m_database.changes().announceLedgerChanged(entry.customerNumber);
+    return number;
+}
+
+std::optional<QList<LedgerEntry>> Ledger::entriesOf(qint64 customerNumber)
+{
+    Recordset rows =
+        m_database.query(m_database.statements().selectLedgerEntriesOf(customerNumber));
+    if (!rows.isOpen())
+        return std::nullopt;
+    QList<LedgerEntry> entries;
+    const LedgerEntries::Columns columns(rows);
+    for (; !rows.atEnd(); rows.next())
+        entries.append(LedgerEntries::entry(rows, columns));
+    rows.close();
+    return entries;
+}
+
+Ledger::VoidOutcome Ledger::voidEntry(qint64 entryNumber, const QString& reason)
+{
+    if (reason.trimmed().isEmpty())
+        return VoidOutcome::Failed;
+    const std::optional<qint64> changed =
+        m_database.executeCounted(m_database.statements().voidLedgerEntry(
+            entryNumber, reason.trimmed(), m_database.seat(), ledgerTimeNow()));
+    if (!changed)
+        return VoidOutcome::Failed;
+    Recordset row = m_database.query(m_database.statements().selectLedgerEntry(entryNumber));
+    if (!row.isOpen() || row.atEnd())
+        return VoidOutcome::Failed;
+    const LedgerEntry stored = LedgerEntries::entry(row);
+    row.close();
+    // A driver that cannot count rows (-1) leaves the stored entry to tell.
+    if (*changed == 0 || (*changed < 0 && stored.voidedBy != m_database.seat()))
+        return stored.isVoided() ? VoidOutcome::AlreadyVoided : VoidOutcome::Failed;
+    if (!m_database.isInTransaction())
+        m_database.changes().announceLedgerChanged(stored.customerNumber);
+    return VoidOutcome::Voided;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "db/ledger/LedgerEntry.h"
+
+#include <QList>
+
+#include <optional>
+
+class Database;
+
+// The ledger of the open database: entries appended, read by customer, voided. Nothing else
+// ever changes an entry, so two seats writing at once lose nothing.
+class Ledger {
+public:
+    explicit Ledger(Database& database) : m_database(database) {}
+
+    // Appends the entry (its number, writtenBy and writtenAt are filled in here): the number it
+    // got, nullopt when the database refused it. Inside Database::inTransaction it is written
+    // with the change it belongs to, whose writer announces it; on its own it is announced here.
+    std::optional<qint64> append(const LedgerEntry& entry);
+    // Every entry of the customer, oldest first, voided ones included; nullopt on failure.
+    std::optional<QList<LedgerEntry>> entriesOf(qint64 customerNumber);
+
+    enum class VoidOutcome { Voided, AlreadyVoided, Failed };
+    // Marks the entry voided with the reason (which must say something): AlreadyVoided when
+    // another seat was first, Failed when the entry is not there or the database refused.
+    VoidOutcome voidEntry(qint64 entryNumber, const QString& reason);
+
+private:
+    Database& m_database;
+};
