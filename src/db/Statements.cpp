@@ -262,6 +262,20 @@ Statement Statements::insertLedgerEntry(const LedgerEntry& entry) const
     return {sql, LedgerEntries::values(entry)};
 }
 
+Statement Statements::insertLedgerEntries(std::span<const LedgerEntry> entries) const
+{
+    static const QString row = QStringLiteral("(%1)").arg(
+        QStringList(LedgerEntries::columnCount, QStringLiteral("?")).join(QStringLiteral(", ")));
+    Statement statement;
+    statement.sql = QStringLiteral("insert into %1 (%2) values ")
+                        .arg(LedgerEntries::table(), LedgerEntries::columnList())
+                    + QStringList(qsizetype(entries.size()), row).join(QStringLiteral(", "));
+    statement.binds.reserve(qsizetype(entries.size()) * LedgerEntries::columnCount);
+    for (const LedgerEntry& entry : entries)
+        statement.binds += LedgerEntries::values(entry);
+    return statement;
+}
+
 Statement Statements::selectLedgerEntriesOf(qint64 customerNumber) const
 {
     static const QString sql =

@@ -60,6 +60,9 @@ public:
 
     // The ledger: entries are appended, read by customer, and voided; never updated otherwise.
     Statement insertLedgerEntry(const LedgerEntry& entry) const;
+    // Many entries in one statement: what the first building of a long ledger writes, a round
+    // trip for each batch instead of each entry.
+    Statement insertLedgerEntries(std::span<const LedgerEntry> entries) const;
     // Every entry of the customer, oldest first.
     Statement selectLedgerEntriesOf(qint64 customerNumber) const;
     Statement selectLedgerEntry(qint64 entryNumber) const;

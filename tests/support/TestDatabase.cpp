@@ -91,3 +91,9 @@ bool TestDatabase::addNumberedCustomers(int count)
         return true;
     });
 }
+
+bool TestDatabase::makeFirstVersion()
+{
+    return m_database.execute({QStringLiteral("drop table ledger_entries"), {}})
+           && m_database.execute({QStringLiteral("drop table schema_version"), {}});
+}

@@ -14,6 +14,9 @@ QDateTime ledgerTimeNow()
     return now;
 }
 
+// Entries written by one statement of appendAll.
+constexpr qsizetype ledgerBatch = 200;
+
 } // namespace
 
 std::optional<qint64> Ledger::append(const LedgerEntry& entry)
@@ -26,6 +29,28 @@ std::optional<qint64> Ledger::append(const LedgerEntry& entry)
     if (number && !m_database.isInTransaction())
         m_database.changes().announceLedgerChanged(entry.customerNumber);
     return number;
+}
+
+bool Ledger::appendAll(const QList<LedgerEntry>& entries,
+                       const std::function<void(qint64 written)>& written)
+{
+    const QString seat = m_database.seat();
+    const QDateTime writtenAt = ledgerTimeNow();
+    QList<LedgerEntry> batch;
+    batch.reserve(std::min(ledgerBatch, entries.size()));
+    for (qsizetype done = 0; done < entries.size();) {
+        batch.clear();
+        for (; done < entries.size() && batch.size() < ledgerBatch; ++done) {
+            batch.append(entries[done]);
+            batch.last().writtenBy = seat;
+            batch.last().writtenAt = writtenAt;
+        }
+        if (!m_database.execute(m_database.statements().insertLedgerEntries(batch)))
+            return false;
+        if (written)
+            written(done);
+    }
+    return true;
 }
 
 std::optional<QList<LedgerEntry>> Ledger::entriesOf(qint64 customerNumber)

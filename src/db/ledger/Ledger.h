@@ -4,6 +4,7 @@
 
 #include <QList>
 
+#include <functional>
 #include <optional>
 
 class Database;
@@ -18,6 +19,13 @@ public:
     // got, nullopt when the database refused it. Inside Database::inTransaction it is written
     // with the change it belongs to, whose writer announces it; on its own it is announced here.
     std::optional<qint64> append(const LedgerEntry& entry);
+    // Appends many entries, a few hundred to a statement (a server answers one round trip for
+    // each batch), writtenBy and writtenAt filled in here; what a renewal of many customers, an
+    // import and the first building of the ledger write, inside their transaction, and
+    // announce. `written` hears how many are written so far after each batch. False when the
+    // database refused one.
+    bool appendAll(const QList<LedgerEntry>& entries,
+                   const std::function<void(qint64 written)>& written = {});
     // Every entry of the customer, oldest first, voided ones included; nullopt on failure.
     std::optional<QList<LedgerEntry>> entriesOf(qint64 customerNumber);
 

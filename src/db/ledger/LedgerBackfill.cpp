@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "db/ledger/CustomerEntries.h"
+#include "db/ledger/Ledger.h"
 
 namespace {
 
@@ -11,9 +12,6 @@ constexpr std::array<CustomerField, 7> backfillFields = {
     CustomerField::HostName,     CustomerField::Domain, CustomerField::Category,
     CustomerField::PurchaseDate, CustomerField::Expiry, CustomerField::Price,
     CustomerField::Cost};
-
-// Progress is told this often: often enough for a bar, rarely enough to cost nothing.
-constexpr qint64 backfillProgressStep = 1000;
 
 } // namespace
 
@@ -31,21 +29,15 @@ bool LedgerBackfill::run(Database& database, const SchemaProgress& progress)
     const qint64 total = customers.size();
     if (progress)
         progress(0, total);
-    const QString seat = database.seat();
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDateTime writtenAt(now.date(),
-                              QTime(now.time().hour(), now.time().minute(), now.time().second()));
-    for (qint64 done = 0; done < total; ++done) {
-        LedgerEntry entry = customerEntries::purchase(customers[done]);
-        entry.fromCustomerList = true;
-        entry.writtenBy = seat;
-        entry.writtenAt = writtenAt;
-        if (!database.execute(database.statements().insertLedgerEntry(entry)))
-            return false;
-        if (progress && (done + 1) % backfillProgressStep == 0)
-            progress(done + 1, total);
+    QList<LedgerEntry> entries;
+    entries.reserve(total);
+    for (const CustomerRecord& customer : std::as_const(customers)) {
+        entries.append(customerEntries::purchase(customer));
+        entries.last().fromCustomerList = true;
     }
-    if (progress)
-        progress(total, total);
-    return true;
+    customers.clear();
+    return Ledger(database).appendAll(entries, [&](qint64 written) {
+        if (progress)
+            progress(written, total);
+    });
 }
