@@ -7,6 +7,7 @@
 #include "WindowFixture.h"
 
 #include "db/ledger/Ledger.h"
+#include "db/renewals/Renewal.h"
 #include "form/MainForm.h"
 #include "statistics/StatisticsCharts.h"
 #include "statistics/StatisticsWindow.h"
@@ -39,6 +40,7 @@ private Q_SLOTS:
     void tableOnViewExportsAndPrintsWithItsTitle();
     void incomeTabsFollowTheLedger();
     void renewalRateAndIncomeExportOfOneSpaceType();
+    void renewalIsThisMonthsIncomeTheSameDay();
 
 private:
     const MainForm& form() { return m_fixture->window().form(); }
@@ -334,6 +336,29 @@ void TestStatisticsWindow::renewalRateAndIncomeExportOfOneSpaceType()
                                         "2007年3月,1,0.00,0,0.00,0.00,0.00,0.00,0.00\r\n"
                                         "2007年2月,1,100.00,0,0.00,0.00,100.00,60.00,40.00\r\n"
                                         "合计,2,100.00,0,0.00,0.00,100.00,60.00,40.00\r\n"));
+}
+
+void TestStatisticsWindow::renewalIsThisMonthsIncomeTheSameDay()
+{
+    StatisticsWindow* window = openStatistics();
+    auto* months = child<GridControl>(window, "统计窗口按月收入表格");
+    auto* summary = child<QLabel>(window, "统计窗口摘要");
+    QVERIFY(summary->text().contains("账目：本月收入 0.00 元"));
+
+    // 丙 renewed for its own price, １００, and cost, 60, on the fixture's today.
+    Database& db = m_fixture->window().database();
+    const CustomerRecord third =
+        Customers::record(db.query(db.statements().selectCustomer(m_third)));
+    const auto renewed =
+        Renewal::renew(db, {third}, RenewalTerm(), RenewalPayment{QDate(2008, 3, 5), {}, {}});
+    QVERIFY(renewed && renewed->size() == 1);
+    QTRY_COMPARE(
+        userInput::gridRowTexts(months, 1),
+        QStringList({"2008年3月", "0", "0.00", "1", "100.00", "0.00", "100.00", "60.00", "40.00"}));
+    QVERIFY2(summary->text().contains("账目：本月收入 100.00 元（新购 0.00 元，续费 100.00 元），"
+                                      "利润 40.00 元；本年收入 100.00 元，利润 40.00 元。"),
+             qPrintable(summary->text()));
+    QVERIFY(m_fixture->dialogs.boxes().isEmpty());
 }
 
 QTEST_MAIN(TestStatisticsWindow)
