@@ -276,6 +276,19 @@ Statement Statements::insertLedgerEntries(std::span<const LedgerEntry> entries) 
     return statement;
 }
 
+Statement Statements::selectLedgerEntries() const
+{
+    return {QStringLiteral("select %1, %2 from %3 order by %1")
+                .arg(LedgerEntries::numberColumn(), LedgerEntries::columnList(),
+                     LedgerEntries::table()),
+            {}};
+}
+
+Statement Statements::countLedgerEntries() const
+{
+    return {QStringLiteral("select count(*) from %1").arg(LedgerEntries::table()), {}};
+}
+
 Statement Statements::selectLedgerEntriesOf(qint64 customerNumber) const
 {
     static const QString sql =

@@ -63,6 +63,9 @@ public:
     // Many entries in one statement: what the first building of a long ledger writes, a round
     // trip for each batch instead of each entry.
     Statement insertLedgerEntries(std::span<const LedgerEntry> entries) const;
+    // Every entry, oldest first.
+    Statement selectLedgerEntries() const;
+    Statement countLedgerEntries() const;
     // Every entry of the customer, oldest first.
     Statement selectLedgerEntriesOf(qint64 customerNumber) const;
     Statement selectLedgerEntry(qint64 entryNumber) const;

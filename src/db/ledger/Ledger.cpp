@@ -42,8 +42,10 @@ bool Ledger::appendAll(const QList<LedgerEntry>& entries,
         batch.clear();
         for (; done < entries.size() && batch.size() < ledgerBatch; ++done) {
             batch.append(entries[done]);
-            batch.last().writtenBy = seat;
-            batch.last().writtenAt = writtenAt;
+            if (batch.last().writtenBy.isEmpty())
+                batch.last().writtenBy = seat;
+            if (!batch.last().writtenAt.isValid())
+                batch.last().writtenAt = writtenAt;
         }
         if (!m_database.execute(m_database.statements().insertLedgerEntries(batch)))
             return false;
