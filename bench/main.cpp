@@ -147,7 +147,8 @@ QList<Measurement> measureOnServer(const QTemporaryDir& base, const QString& pro
     const QList<Measurement> results = measureProgramFolder(
         serverFolder, QDir(base.path()).filePath(QStringLiteral("dtcser-server")), runs);
     if (!Psql(connection)
-             .run({QStringLiteral("delete from khxx"), QStringLiteral("delete from lb")}))
+             .run({QStringLiteral("delete from khxx"), QStringLiteral("delete from lb"),
+                   QStringLiteral("delete from ledger_entries")}))
         fail(QStringLiteral("the server's tables could not be emptied"));
     return results;
 }
