@@ -132,7 +132,8 @@ bool TestLedgerStatistics::write(const QStringList& entries)
         entry.costCents = f[4].toLongLong();
         entry.periodFrom = QDate::fromString(f[5], Qt::ISODate);
         entry.periodTo = QDate::fromString(f[6], Qt::ISODate);
-        entry.spaceType = f[7];
+        // "(none)": no space type at all, beside the empty one.
+        entry.spaceType = f[7] == "(none)" ? QString() : f[7].isEmpty() ? QStringLiteral("") : f[7];
         entry.hostName = QStringLiteral("c") + f[0];
         entry.fromCustomerList = f.contains("补记");
         const std::optional<qint64> number = ledger.append(entry);
@@ -197,17 +198,18 @@ void TestLedgerStatistics::income_data()
                        "年 2026 新购0 0.00 续费0 0.00 其他 1.00 收入 1.00 成本 0.00 利润 1.00",
                        "类型 虚拟主机 新购0 0.00 续费0 0.00 其他 1.00 收入 1.00 成本 0.00 "
                        "利润 1.00"};
-    QTest::newRow("space types by income, as written with the entry; one space type alone")
+    QTest::newRow("space types by income, as written with the entry, none and empty alike")
         << QStringList{"1|新购|2026-01-03|1000|0|||虚拟主机", "2|新购|2026-01-03|5000|0|||独立主机",
-                       "3|新购|2026-01-03|3000|0|||", "4|新购|2026-01-03|7000|0|||独立主机|作废"}
+                       "3|新购|2026-01-03|3000|0|||", "5|新购|2026-01-03|0|0|||(none)",
+                       "4|新购|2026-01-03|7000|0|||独立主机|作废"}
         << QString()
-        << QStringList{"合计 新购3 90.00 续费0 0.00 其他 0.00 收入 90.00 成本 0.00 利润 90.00",
-                       "月 2026-1 新购3 90.00 续费0 0.00 其他 0.00 收入 90.00 成本 0.00 "
+        << QStringList{"合计 新购4 90.00 续费0 0.00 其他 0.00 收入 90.00 成本 0.00 利润 90.00",
+                       "月 2026-1 新购4 90.00 续费0 0.00 其他 0.00 收入 90.00 成本 0.00 "
                        "利润 90.00",
-                       "年 2026 新购3 90.00 续费0 0.00 其他 0.00 收入 90.00 成本 0.00 利润 90.00",
+                       "年 2026 新购4 90.00 续费0 0.00 其他 0.00 收入 90.00 成本 0.00 利润 90.00",
                        "类型 独立主机 新购1 50.00 续费0 0.00 其他 0.00 收入 50.00 成本 0.00 "
                        "利润 50.00",
-                       "类型  新购1 30.00 续费0 0.00 其他 0.00 收入 30.00 成本 0.00 利润 30.00",
+                       "类型  新购2 30.00 续费0 0.00 其他 0.00 收入 30.00 成本 0.00 利润 30.00",
                        "类型 虚拟主机 新购1 10.00 续费0 0.00 其他 0.00 收入 10.00 成本 0.00 "
                        "利润 10.00",
                        "作废 1 补记 0"};

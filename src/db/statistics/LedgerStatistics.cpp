@@ -2,6 +2,8 @@
 
 #include "db/Database.h"
 
+#include <QMap>
+
 #include <algorithm>
 #include <map>
 
@@ -126,6 +128,9 @@ std::optional<LedgerStatistics> LedgerStatistics::read(Database& database,
     if (!types.isOpen())
         return std::nullopt;
     const int voidedColumn = 2 + ledgerLineSums;
+    // Entries without a space type may hold an empty text or none, which the engine groups
+    // apart: they are one row here.
+    QMap<QString, LedgerLine> spaceTypes;
     for (; !types.atEnd(); types.next()) {
         statistics.voidedEntries += types.field(voidedColumn).toCount();
         statistics.fromCustomerList += types.field(voidedColumn + 1).toCount();
@@ -134,9 +139,11 @@ std::optional<LedgerStatistics> LedgerStatistics::read(Database& database,
             continue;
         const LedgerLine line = ledgerLineAt(types, 2);
         statistics.total.add(line);
-        statistics.bySpaceType.append(SpaceType{types.field(1).toDisplayText(), line});
+        spaceTypes[types.field(1).toDisplayText()].add(line);
     }
     types.close();
+    for (auto it = spaceTypes.cbegin(); it != spaceTypes.cend(); ++it)
+        statistics.bySpaceType.append(SpaceType{it.key(), it.value()});
     std::sort(statistics.bySpaceType.begin(), statistics.bySpaceType.end(),
               [](const SpaceType& a, const SpaceType& b) {
                   if (a.line.incomeCents != b.line.incomeCents)
