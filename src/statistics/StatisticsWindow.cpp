@@ -74,15 +74,14 @@ StatisticsWindow::StatisticsWindow(QWidget* parent, Database& database, Dialogs&
     for (int table = 0; table < StatisticsTables::TableCount; ++table) {
         const auto which = StatisticsTables::Table(table);
         m_tableTabs->addTab(m_tables.grid(which), StatisticsTables::caption(which));
-        m_reports.push_back(
-            std::make_unique<GridReport>(*m_tables.grid(which), dialogs, clock, chooser));
     }
     for (int table = 0; table < LedgerTables::TableCount; ++table) {
         const auto which = LedgerTables::Table(table);
         m_tableTabs->addTab(m_ledgerTables.grid(which), LedgerTables::caption(which));
-        m_reports.push_back(
-            std::make_unique<GridReport>(*m_ledgerTables.grid(which), dialogs, clock, chooser));
     }
+    // Every table prints the same way, whichever tab it is on.
+    for (int tab = 0; tab < m_tableTabs->count(); ++tab)
+        m_reports.push_back(std::make_unique<GridReport>(*tableGrid(tab), dialogs, clock, chooser));
     m_followTimer->setSingleShot(true);
     m_followTimer->setInterval(0);
     connect(m_followTimer, &QTimer::timeout, this, [this] {
