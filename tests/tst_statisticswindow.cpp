@@ -246,7 +246,15 @@ void TestStatisticsWindow::tableOnViewExportsAndPrintsWithItsTitle()
 
 void TestStatisticsWindow::incomeTabsFollowTheLedger()
 {
-    writeEntry(m_first, LedgerEntry::Kind::Purchase, QDate(2007, 6, 1), 1250, 1000, "虚拟主机");
+    // As the first building of the ledger makes it from the customer list.
+    LedgerEntry fromList;
+    fromList.customerNumber = m_first;
+    fromList.receivedOn = QDate(2007, 6, 1);
+    fromList.amountCents = 1250;
+    fromList.costCents = 1000;
+    fromList.spaceType = "虚拟主机";
+    fromList.fromCustomerList = true;
+    QVERIFY(Ledger(m_fixture->window().database()).append(fromList));
     StatisticsWindow* window = openStatistics();
     auto* tabs = child<QTabWidget>(window, "统计窗口表格页");
     QStringList captions;
@@ -285,6 +293,7 @@ void TestStatisticsWindow::incomeTabsFollowTheLedger()
     auto* summary = child<QLabel>(window, "统计窗口摘要");
     QVERIFY2(summary->text().contains("账目：本月收入 100.00 元（新购 0.00 元，续费 100.00 元），"
                                       "利润 40.00 元；本年收入 100.00 元，利润 40.00 元。"
+                                      "1 笔新购是建立账目时按客户列表的购买时间和价格补记的。"
                                       "1 笔已作废的账目不计入。"),
              qPrintable(summary->text()));
     auto* types = child<GridControl>(window, "统计窗口空间类型收入表格");

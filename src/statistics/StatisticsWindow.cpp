@@ -234,7 +234,7 @@ void StatisticsWindow::showSummary(const CustomerStatistics& s, const LedgerStat
                      yuanWithUnit(month.renewalCents), yuanWithUnit(month.profitCents()),
                      yuanWithUnit(year.incomeCents), yuanWithUnit(year.profitCents()));
     if (ledger.fromCustomerList > 0)
-        text += QStringLiteral("其中 %1 笔新购是建立账目时按客户列表的购买时间和价格补记的。")
+        text += QStringLiteral("%1 笔新购是建立账目时按客户列表的购买时间和价格补记的。")
                     .arg(ledger.fromCustomerList);
     if (ledger.voidedEntries > 0)
         text += QStringLiteral("%1 笔已作废的账目不计入。").arg(ledger.voidedEntries);
