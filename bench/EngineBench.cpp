@@ -101,6 +101,14 @@ double EngineBench::statistics()
     return stopwatch.milliseconds();
 }
 
+double EngineBench::ledgerMonths()
+{
+    begin();
+    const Stopwatch stopwatch;
+    m_rows = run(*m_session, m_statements.selectLedgerIncomeByMonth(std::nullopt));
+    return stopwatch.milliseconds();
+}
+
 double EngineBench::dueList(const CustomerFilter& filter)
 {
     begin();

@@ -27,6 +27,8 @@ public:
     double remove(qint64 bh);
     // The statistics' one statement, every column of every row read.
     double statistics();
+    // The ledger's one grouped statement of income by month, every column of every row read.
+    double ledgerMonths();
     // The due list's one statement, every column of every row read.
     double dueList(const CustomerFilter& filter);
     // The same updates as a renewal, in one transaction: each customer's expiry as it is now,
@@ -40,6 +42,12 @@ public:
     // The statements the last operation timed, in their order.
     const QList<Statement>& lastStatements() const { return m_ran; }
     qint64 newestCustomer() { return m_session->newestCustomer(); }
+    qint64 ledgerEntries()
+    {
+        return m_session->texts({QStringLiteral("select count(*) from ledger_entries"), {}}, 0)
+            .value(0)
+            .toLongLong();
+    }
 
 private:
     void readTree(EngineSession& session);

@@ -526,6 +526,19 @@ int measureFolder(const QString& programFolder, const QString& workingFolder, in
     require(counted == engine.rowsRead(), QStringLiteral("the statistics counted other customers"));
     results << statistics.result(customers, engine.rowsRead());
 
+    // The months of the ledger's entries, of which the generated list holds five for each
+    // customer: the program reads each month's row into its figures.
+    qint64 months = 0;
+    Runs ledgerMonths(
+        QStringLiteral("statistics by month from the ledger ÷ the engine's same grouped statement"),
+        runs);
+    ledgerMonths.run([&](int) { return program.ledgerMonths(&months); },
+                     [&] { return engine.ledgerMonths(); }, psql, engine);
+    // The program adds today's month when it has no entries.
+    require(months >= engine.rowsRead() && months <= engine.rowsRead() + 1,
+            QStringLiteral("the statistics found other months"));
+    results << ledgerMonths.result(customers, engine.ledgerEntries());
+
     qint64 listed = 0;
     Runs due(QStringLiteral("due list, 30 days (到期提醒 read and filled)"), runs);
     due.run([&](int) { return program.dueList(&listed); },

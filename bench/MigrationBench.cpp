@@ -34,7 +34,13 @@ int measureMigration(const QString& programFolder, const QString& connection, in
     QTemporaryDir files;
     const QString customersFile = QDir(files.path()).filePath(QStringLiteral("khxx.csv"));
     const QString categoriesFile = QDir(files.path()).filePath(QStringLiteral("lb.csv"));
+    const QString entriesFile = QDir(files.path()).filePath(QStringLiteral("ledger_entries.csv"));
     const QString columns = QStringLiteral("bh, xm, dh, qq, yx, ym, fl, bz, gmrq, dd, cb, lr");
+    // The migration copies the ledger too, so psql copies it as well.
+    const QString entryColumns = QStringLiteral(
+        "entry_number, customer_number, kind, received_on, amount_cents, cost_cents, period_from, "
+        "period_to, space_type, host_name, domain, note, from_customer_list, voided_at, "
+        "void_reason, voided_by, written_by, written_at");
 
     QList<double> program;
     QList<double> engine;
@@ -56,7 +62,9 @@ int measureMigration(const QString& programFolder, const QString& connection, in
             && !psql.run(
                 {QStringLiteral("\\copy lb (bh, fl) to '%1' with (format csv)").arg(categoriesFile),
                  QStringLiteral("\\copy khxx (%1) to '%2' with (format csv)")
-                     .arg(columns, customersFile)}))
+                     .arg(columns, customersFile),
+                 QStringLiteral("\\copy ledger_entries (%1) to '%2' with (format csv)")
+                     .arg(entryColumns, entriesFile)}))
             return 1;
         if (!psql.run(emptyTables))
             return 1;
@@ -64,7 +72,9 @@ int measureMigration(const QString& programFolder, const QString& connection, in
         const bool copied = psql.run(
             {QStringLiteral("\\copy lb (bh, fl) from '%1' with (format csv)").arg(categoriesFile),
              QStringLiteral("\\copy khxx (%1) from '%2' with (format csv)")
-                 .arg(columns, customersFile)});
+                 .arg(columns, customersFile),
+             QStringLiteral("\\copy ledger_entries (%1) from '%2' with (format csv)")
+                 .arg(entryColumns, entriesFile)});
         engine << double(timer.nsecsElapsed()) / 1e6;
         if (!copied)
             return 1;

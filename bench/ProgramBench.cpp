@@ -6,6 +6,7 @@
 #include "browse/CustomerGrid.h"
 #include "db/renewals/Renewal.h"
 #include "db/statistics/CustomerStatistics.h"
+#include "db/statistics/LedgerStatistics.h"
 #include "renewals/DueListWindow.h"
 #include "safety/BackupScheduler.h"
 #include "search/SearchPanel.h"
@@ -169,6 +170,17 @@ double ProgramBench::statistics(qint64* customers)
         figures = CustomerStatistics::read(m_window->database(), {}, QDate::currentDate());
     });
     *customers = figures ? figures->total.customers : -1;
+    return milliseconds;
+}
+
+double ProgramBench::ledgerMonths(qint64* months)
+{
+    std::optional<QList<LedgerStatistics::Month>> figures;
+    const double milliseconds = timed([&] {
+        figures =
+            LedgerStatistics::readMonths(m_window->database(), std::nullopt, QDate::currentDate());
+    });
+    *months = figures ? figures->size() : -1;
     return milliseconds;
 }
 

@@ -57,6 +57,9 @@ public:
     // The figures of the statistics window for every customer, as the data library reads them;
     // the customers they counted go to *customers.
     double statistics(qint64* customers);
+    // The statistics window's income by month, as the data library reads it from the ledger;
+    // the months it found go to *months.
+    double ledgerMonths(qint64* months);
     // Reads 到期提醒 again on its default span (30 days), the window open, up to the filled
     // list; the customers it lists go to *customers.
     double dueList(qint64* customers);

@@ -1,6 +1,11 @@
 // Writes a customer database for trying the program out or measuring it:
-//     moyuan_generate <program folder> <customers> [seed]
+//     moyuan_generate [--ledger N] <program folder> <customers> [seed]
+// With --ledger the customers' ledger comes too: their history (N = 0), or exactly N entries.
 #include "CustomerGenerator.h"
+#include "LedgerGenerator.h"
+
+#include "db/Database.h"
+#include "os/Configuration.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,14 +15,23 @@
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList arguments = app.arguments();
+    QStringList arguments = app.arguments();
+    bool ledgerOk = true;
+    qint64 entries = -1;
+    if (arguments.value(1) == QLatin1String("--ledger")) {
+        entries = arguments.value(2).toLongLong(&ledgerOk);
+        ledgerOk = ledgerOk && entries >= 0;
+        arguments.remove(1, 2);
+    }
     bool countOk = false;
     bool seedOk = true;
     const qint64 customers = arguments.value(2).toLongLong(&countOk);
     const quint32 seed =
         arguments.size() > 3 ? arguments[3].toUInt(&seedOk) : CustomerGenerator::defaultSeed;
-    if (arguments.size() < 3 || arguments.size() > 4 || !countOk || customers < 0 || !seedOk) {
-        std::fprintf(stderr, "usage: moyuan_generate <program folder> <customers> [seed]\n");
+    if (arguments.size() < 3 || arguments.size() > 4 || !countOk || customers < 0 || !seedOk
+        || !ledgerOk) {
+        std::fprintf(stderr,
+                     "usage: moyuan_generate [--ledger N] <program folder> <customers> [seed]\n");
         return 2;
     }
     const QString folder = arguments[1];
@@ -26,6 +40,15 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "moyuan_generate: %s\n",
                      qPrintable(error.isEmpty() ? "cannot create " + folder : error));
         return 1;
+    }
+    if (entries >= 0) {
+        Database database;
+        if (!database.open(Configuration::load(folder), folder)
+            || !writeLedgerEntries(database, entries, QDate::currentDate(), &error)) {
+            std::fprintf(stderr, "moyuan_generate: %s\n",
+                         qPrintable(error.isEmpty() ? database.openError() : error));
+            return 1;
+        }
     }
     return 0;
 }

@@ -44,6 +44,7 @@ constexpr auto importOption = "--import";
 constexpr auto migrationOption = "--migration";
 constexpr auto odbcVariable = "MOYUAN_BENCH_ODBC";
 const QString serverDatabase = QStringLiteral("moyuan_bench");
+constexpr qint64 ledgerEntriesPerCustomer = 5;
 
 // Stopped however the benchmark ends, a failure's exit included.
 std::unique_ptr<ThrowawayServer> server;
@@ -165,8 +166,10 @@ QList<Measurement> measureSize(qint64 customers, int runs, const QString& server
     QElapsedTimer timer;
     timer.start();
     std::fprintf(stderr, "generating %lld customers... ", customers);
+    // Five ledger entries a customer, for the statistics from the ledger.
     runHelper(QDir(here).filePath(QStringLiteral("moyuan_generate")),
-              {programFolder, QString::number(customers)});
+              {QStringLiteral("--ledger"), QString::number(customers * ledgerEntriesPerCustomer),
+               programFolder, QString::number(customers)});
     std::fprintf(stderr, "%.1f s; measuring %d runs... ", double(timer.elapsed()) / 1000, runs);
     timer.restart();
     const QString self = QCoreApplication::applicationFilePath();

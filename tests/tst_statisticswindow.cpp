@@ -1,9 +1,13 @@
 // The statistics window in the real program: opened from its toolbar entry, it shows the
 // figures of all customers or of the space type chosen, counts the customers whose price
 // cannot be read and opens them on the add/modify page; a failed read changes nothing shown.
+// Its income tabs show what the ledger holds, follow each change of it while open, and print
+// and export like the other tables.
 #include "UserInput.h"
 #include "WindowFixture.h"
 
+#include "db/ledger/Ledger.h"
+#include "db/renewals/Renewal.h"
 #include "form/MainForm.h"
 #include "statistics/StatisticsCharts.h"
 #include "statistics/StatisticsWindow.h"
@@ -34,12 +38,19 @@ private Q_SLOTS:
     void unreadablePriceOpensTheCustomer();
     void failedReadKeepsWhatIsShown();
     void tableOnViewExportsAndPrintsWithItsTitle();
+    void incomeTabsFollowTheLedger();
+    void renewalRateAndIncomeExportOfOneSpaceType();
+    void renewalIsThisMonthsIncomeTheSameDay();
 
 private:
     const MainForm& form() { return m_fixture->window().form(); }
     // Opens the window from the toolbar, as a user does.
     StatisticsWindow* openStatistics();
     void chooseScope(StatisticsWindow* window, const QString& scope);
+    // Appends an entry through the open window's ledger, as the writers of money do.
+    void writeEntry(qint64 customer, LedgerEntry::Kind kind, const QDate& received, qint64 cents,
+                    qint64 costCents, const QString& spaceType, const QDate& periodFrom = {},
+                    const QDate& periodTo = {});
     template <typename T> T* child(StatisticsWindow* window, const char* name)
     {
         T* found = window->findChild<T*>(QString::fromUtf8(name));
@@ -49,7 +60,9 @@ private:
     }
 
     std::unique_ptr<WindowFixture> m_fixture;
+    qint64 m_first = 0;
     qint64 m_unreadable = 0;
+    qint64 m_third = 0;
 };
 
 void TestStatisticsWindow::init()
@@ -67,9 +80,10 @@ void TestStatisticsWindow::init()
     third.price = "１００";
     third.cost = "60";
     third.profit = "40";
-    QVERIFY(m_fixture->addCustomer(first) > 0);
+    m_first = m_fixture->addCustomer(first);
     m_unreadable = m_fixture->addCustomer(second);
-    QVERIFY(m_fixture->addCustomer(third) > 0);
+    m_third = m_fixture->addCustomer(third);
+    QVERIFY(m_first > 0 && m_third > 0);
     m_fixture->openShown();
 }
 
@@ -99,6 +113,23 @@ void TestStatisticsWindow::chooseScope(StatisticsWindow* window, const QString& 
         QTest::keyClick(chooser, Qt::Key_Up);
     while (chooser->currentIndex() < index)
         QTest::keyClick(chooser, Qt::Key_Down);
+}
+
+void TestStatisticsWindow::writeEntry(qint64 customer, LedgerEntry::Kind kind,
+                                      const QDate& received, qint64 cents, qint64 costCents,
+                                      const QString& spaceType, const QDate& periodFrom,
+                                      const QDate& periodTo)
+{
+    LedgerEntry entry;
+    entry.customerNumber = customer;
+    entry.kind = kind;
+    entry.receivedOn = received;
+    entry.amountCents = cents;
+    entry.costCents = costCents;
+    entry.spaceType = spaceType;
+    entry.periodFrom = periodFrom;
+    entry.periodTo = periodTo;
+    QVERIFY(Ledger(m_fixture->window().database()).append(entry));
 }
 
 void TestStatisticsWindow::figuresOfAllCustomersAndOfOneSpaceType()
@@ -211,6 +242,132 @@ void TestStatisticsWindow::tableOnViewExportsAndPrintsWithItsTitle()
     printed.remove(QRegularExpression("\\s"));
     QVERIFY2(printed.contains(title + "购买年份客户数价格合计成本合计利润合计2013年2100"),
              qPrintable(printed));
+}
+
+void TestStatisticsWindow::incomeTabsFollowTheLedger()
+{
+    // As the first building of the ledger makes it from the customer list.
+    LedgerEntry fromList;
+    fromList.customerNumber = m_first;
+    fromList.receivedOn = QDate(2007, 6, 1);
+    fromList.amountCents = 1250;
+    fromList.costCents = 1000;
+    fromList.spaceType = "虚拟主机";
+    fromList.fromCustomerList = true;
+    QVERIFY(Ledger(m_fixture->window().database()).append(fromList));
+    StatisticsWindow* window = openStatistics();
+    auto* tabs = child<QTabWidget>(window, "统计窗口表格页");
+    QStringList captions;
+    for (int tab = 0; tab < tabs->count(); ++tab)
+        captions << tabs->tabText(tab);
+    QCOMPARE(captions,
+             (QStringList{"按空间类型", "按购买年份", "按购买月份", "未来12个月到期",
+                          "无法识别（1）", "按月收入", "按年收入", "按空间类型收入", "续费率"}));
+    auto* months = child<GridControl>(window, "统计窗口按月收入表格");
+    QCOMPARE(userInput::gridRowTexts(months, 0),
+             QStringList({"收款月份", "新购笔数", "新购（元）", "续费笔数", "续费（元）",
+                          "收款/退款/调整（元）", "收入（元）", "成本（元）", "利润（元）"}));
+    // Today's month on top though nothing came in yet.
+    QCOMPARE(userInput::gridRowTexts(months, 1),
+             QStringList({"2008年3月", "0", "0.00", "0", "0.00", "0.00", "0.00", "0.00", "0.00"}));
+    QCOMPARE(
+        userInput::gridRowTexts(months, 2),
+        QStringList({"2007年6月", "1", "12.50", "0", "0.00", "0.00", "12.50", "10.00", "2.50"}));
+    auto* years = child<GridControl>(window, "统计窗口按年收入表格");
+    QCOMPARE(userInput::gridRowTexts(years, 1).mid(0, 7),
+             QStringList({"2008年", "0", "0.00", "0", "0.00", "0.00", "0.00"}));
+
+    // Money written while the window is open shows in today's month at once, the voided entry
+    // nowhere but in the count above the tables.
+    writeEntry(m_third, LedgerEntry::Kind::Renewal, QDate(2008, 3, 5), 10000, 6000, "独立主机",
+               QDate(2008, 3, 31), QDate(2009, 3, 31));
+    writeEntry(m_third, LedgerEntry::Kind::Refund, QDate(2008, 3, 5), 500, 0, "独立主机");
+    QTRY_COMPARE(
+        userInput::gridRowTexts(months, 1),
+        QStringList({"2008年3月", "0", "0.00", "1", "100.00", "-5.00", "95.00", "60.00", "35.00"}));
+    Ledger ledger(m_fixture->window().database());
+    const auto entries = ledger.entriesOf(m_third);
+    QVERIFY(entries && entries->size() == 2);
+    QCOMPARE(ledger.voidEntry(entries->last().number, "记错了"), Ledger::VoidOutcome::Voided);
+    QTRY_COMPARE(userInput::gridRowTexts(months, 1).value(6), QString("100.00"));
+    auto* summary = child<QLabel>(window, "统计窗口摘要");
+    QVERIFY2(summary->text().contains("账目：本月收入 100.00 元（新购 0.00 元，续费 100.00 元），"
+                                      "利润 40.00 元；本年收入 100.00 元，利润 40.00 元。"
+                                      "1 笔新购是建立账目时按客户列表的购买时间和价格补记的。"
+                                      "1 笔已作废的账目不计入。"),
+             qPrintable(summary->text()));
+    auto* types = child<GridControl>(window, "统计窗口空间类型收入表格");
+    QCOMPARE(userInput::gridRowTexts(types, 1).value(0), QString("独立主机"));
+    QCOMPARE(userInput::gridRowTexts(types, 3).mid(0, 1) + userInput::gridRowTexts(types, 3).mid(6),
+             QStringList({"合计", "112.50", "70.00", "42.50"}));
+    QVERIFY(m_fixture->dialogs.boxes().isEmpty());
+}
+
+void TestStatisticsWindow::renewalRateAndIncomeExportOfOneSpaceType()
+{
+    // 甲 renewed early, 乙's service runs out later this month, 丙's ran out in February.
+    writeEntry(m_first, LedgerEntry::Kind::Purchase, QDate(2007, 1, 15), 1250, 1000, "虚拟主机",
+               QDate(2007, 1, 15), QDate(2008, 1, 15));
+    writeEntry(m_first, LedgerEntry::Kind::Renewal, QDate(2008, 1, 10), 1250, 1000, "虚拟主机",
+               QDate(2008, 1, 15), QDate(2009, 1, 15));
+    writeEntry(m_unreadable, LedgerEntry::Kind::Purchase, QDate(2007, 3, 20), 0, 0, "独立主机",
+               QDate(2007, 3, 20), QDate(2008, 3, 20));
+    writeEntry(m_third, LedgerEntry::Kind::Purchase, QDate(2007, 2, 10), 10000, 6000, "独立主机",
+               QDate(2007, 2, 10), QDate(2008, 2, 10));
+    StatisticsWindow* window = openStatistics();
+    auto* rates = child<GridControl>(window, "统计窗口续费率表格");
+    QCOMPARE(rates->rowCount(), 14);
+    QCOMPARE(userInput::gridRowTexts(rates, 1),
+             QStringList({"2008年3月", "1", "0", "0", "0", "1", "—"}));
+    QCOMPARE(userInput::gridRowTexts(rates, 2),
+             QStringList({"2008年2月", "1", "0", "0", "1", "0", "0.0%"}));
+    QCOMPARE(userInput::gridRowTexts(rates, 3),
+             QStringList({"2008年1月", "1", "1", "0", "0", "0", "100.0%"}));
+    QCOMPARE(userInput::gridRowTexts(rates, 12).value(0), QString("2007年4月"));
+    QCOMPARE(userInput::gridRowTexts(rates, 13),
+             QStringList({"合计", "3", "1", "0", "1", "1", "50.0%"}));
+
+    chooseScope(window, "独立主机");
+    QCOMPARE(userInput::gridRowTexts(rates, 13),
+             QStringList({"合计", "2", "0", "0", "1", "1", "0.0%"}));
+    child<QTabWidget>(window, "统计窗口表格页")->setCurrentIndex(5);
+    const QString csv = QDir(m_fixture->programFolder()).filePath("按月.csv");
+    m_fixture->dialogs.expectSaveFile(csv);
+    QTest::mouseClick(child<QPushButton>(window, "统计窗口导出"), Qt::LeftButton);
+    QVERIFY(m_fixture->dialogs.boxes().value(0).choices.value(0).endsWith(
+        "/收入统计（独立主机，按月收入）.csv"));
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("\xEF\xBB\xBF"
+                                        "收款月份,新购笔数,新购（元）,续费笔数,续费（元）,"
+                                        "收款/退款/调整（元）,收入（元）,成本（元）,利润（元）\r\n"
+                                        "2008年3月,0,0.00,0,0.00,0.00,0.00,0.00,0.00\r\n"
+                                        "2007年3月,1,0.00,0,0.00,0.00,0.00,0.00,0.00\r\n"
+                                        "2007年2月,1,100.00,0,0.00,0.00,100.00,60.00,40.00\r\n"
+                                        "合计,2,100.00,0,0.00,0.00,100.00,60.00,40.00\r\n"));
+}
+
+void TestStatisticsWindow::renewalIsThisMonthsIncomeTheSameDay()
+{
+    StatisticsWindow* window = openStatistics();
+    auto* months = child<GridControl>(window, "统计窗口按月收入表格");
+    auto* summary = child<QLabel>(window, "统计窗口摘要");
+    QVERIFY(summary->text().contains("账目：本月收入 0.00 元"));
+
+    // 丙 renewed for its own price, １００, and cost, 60, on the fixture's today.
+    Database& db = m_fixture->window().database();
+    const CustomerRecord third =
+        Customers::record(db.query(db.statements().selectCustomer(m_third)));
+    const auto renewed =
+        Renewal::renew(db, {third}, RenewalTerm(), RenewalPayment{QDate(2008, 3, 5), {}, {}});
+    QVERIFY(renewed && renewed->size() == 1);
+    QTRY_COMPARE(
+        userInput::gridRowTexts(months, 1),
+        QStringList({"2008年3月", "0", "0.00", "1", "100.00", "0.00", "100.00", "60.00", "40.00"}));
+    QVERIFY2(summary->text().contains("账目：本月收入 100.00 元（新购 0.00 元，续费 100.00 元），"
+                                      "利润 40.00 元；本年收入 100.00 元，利润 40.00 元。"),
+             qPrintable(summary->text()));
+    QVERIFY(m_fixture->dialogs.boxes().isEmpty());
 }
 
 QTEST_MAIN(TestStatisticsWindow)

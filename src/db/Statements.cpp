@@ -338,6 +338,139 @@ Statement Statements::voidLedgerEntry(qint64 entryNumber, const QString& reason,
              Value::integer(entryNumber)}};
 }
 
+namespace {
+
+QString ledgerColumn(LedgerColumn column) { return LedgerEntries::column(column); }
+
+// "'renewal'": a kind as its entries store it, for a comparison in a statement's text.
+QString ledgerKind(LedgerEntry::Kind kind)
+{
+    return QStringLiteral("'%1'").arg(LedgerEntries::kindCode(kind));
+}
+
+// "2026-01": the month of a date column as text, which sorts as the months do.
+QString monthOfDay(Dialect dialect, const QString& column)
+{
+    switch (dialect) {
+    case Dialect::Sqlite:
+        return QStringLiteral("strftime('%Y-%m', %1)").arg(column);
+    case Dialect::PostgreSql:
+        return QStringLiteral("to_char(%1, 'YYYY-MM')").arg(column);
+    case Dialect::Access:
+        return QStringLiteral("Format(%1, 'yyyy-mm')").arg(column);
+    case Dialect::Standard:
+        break;
+    }
+    return QStringLiteral("substring(cast(%1 as char(10)) from 1 for 7)").arg(column);
+}
+
+// The sums of a group of ledger entries: the number and amount of the purchases, of the
+// renewals, then income and cost, each counted only where `valid` holds. A refund takes away;
+// every other kind adds, an adjustment with its own sign and a kind of a newer program as
+// stored. An engine sums a big integer column into a wider type (PostgreSQL into numeric):
+// each sum is brought back to a 64-bit integer, exact and far larger than any business's.
+QString ledgerLineSums(const QString& valid)
+{
+    const QString kind = ledgerColumn(LedgerColumn::Kind);
+    const QString amount = ledgerColumn(LedgerColumn::AmountCents);
+    const QString cost = ledgerColumn(LedgerColumn::CostCents);
+    const QString refund = ledgerKind(LedgerEntry::Kind::Refund);
+    const auto sum = [&](const QString& condition, const QString& value) {
+        return QStringLiteral("cast(sum(case when %1 then %2 else 0 end) as bigint)")
+            .arg(condition, value);
+    };
+    const auto ofKind = [&](LedgerEntry::Kind k) {
+        return QStringLiteral("%1 and %2 = %3").arg(valid, kind, ledgerKind(k));
+    };
+    const auto signedValue = [&](const QString& value) {
+        return QStringLiteral("case when %1 = %2 then -%3 else %3 end").arg(kind, refund, value);
+    };
+    return QStringList{sum(ofKind(LedgerEntry::Kind::Purchase), QStringLiteral("1")),
+                       sum(ofKind(LedgerEntry::Kind::Purchase), amount),
+                       sum(ofKind(LedgerEntry::Kind::Renewal), QStringLiteral("1")),
+                       sum(ofKind(LedgerEntry::Kind::Renewal), amount),
+                       sum(valid, signedValue(amount)),
+                       sum(valid, signedValue(cost))}
+        .join(QStringLiteral(", "));
+}
+
+QString validLedgerEntry()
+{
+    return ledgerColumn(LedgerColumn::VoidedAt) + QStringLiteral(" is null");
+}
+
+} // namespace
+
+Statement Statements::selectLedgerIncomeByMonth(const std::optional<QString>& spaceType) const
+{
+    Statement statement{QStringLiteral("select %1, %2 from %3 where %4")
+                            .arg(monthOfDay(m_dialect, ledgerColumn(LedgerColumn::ReceivedOn)),
+                                 ledgerLineSums(QStringLiteral("1 = 1")), LedgerEntries::table(),
+                                 validLedgerEntry()),
+                        {}};
+    if (spaceType) {
+        statement.sql += QStringLiteral(" and %1 = ?").arg(ledgerColumn(LedgerColumn::SpaceType));
+        statement.binds << Value::text(*spaceType);
+    }
+    statement.sql += QStringLiteral(" group by 1 order by 1 desc");
+    return statement;
+}
+
+Statement Statements::selectLedgerIncomeBySpaceType(const std::optional<QString>& spaceType) const
+{
+    // The voided entries are counted in the same pass: every sum is of valid entries only, so
+    // the table needs no second statement.
+    const QString spaceTypeColumn = ledgerColumn(LedgerColumn::SpaceType);
+    Statement statement{QStringLiteral("select %1, %2, sum(case when %3 then 0 else 1 end), "
+                                       "sum(case when %3 and %4 = 1 then 1 else 0 end), "
+                                       "sum(case when %3 then 1 else 0 end) from %5")
+                            .arg(spaceTypeColumn, ledgerLineSums(validLedgerEntry()),
+                                 validLedgerEntry(), ledgerColumn(LedgerColumn::FromCustomerList),
+                                 LedgerEntries::table()),
+                        {}};
+    if (spaceType) {
+        statement.sql += QStringLiteral(" where %1 = ?").arg(spaceTypeColumn);
+        statement.binds << Value::text(*spaceType);
+    }
+    statement.sql += QStringLiteral(" group by %1").arg(spaceTypeColumn);
+    return statement;
+}
+
+Statement Statements::selectLedgerRenewals(const std::optional<QString>& spaceType,
+                                           const QDate& firstMonth, const QDate& endMonth,
+                                           const QDate& today) const
+{
+    // A service that ran out is the last day a purchase or renewal paid for, once for each
+    // customer and day. It was renewed when a valid renewal of the same customer starts on that
+    // very day, as every renewal extends from the expiry it had; the earliest such renewal
+    // says whether it came within the month.
+    const QString customer = ledgerColumn(LedgerColumn::CustomerNumber);
+    const QString kind = ledgerColumn(LedgerColumn::Kind);
+    const QString periodTo = ledgerColumn(LedgerColumn::PeriodTo);
+    const QString expiryMonth = monthOfDay(m_dialect, QStringLiteral("x.") + periodTo);
+    const QString renewalMonth = monthOfDay(m_dialect, QStringLiteral("x.renewed_on"));
+    Statement statement{
+        QStringLiteral("select %1, count(*), "
+                       "sum(case when x.renewed_on is not null and %2 <= %1 then 1 else 0 end), "
+                       "sum(case when x.renewed_on is not null and %2 > %1 then 1 else 0 end), "
+                       "sum(case when x.renewed_on is null and x.%3 < ? then 1 else 0 end) "
+                       "from (select e.%4, e.%3, "
+                       "(select min(r.%5) from %6 r where r.%4 = e.%4 and r.%7 = %8 and r.%9 and "
+                       "r.%10 = e.%3) as renewed_on "
+                       "from %6 e where e.%7 in (%11, %8) and e.%9 and e.%3 >= ? and e.%3 < ?")
+            .arg(expiryMonth, renewalMonth, periodTo, customer,
+                 ledgerColumn(LedgerColumn::ReceivedOn), LedgerEntries::table(), kind,
+                 ledgerKind(LedgerEntry::Kind::Renewal), validLedgerEntry(),
+                 ledgerColumn(LedgerColumn::PeriodFrom), ledgerKind(LedgerEntry::Kind::Purchase)),
+        {Value::day(today), Value::day(firstMonth), Value::day(endMonth)}};
+    if (spaceType) {
+        statement.sql += QStringLiteral(" and e.%1 = ?").arg(ledgerColumn(LedgerColumn::SpaceType));
+        statement.binds << Value::text(*spaceType);
+    }
+    statement.sql += QStringLiteral(" group by e.%1, e.%2) x group by 1").arg(customer, periodTo);
+    return statement;
+}
+
 Statement Statements::countTablesNamed(const QString& table) const
 {
     if (m_dialect == Dialect::PostgreSql)

@@ -6,6 +6,7 @@
 #include "db/Statement.h"
 #include "db/ledger/LedgerEntry.h"
 
+#include <optional>
 #include <span>
 
 // Every statement the program issues, in one place. Each value is bound, never spliced in.
@@ -74,6 +75,16 @@ public:
     // Marks the entry voided only while it is not: a second seat voiding it changes no row.
     Statement voidLedgerEntry(qint64 entryNumber, const QString& reason, const QString& voidedBy,
                               const QDateTime& voidedAt) const;
+
+    // The ledger's statistics (db/statistics/LedgerStatistics), each one table's rows grouped
+    // by the engine, valid entries only, of one space type when one is given. Income by the
+    // month of receipt ("2026-01"), newest first, then the entries' sums by space type (with
+    // the voided ones counted), then for each month from firstMonth to before endMonth the
+    // services that ran out then and what became of them by today.
+    Statement selectLedgerIncomeByMonth(const std::optional<QString>& spaceType) const;
+    Statement selectLedgerIncomeBySpaceType(const std::optional<QString>& spaceType) const;
+    Statement selectLedgerRenewals(const std::optional<QString>& spaceType, const QDate& firstMonth,
+                                   const QDate& endMonth, const QDate& today) const;
 
     // The schema's version (db/SchemaUpgrade): whether a table is there, the version recorded,
     // recording another, and on a server the lock that lets one seat at a time bring it up to

@@ -171,6 +171,11 @@ void MainWindow::wireBehaviours()
                 (window->*follow)(change...);
         };
     };
+    // Nor statistics that were never opened.
+    const auto followInOpenStatistics = [this] {
+        if (StatisticsWindow* statistics = m_statistics.ifBuilt())
+            statistics->followChanges();
+    };
     CustomerGrid* grid = m_customerGrid.get();
     CategoryTree* tree = m_categoryTree.get();
     OperationLog* log = m_operationLog.get();
@@ -239,6 +244,13 @@ void MainWindow::wireBehaviours()
     // the toolbar counts who is due.
     connect(changes, &DataChanges::customersChanged, this, reloadOpenDueList);
     connect(changes, &DataChanges::customersChanged, m_dueNotice.get(), &DueNotice::showDueCount);
+    // After any change of the customers, their categories or the ledger, open statistics read
+    // again (once, after the other views).
+    connect(changes, &DataChanges::customersChanged, this, followInOpenStatistics);
+    connect(changes, &DataChanges::ledgerChanged, this, followInOpenStatistics);
+    connect(changes, &DataChanges::categoryAdded, this, followInOpenStatistics);
+    connect(changes, &DataChanges::categoryRenamed, this, followInOpenStatistics);
+    connect(changes, &DataChanges::categoryDeleted, this, followInOpenStatistics);
     // A category added, renamed or deleted (the settings page's own grid has followed
     // already): the add page's space types, then the tree, both in place.
     connect(

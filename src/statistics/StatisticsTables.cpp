@@ -1,6 +1,7 @@
 #include "statistics/StatisticsTables.h"
 
 #include "common/TextHelpers.h"
+#include "statistics/StatisticsGrids.h"
 #include "widgets/GridControl.h"
 
 #include <QStringList>
@@ -63,19 +64,6 @@ QString unreadableFields(int fields)
     return shown.join(QStringLiteral("、"));
 }
 
-// Rows 1.. hold the given texts; the grid has exactly that many rows below its header.
-void fillRows(GridControl* grid, const QList<QStringList>& rows)
-{
-    grid->beginBulkUpdate();
-    grid->setRowCount(int(rows.size()) + 1);
-    grid->clearCells();
-    for (int row = 0; row < rows.size(); ++row) {
-        for (int column = 0; column < rows[row].size(); ++column)
-            grid->setCellText(row + 1, column, rows[row][column]);
-    }
-    grid->endBulkUpdate();
-}
-
 QStringList lineCells(const QString& label, const StatisticsLine& line)
 {
     return {label, QString::number(line.customers), formatNumberText(line.price.value()),
@@ -88,15 +76,7 @@ StatisticsTables::StatisticsTables(QWidget* parent)
 {
     for (int table = 0; table < TableCount; ++table) {
         const TableLayout layout = layoutOf(Table(table));
-        auto* grid = new GridControl(int(layout.header.size()), 1, parent);
-        grid->setObjectName(QString::fromUtf8(layout.objectName));
-        grid->setStandardRowStripes();
-        for (int column = 0; column < layout.header.size(); ++column) {
-            grid->setCellText(0, column, layout.header[column]);
-            grid->setColumnWidth(column, layout.widths[column]);
-        }
-        grid->setCentered(0, 0, 0, int(layout.header.size()) - 1);
-        m_grids << grid;
+        m_grids << statisticsGrids::make(layout.objectName, layout.header, layout.widths, parent);
     }
 }
 
@@ -126,7 +106,7 @@ void StatisticsTables::showStatistics(const CustomerStatistics& statistics)
         rows << lineCells(type.name.isEmpty() ? QStringLiteral("（无空间类型）") : type.name,
                           type.line);
     rows << lineCells(total, statistics.total);
-    fillRows(m_grids[SpaceTypes], rows);
+    statisticsGrids::fill(m_grids[SpaceTypes], rows);
 
     // The year and month tables sum to less than the total when purchase dates are unreadable.
     StatisticsLine dated;
@@ -139,13 +119,13 @@ void StatisticsTables::showStatistics(const CustomerStatistics& statistics)
         dated.profit.add(year.line.profit.value());
     }
     rows << lineCells(total, dated);
-    fillRows(m_grids[Years], rows);
+    statisticsGrids::fill(m_grids[Years], rows);
 
     rows.clear();
     for (const CustomerStatistics::Month& month : statistics.byMonth)
         rows << lineCells(monthText(month.year, month.month), month.line);
     rows << lineCells(total, dated);
-    fillRows(m_grids[Months], rows);
+    statisticsGrids::fill(m_grids[Months], rows);
 
     rows.clear();
     qint64 dueCustomers = 0;
@@ -157,13 +137,13 @@ void StatisticsTables::showStatistics(const CustomerStatistics& statistics)
         duePrices.add(due.price.value());
     }
     rows << QStringList{total, QString::number(dueCustomers), formatNumberText(duePrices.value())};
-    fillRows(m_grids[DueMonths], rows);
+    statisticsGrids::fill(m_grids[DueMonths], rows);
 
     rows.clear();
     for (const UnreadableCustomer& customer : statistics.unreadable)
         rows << QStringList{QString::number(customer.number), customer.hostName,
                             unreadableFields(customer.fields)};
-    fillRows(m_grids[Unreadable], rows);
+    statisticsGrids::fill(m_grids[Unreadable], rows);
 }
 
 qint64 StatisticsTables::unreadableCustomer(int row) const

@@ -4,7 +4,9 @@
 #include "common/TextHelpers.h"
 #include "db/Categories.h"
 #include "db/Database.h"
+#include "db/MoneySum.h"
 #include "db/statistics/CustomerStatistics.h"
+#include "db/statistics/LedgerStatistics.h"
 #include "form/Tags.h"
 #include "os/Clock.h"
 #include "report/GridExport.h"
@@ -18,11 +20,15 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
 QString money(const MoneySum& sum) { return formatNumberText(sum.value()); }
+
+// "-1234.50 元"
+QString yuanWithUnit(qint64 cents) { return textOfCents(cents) + QStringLiteral(" 元"); }
 
 // "3 位客户的价格无法识别" for each kind of value that some customers hold unreadably.
 QStringList unreadableCounts(const CustomerStatistics& s)
@@ -48,9 +54,10 @@ StatisticsWindow::StatisticsWindow(QWidget* parent, Database& database, Dialogs&
                                    const QString& programFolder)
     : QDialog(parent), m_database(database), m_dialogs(dialogs), m_clock(clock),
       m_programFolder(programFolder), m_scope(new QComboBox(this)), m_summary(new QLabel(this)),
-      m_tableTabs(new QTabWidget(this)), m_tables(m_tableTabs),
+      m_tableTabs(new QTabWidget(this)), m_tables(m_tableTabs), m_ledgerTables(m_tableTabs),
       m_charts(new StatisticsCharts(this)),
-      m_openButton(new QPushButton(QStringLiteral("打开客户"), this))
+      m_openButton(new QPushButton(QStringLiteral("打开客户"), this)),
+      m_followTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("统计窗口"));
     setWindowTitle(QStringLiteral("统计"));
@@ -70,9 +77,21 @@ StatisticsWindow::StatisticsWindow(QWidget* parent, Database& database, Dialogs&
     for (int table = 0; table < StatisticsTables::TableCount; ++table) {
         const auto which = StatisticsTables::Table(table);
         m_tableTabs->addTab(m_tables.grid(which), StatisticsTables::caption(which));
-        m_reports.push_back(std::make_unique<GridReport>(*m_tables.grid(which), dialogs, clock,
-                                                         chooser, programFolder));
     }
+    for (int table = 0; table < LedgerTables::TableCount; ++table) {
+        const auto which = LedgerTables::Table(table);
+        m_tableTabs->addTab(m_ledgerTables.grid(which), LedgerTables::caption(which));
+    }
+    // Every table prints the same way, whichever tab it is on.
+    for (int tab = 0; tab < m_tableTabs->count(); ++tab)
+        m_reports.push_back(
+            std::make_unique<GridReport>(*tableGrid(tab), dialogs, clock, chooser, programFolder));
+    m_followTimer->setSingleShot(true);
+    m_followTimer->setInterval(0);
+    connect(m_followTimer, &QTimer::timeout, this, [this] {
+        if (isVisible() && reloadScopes())
+            reloadStatistics();
+    });
 
     m_openButton->setObjectName(QStringLiteral("统计窗口打开客户"));
     m_openButton->setToolTip(QStringLiteral("在添加/修改页打开选中的客户，改正无法识别的内容"));
@@ -138,6 +157,12 @@ void StatisticsWindow::openStatistics()
     activateWindow();
 }
 
+void StatisticsWindow::followChanges()
+{
+    if (isVisible())
+        m_followTimer->start();
+}
+
 bool StatisticsWindow::reloadScopes()
 {
     Recordset categories = m_database.query(m_database.statements().selectCategories());
@@ -166,24 +191,31 @@ void StatisticsWindow::reloadStatistics()
     const QVariant category = m_scope->currentData();
     const CustomerFilter filter =
         category.isValid() ? CustomerFilter::inCategory(category.toString()) : CustomerFilter();
+    const QDate today = m_clock.now().date();
     const std::optional<CustomerStatistics> statistics =
-        CustomerStatistics::read(m_database, filter, m_clock.now().date());
-    if (!statistics) {
+        CustomerStatistics::read(m_database, filter, today);
+    const std::optional<LedgerStatistics> ledger =
+        statistics ? LedgerStatistics::read(
+            m_database,
+            category.isValid() ? std::optional<QString>(category.toString()) : std::nullopt, today)
+                   : std::nullopt;
+    if (!statistics || !ledger) {
         m_dialogs.readError();
         // The figures still shown are those of the scope read last.
         m_scope->setCurrentIndex(std::max(0, m_scope->findText(tag(m_scope).toString())));
         return;
     }
     setTag(m_scope, m_scope->currentText());
-    showSummary(*statistics);
+    showSummary(*statistics, *ledger);
     m_tables.showStatistics(*statistics);
+    m_ledgerTables.showStatistics(*ledger);
     m_charts->showStatistics(*statistics);
     // Short, so that the five tabs fit across the tables.
     m_tableTabs->setTabText(StatisticsTables::Unreadable,
                             QStringLiteral("无法识别（%1）").arg(statistics->unreadable.size()));
 }
 
-void StatisticsWindow::showSummary(const CustomerStatistics& s)
+void StatisticsWindow::showSummary(const CustomerStatistics& s, const LedgerStatistics& ledger)
 {
     qint64 dueCustomers = 0;
     MoneySum duePrices;
@@ -198,6 +230,18 @@ void StatisticsWindow::showSummary(const CustomerStatistics& s)
                        .arg(money(s.total.price), money(s.total.cost), money(s.total.profit))
                        .arg(dueCustomers)
                        .arg(money(duePrices));
+    const LedgerLine& month = ledger.thisMonth().line;
+    const LedgerLine& year = ledger.thisYear().line;
+    text += QStringLiteral("<br>账目：本月收入 %1（新购 %2，续费 %3），利润 %4；"
+                           "本年收入 %5，利润 %6。")
+                .arg(yuanWithUnit(month.incomeCents), yuanWithUnit(month.purchaseCents),
+                     yuanWithUnit(month.renewalCents), yuanWithUnit(month.profitCents()),
+                     yuanWithUnit(year.incomeCents), yuanWithUnit(year.profitCents()));
+    if (ledger.fromCustomerList > 0)
+        text += QStringLiteral("%1 笔新购是建立账目时按客户列表的购买时间和价格补记的。")
+                    .arg(ledger.fromCustomerList);
+    if (ledger.voidedEntries > 0)
+        text += QStringLiteral("%1 笔已作废的账目不计入。").arg(ledger.voidedEntries);
     const QStringList unreadable = unreadableCounts(s);
     if (!unreadable.isEmpty())
         text += QStringLiteral("<br><span style=\"color:#b00000\">%1。</span> "
@@ -219,18 +263,30 @@ QString StatisticsWindow::tableTitle() const
     // The chooser shows the scope of the figures on screen, a failed read having put it back.
     const QString scope =
         m_scope->currentIndex() > 0 ? m_scope->currentText() + QStringLiteral("，") : QString();
-    const auto table = StatisticsTables::Table(m_tableTabs->currentIndex());
-    return QStringLiteral("客户统计（%1%2）").arg(scope, StatisticsTables::caption(table));
+    const int tab = m_tableTabs->currentIndex();
+    if (tab < StatisticsTables::TableCount)
+        return QStringLiteral("客户统计（%1%2）")
+            .arg(scope, StatisticsTables::caption(StatisticsTables::Table(tab)));
+    return QStringLiteral("收入统计（%1%2）")
+        .arg(scope, LedgerTables::caption(LedgerTables::Table(tab - StatisticsTables::TableCount)));
 }
 
+GridControl* StatisticsWindow::tableGrid(int tab) const
+{
+    if (tab < StatisticsTables::TableCount)
+        return m_tables.grid(StatisticsTables::Table(tab));
+    return m_ledgerTables.grid(LedgerTables::Table(tab - StatisticsTables::TableCount));
+}
+
+// Every table of the window leaves here, whatever kind of file it goes to.
 void StatisticsWindow::exportTable()
 {
-    const auto table = StatisticsTables::Table(m_tableTabs->currentIndex());
+    const int tab = m_tableTabs->currentIndex();
     // The counts and sums are numbers in a workbook, and so is the customer's number in the list
     // of unreadable ones; the names of types and months are texts.
-    const GridControl& grid = *m_tables.grid(table);
+    const GridControl& grid = *tableGrid(tab);
     QList<int> numbers;
-    if (table == StatisticsTables::Unreadable)
+    if (tab == StatisticsTables::Unreadable)
         numbers.append(0);
     else
         for (int column = 1; column < grid.columnCount(); ++column)
