@@ -1,8 +1,11 @@
 #include "db/sqlcipher/FileSchema.h"
 
+#include "db/SentReminderTable.h"
+
 #include <QList>
 
 #include <optional>
+#include <string>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -22,6 +25,20 @@ CREATE TABLE lb (
     bh INTEGER PRIMARY KEY AUTOINCREMENT,
     fl TEXT);
 )";
+
+// The customer tables, then the log of reminders sent: a file from before the log gets it at
+// first use, so its absence is no fault of the file.
+const std::string& wholeSchema()
+{
+    static const std::string whole =
+        std::string(schema) + sentReminderTable::createStatements(Dialect::Sqlite);
+    return whole;
+}
+
+bool isOptional(const QString& name)
+{
+    return name.contains(QLatin1String(sentReminderTable::name), Qt::CaseInsensitive);
+}
 
 // One row of sqlite_master.
 struct Entry {
@@ -87,7 +104,7 @@ QList<Entry> ownEntries()
     QList<Entry> entries;
     int code = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr);
     if (code == SQLITE_OK)
-        code = sqlite3_exec(db, schema, nullptr, nullptr, nullptr);
+        code = sqlite3_exec(db, wholeSchema().c_str(), nullptr, nullptr, nullptr);
     if (code == SQLITE_OK)
         entries = readEntries(db, &code).value_or(QList<Entry>());
     sqlite3_close(db);
@@ -138,7 +155,7 @@ QString kindName(const QString& type)
 
 } // namespace
 
-const char* FileSchema::createStatements() { return schema; }
+const char* FileSchema::createStatements() { return wholeSchema().c_str(); }
 
 QString FileSchema::foreignPart(sqlite3* db, int* code)
 {
@@ -182,7 +199,7 @@ QString FileSchema::foreignPart(sqlite3* db, int* code)
             present[match] = true;
     }
     for (qsizetype i = 0; i < own.size(); ++i)
-        if (!present[i])
+        if (!present[i] && !isOptional(own[i].name))
             note(Missing,
                  QStringLiteral("数据库文件里缺少%1 %2。").arg(kindName(own[i].type), own[i].name));
     return reason;

@@ -12,12 +12,12 @@ struct sqlite3;
 // reads it.
 class FileSchema {
 public:
-    // Both tables and their indexes, for sqlite3_exec on an empty file.
+    // Every table and its indexes, for sqlite3_exec on an empty file.
     static const char* createStatements();
 
     // Reads sqlite_master alone, which runs nothing that the file defines, and compares every
     // entry with what createStatements() makes (SQLite's own sqlite_sequence with it; the
-    // planner's statistics are let be). Empty when the file holds exactly that; otherwise what
+    // planner's statistics are let be; the log of sent reminders may be missing). Empty when the file holds exactly that; otherwise what
     // was found, by name, in the user's words. When sqlite_master itself cannot be read, *code
     // holds the result code of the read (SQLITE_OK otherwise) and the text is empty.
     static QString foreignPart(sqlite3* db, int* code);
