@@ -5,8 +5,8 @@
 // recipient, dropping the connection, and the sender killed in the middle of a batch.
 #include "TestDatabase.h"
 
-#include "common/TextHelpers.h"
 #include "TestSmtpServer.h"
+#include "common/TextHelpers.h"
 
 #include "db/mail/MailAddress.h"
 #include "db/mail/MailTemplate.h"
@@ -131,7 +131,8 @@ qint64 TestMailSending::add(const QString& email, int daysLeft, const QString& d
     CustomerRecord c;
     c.hostName = QStringLiteral("客户") + email.section(u'@', 0, 0);
     c.email = email;
-    c.domain = domain.isEmpty() ? QStringLiteral("www.") + email.section(u'@', 0, 0) + ".cn" : domain;
+    c.domain =
+        domain.isEmpty() ? QStringLiteral("www.") + email.section(u'@', 0, 0) + ".cn" : domain;
     c.category = QStringLiteral("虚拟主机");
     c.purchaseDate = QDate(2025, 1, 1);
     c.expiry = m_clock.now().date().addDays(daysLeft);
@@ -175,8 +176,9 @@ void TestMailSending::serverReceivesTheMessageAsComposed()
     MailSettings settings = TestSmtpServer::settings(TestSmtpServer::Port(port));
     settings.replyTo = QStringLiteral("service@example.com");
     // A subject long enough to need several encoded words, and a body with every kind of line.
-    settings.steps = {{-7, QStringLiteral("续费提醒：{域名} 将于 {到期时间} 到期，请尽快办理续费，"
-                                          "以免网站停止访问 — {店名}"),
+    settings.steps = {{-7,
+                       QStringLiteral("续费提醒：{域名} 将于 {到期时间} 到期，请尽快办理续费，"
+                                      "以免网站停止访问 — {店名}"),
                        QStringLiteral("{主机名} 您好：\n{服务列表}\n.\n联系：{联系方式}")}};
     add("alice@" + m_domain, 5, QStringLiteral("www.墨鸢.cn"));
 
@@ -190,15 +192,17 @@ void TestMailSending::serverReceivesTheMessageAsComposed()
     QCOMPARE(mail.to, QStringList{"alice@" + m_domain});
     QCOMPARE(mail.from, QStringLiteral("shop@example.com"));
     const QString expiry = formatDateText(m_clock.now().date().addDays(5));
-    QCOMPARE(mail.subject, QStringLiteral("续费提醒：www.墨鸢.cn 将于 %1 到期，请尽快办理续费，以免网站"
-                                          "停止访问 — 墨鸢主机")
-                               .arg(expiry));
+    QCOMPARE(mail.subject,
+             QStringLiteral("续费提醒：www.墨鸢.cn 将于 %1 到期，请尽快办理续费，以免网站"
+                            "停止访问 — 墨鸢主机")
+                 .arg(expiry));
     QCOMPARE(mail.fromHeader, QStringLiteral("墨鸢主机 <shop@example.com>"));
     QCOMPARE(mail.toHeader, "alice@" + m_domain);
-    QCOMPARE(mail.body.trimmed(),
-             QStringLiteral("客户alice 您好：\nwww.墨鸢.cn  客户alice  虚拟主机  到期时间 %1（还有 5 "
-                            "天）  续费价格 300 元\n.\n联系：QQ 10000")
-                 .arg(expiry));
+    QCOMPARE(
+        mail.body.trimmed(),
+        QStringLiteral("客户alice 您好：\nwww.墨鸢.cn  客户alice  虚拟主机  到期时间 %1（还有 5 "
+                       "天）  续费价格 300 元\n.\n联系：QQ 10000")
+            .arg(expiry));
     QStringList headers = mail.headers;
     headers.sort(Qt::CaseInsensitive);
     QCOMPARE(headers, (QStringList{"Content-Type", "Date", "From", "Message-ID", "Mime-Version",
@@ -209,7 +213,8 @@ void TestMailSending::serverReceivesTheMessageAsComposed()
     QCOMPARE(entries.first().outcome, SentLog::Outcome::Sent);
     QCOMPARE(entries.first().step, -7);
     QCOMPARE(entries.first().address, "alice@" + m_domain);
-    QVERIFY2(entries.first().reply.contains(QLatin1String("250")), qPrintable(entries.first().reply));
+    QVERIFY2(entries.first().reply.contains(QLatin1String("250")),
+             qPrintable(entries.first().reply));
 }
 
 void TestMailSending::oneMessagePerAddressAndStepListingItsServices()
@@ -255,7 +260,9 @@ void TestMailSending::aStepGoesOnceUntilARenewalMovesTheExpiry()
     QCOMPARE(TestSmtpServer::receivedFor(m_domain).size(), 1);
     // Five days later the 1-day step is due: a message of its own.
     m_clock.time = m_clock.time.addDays(5);
-    QCOMPARE(send(settings, TestSmtpServer::password()).count(ReminderSending::Delivery::State::Sent), 1);
+    QCOMPARE(
+        send(settings, TestSmtpServer::password()).count(ReminderSending::Delivery::State::Sent),
+        1);
     QCOMPARE(TestSmtpServer::receivedFor(m_domain).size(), 2);
 
     // Renewed by a year, then a year on the steps come again for the new expiry.
@@ -265,7 +272,9 @@ void TestMailSending::aStepGoesOnceUntilARenewalMovesTheExpiry()
     renewed.expiry = renewed.expiry.addYears(1);
     QVERIFY(db().execute(db().statements().updateCustomer(renewed)));
     m_clock.time = m_clock.time.addYears(1);
-    QCOMPARE(send(settings, TestSmtpServer::password()).count(ReminderSending::Delivery::State::Sent), 1);
+    QCOMPARE(
+        send(settings, TestSmtpServer::password()).count(ReminderSending::Delivery::State::Sent),
+        1);
     QCOMPARE(TestSmtpServer::receivedFor(m_domain).size(), 3);
     QCOMPARE(log().size(), 3);
 }
@@ -305,11 +314,16 @@ void TestMailSending::addressesThatHideMoreAreNeverSent_data()
 {
     QTest::addColumn<QString>("email");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("second address") << "eve@%1, mallory@%1" << "邮箱里不止一个地址";
-    QTest::newRow("semicolon") << "eve@%1;mallory@%1" << "邮箱里不止一个地址";
-    QTest::newRow("header") << "eve@%1\r\nBcc: mallory@%1" << "邮箱里有换行或控制字符";
-    QTest::newRow("display name") << "Eve <mallory@%1>" << "不是一个有效的邮件地址";
-    QTest::newRow("empty") << "" << "没有填写邮箱";
+    QTest::newRow("second address") << "eve@%1, mallory@%1"
+                                    << "邮箱里不止一个地址";
+    QTest::newRow("semicolon") << "eve@%1;mallory@%1"
+                               << "邮箱里不止一个地址";
+    QTest::newRow("header") << "eve@%1\r\nBcc: mallory@%1"
+                            << "邮箱里有换行或控制字符";
+    QTest::newRow("display name") << "Eve <mallory@%1>"
+                                  << "不是一个有效的邮件地址";
+    QTest::newRow("empty") << ""
+                           << "没有填写邮箱";
 }
 
 void TestMailSending::addressesThatHideMoreAreNeverSent()
@@ -318,7 +332,8 @@ void TestMailSending::addressesThatHideMoreAreNeverSent()
     QFETCH(QString, reason);
     add(email.contains("%1") ? email.arg(m_domain) : email, 5);
     add("frank@" + m_domain, 5);
-    const ReminderSending::Summary summary = send(TestSmtpServer::settings(), TestSmtpServer::password());
+    const ReminderSending::Summary summary =
+        send(TestSmtpServer::settings(), TestSmtpServer::password());
     QCOMPARE(summary.unsendable.size(), 1);
     QCOMPARE(summary.unsendable.first().reason, reason);
     QVERIFY(ReminderSending::line(summary.unsendable.first()).startsWith("无法发送"));
@@ -341,8 +356,9 @@ void TestMailSending::unknownPlaceholderStopsBeforeSending()
     CustomerRecord c;
     c.hostName = QStringLiteral("{价格}");
     c.price = QStringLiteral("9");
-    QCOMPARE(MailTemplate::filledIn(QStringLiteral("{主机名}:{价格}"), {{c}, QDate(2027, 1, 1), {}, {}}),
-             QStringLiteral("{价格}:9"));
+    QCOMPARE(
+        MailTemplate::filledIn(QStringLiteral("{主机名}:{价格}"), {{c}, QDate(2027, 1, 1), {}, {}}),
+        QStringLiteral("{价格}:9"));
 
     // The headless run refuses before anything goes.
     add("grace@" + m_domain, 5);
@@ -363,8 +379,8 @@ void TestMailSending::serverFaultsStopTheBatchAndAreLogged_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("server down") << "down" << int(SmtpTransport::Result::Kind::Unreachable)
                                  << "无法连接邮件服务器";
-    QTest::newRow("login refused") << "login" << int(SmtpTransport::Result::Kind::LoginRefused)
-                                   << "邮件服务器拒绝登录";
+    QTest::newRow("login refused")
+        << "login" << int(SmtpTransport::Result::Kind::LoginRefused) << "邮件服务器拒绝登录";
     QTest::newRow("no answer") << "silent" << int(SmtpTransport::Result::Kind::TimedOut)
                                << "秒内没有回应";
     QTest::newRow("unverified certificate")
@@ -421,7 +437,8 @@ void TestMailSending::oneRefusedRecipientAmongSeveral()
     add("jack@" + m_domain, 6);
     add("refuse-kate@" + m_domain, 5);
     add("liam@" + m_domain, 4);
-    const ReminderSending::Summary summary = send(TestSmtpServer::settings(), TestSmtpServer::password());
+    const ReminderSending::Summary summary =
+        send(TestSmtpServer::settings(), TestSmtpServer::password());
     QCOMPARE(summary.count(ReminderSending::Delivery::State::Sent), 2);
     QCOMPARE(summary.count(ReminderSending::Delivery::State::Failed), 1);
     QVERIFY(summary.stoppedBecause.isEmpty());
@@ -442,7 +459,8 @@ void TestMailSending::droppedConnectionInTheMiddleOfABatch()
     add("mia@" + m_domain, 6);
     add("drop-noah@" + m_domain, 5);
     add("olivia@" + m_domain, 4);
-    const ReminderSending::Summary summary = send(TestSmtpServer::settings(), TestSmtpServer::password());
+    const ReminderSending::Summary summary =
+        send(TestSmtpServer::settings(), TestSmtpServer::password());
     QCOMPARE(summary.count(ReminderSending::Delivery::State::Sent), 2);
     QCOMPARE(summary.count(ReminderSending::Delivery::State::Failed), 1);
     QStringList to;
@@ -471,8 +489,7 @@ bool TestMailSending::writeSettings(const MailSettings& settings, bool keyring)
         return true;
     SystemKeyStore keys;
     return keys.isAvailable()
-           && keys.store(QDir(folder).filePath(QStringLiteral("okdata.db")),
-                         configuration.password)
+           && keys.store(QDir(folder).filePath(QStringLiteral("okdata.db")), configuration.password)
            && mailPassword::store(keys, folder, settings, TestSmtpServer::password());
 }
 
@@ -493,8 +510,8 @@ void TestMailSending::killedSenderLeavesOneInFlightAndTheLogSaysSo()
     sender.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     sender.start(QStringLiteral(SENDER_PROGRAM), {m_fixture->programFolder()});
     QVERIFY(sender.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(log().size() == 2 && log().first().outcome == SentLog::Outcome::Sending,
-                             20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        log().size() == 2 && log().first().outcome == SentLog::Outcome::Sending, 20000);
     QThread::msleep(300); // the message is on its way to the server
     ::kill(pid_t(sender.processId()), SIGKILL);
     QVERIFY(sender.waitForFinished());
@@ -506,7 +523,8 @@ void TestMailSending::killedSenderLeavesOneInFlightAndTheLogSaysSo()
     QCOMPARE(entries[0].outcome, SentLog::Outcome::Sending);
     QVERIFY(!entries[0].interrupted);
     // Once abandoned, the log tells it, and the next run sends it again and says so.
-    const QDateTime later = QDateTime::currentDateTime().addSecs(SentLog::abandonedAfterSeconds + 60);
+    const QDateTime later =
+        QDateTime::currentDateTime().addSecs(SentLog::abandonedAfterSeconds + 60);
     QVERIFY(log(later)[0].interrupted);
     QCOMPARE(SentLog::outcomeText(log(later)[0]), QStringLiteral("发送中断（可能已发出）"));
     m_clock.time = later;

@@ -23,8 +23,8 @@ std::optional<QString> mailPassword::read(KeyStore& keys, const QString& program
     return keys.read(entry(programFolder, settings));
 }
 
-bool mailPassword::store(KeyStore& keys, const QString& programFolder,
-                         const MailSettings& settings, const QString& password)
+bool mailPassword::store(KeyStore& keys, const QString& programFolder, const MailSettings& settings,
+                         const QString& password)
 {
     return keys.store(entry(programFolder, settings), password);
 }

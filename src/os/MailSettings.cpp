@@ -161,7 +161,8 @@ bool MailSettings::save(const QString& programFolder) const
          acceptUnverifiedCertificate ? QStringLiteral("是") : QStringLiteral("否")},
         {QStringLiteral("证书文件"), certificateFile.trimmed()},
         {QStringLiteral("超时秒数"), QString::number(timeoutSeconds)},
-        {QStringLiteral("自动发送"), sendAutomatically ? QStringLiteral("是") : QStringLiteral("否")},
+        {QStringLiteral("自动发送"),
+         sendAutomatically ? QStringLiteral("是") : QStringLiteral("否")},
         {QStringLiteral("提醒日"), days.join(QLatin1Char(','))},
     };
     for (const auto& [key, value] : values)

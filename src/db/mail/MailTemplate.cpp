@@ -21,9 +21,10 @@ QString daysLeftText(const QDate& expiry, const QDate& today)
 
 QStringList MailTemplate::placeholders()
 {
-    return {QStringLiteral("{主机名}"), QStringLiteral("{域名}"),   QStringLiteral("{空间类型}"),
-            QStringLiteral("{到期时间}"), QStringLiteral("{剩余天数}"), QStringLiteral("{价格}"),
-            QStringLiteral("{店名}"),   QStringLiteral("{联系方式}"), QStringLiteral("{服务列表}")};
+    return {
+        QStringLiteral("{主机名}"),   QStringLiteral("{域名}"),     QStringLiteral("{空间类型}"),
+        QStringLiteral("{到期时间}"), QStringLiteral("{剩余天数}"), QStringLiteral("{价格}"),
+        QStringLiteral("{店名}"),     QStringLiteral("{联系方式}"), QStringLiteral("{服务列表}")};
 }
 
 QStringList MailTemplate::unknownPlaceholders(const QString& text)

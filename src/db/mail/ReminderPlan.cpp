@@ -17,8 +17,9 @@ constexpr int lastStepLastsDays = 7;
 
 QList<MailSettings::Step> sorted(QList<MailSettings::Step> steps)
 {
-    std::sort(steps.begin(), steps.end(),
-              [](const MailSettings::Step& a, const MailSettings::Step& b) { return a.days < b.days; });
+    std::sort(
+        steps.begin(), steps.end(),
+        [](const MailSettings::Step& a, const MailSettings::Step& b) { return a.days < b.days; });
     return steps;
 }
 
@@ -74,10 +75,8 @@ ReminderPlanner::candidates(Database& database, const QList<MailSettings::Step>&
     const QDate latest = today.addDays(-ordered.first().days);
     const QDate earliest = today.addDays(-(ordered.last().days + lastStepLastsDays));
     Recordset rows = database.query(database.statements().selectCustomers(
-        CustomerFilter()
-            .expiringOnOrAfter(earliest)
-            .expiringOnOrBefore(latest)
-            .orderedBy(CustomerFilter::Order::ExpiryAscending)));
+        CustomerFilter().expiringOnOrAfter(earliest).expiringOnOrBefore(latest).orderedBy(
+            CustomerFilter::Order::ExpiryAscending)));
     if (!rows.isOpen())
         return std::nullopt;
     const Customers::Columns columns(rows);
@@ -143,8 +142,7 @@ QString ReminderPlanner::templateError(const MailSettings& settings)
 }
 
 ReminderPlanner::Composed ReminderPlanner::compose(const PlannedReminder& mail,
-                                                   const MailSettings& settings,
-                                                   const QDate& today)
+                                                   const MailSettings& settings, const QDate& today)
 {
     const MailSettings::Step* step = stepOf(settings.steps, mail.step);
     const MailSettings::Step fallback = MailSettings::defaultSteps().first();

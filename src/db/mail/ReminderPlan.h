@@ -44,9 +44,8 @@ public:
                           const QDate& today);
 
     // The customers whose expiry lies where some step can be due.
-    static std::optional<QList<CustomerRecord>> candidates(Database& database,
-                                                           const QList<MailSettings::Step>& steps,
-                                                           const QDate& today);
+    static std::optional<QList<CustomerRecord>>
+    candidates(Database& database, const QList<MailSettings::Step>& steps, const QDate& today);
     // Groups the customers by address and step. `chosen` takes chosenStep for each, otherwise
     // customers with no due step are left out.
     static ReminderPlan plan(const QList<CustomerRecord>& customers, const MailSettings& settings,

@@ -78,8 +78,8 @@ ReminderSending::Summary ReminderSending::run(Database& database, const Reminder
         auto recordAll = [&](SentLog::Outcome outcome, const QString& reply) {
             bool recorded = true;
             for (const CustomerRecord& service : delivery.mail.services)
-                recorded &= SentLog::record(database, service.number, service.expiry,
-                                            planned.step, claimedAt, outcome, reply, clock.now());
+                recorded &= SentLog::record(database, service.number, service.expiry, planned.step,
+                                            claimedAt, outcome, reply, clock.now());
             return recorded;
         };
         if (failed) {

@@ -66,8 +66,8 @@ ScheduledSending::Status ScheduledSending::run(const QString& programFolder, Key
     const ReminderPlan plan = ReminderPlanner::plan(*customers, settings, today, false);
     SmtpTransport transport(settings, *password);
     const ReminderSending::Summary summary = ReminderSending::run(
-        database, plan, settings, [&](const SmtpTransport::Mail& mail) { return transport.send(mail); },
-        clock);
+        database, plan, settings,
+        [&](const SmtpTransport::Mail& mail) { return transport.send(mail); }, clock);
     for (const ReminderSending::Delivery& delivery : summary.deliveries)
         if (delivery.state != ReminderSending::Delivery::State::AlreadySent)
             say(ReminderSending::line(delivery));
@@ -75,7 +75,8 @@ ScheduledSending::Status ScheduledSending::run(const QString& programFolder, Key
         say(ReminderSending::line(unsendable));
     if (!summary.stoppedBecause.isEmpty())
         say(QStringLiteral("发送中止：") + summary.stoppedBecause);
-    say(QStringLiteral("发送了 %1 封，失败 %2 封，未发送 %3 封，此前已发送 %4 封，无法发送 %5 位客户。")
+    say(QStringLiteral(
+            "发送了 %1 封，失败 %2 封，未发送 %3 封，此前已发送 %4 封，无法发送 %5 位客户。")
             .arg(summary.count(ReminderSending::Delivery::State::Sent))
             .arg(summary.count(ReminderSending::Delivery::State::Failed))
             .arg(summary.count(ReminderSending::Delivery::State::NotTried))

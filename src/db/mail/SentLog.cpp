@@ -25,7 +25,8 @@ QString stored(SentLog::Outcome outcome)
 
 QDateTime readTime(const Value& value)
 {
-    QDateTime time = QDateTime::fromString(value.textValue(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QDateTime time =
+        QDateTime::fromString(value.textValue(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     time.setTimeSpec(Qt::UTC);
     return time;
 }
@@ -64,8 +65,8 @@ SentLog::Claim SentLog::claim(Database& database, qint64 customer, const QDate& 
         {QStringLiteral("insert into sent_reminders (customer, expiry, step, address, started, "
                         "outcome) values (?, ?, ?, ?, ?, ?) "
                         "on conflict (customer, expiry, step) do nothing"),
-         {Value::integer(customer), Value::day(expiry), Value::integer(step),
-          Value::text(address), started, Value::text(sendingText)}});
+         {Value::integer(customer), Value::day(expiry), Value::integer(step), Value::text(address),
+          started, Value::text(sendingText)}});
     if (!inserted)
         return Claim::Error;
     if (*inserted > 0)
@@ -161,8 +162,8 @@ std::optional<QList<SentLog::Entry>> SentLog::read(Database& database, const Fil
                         : outcome == sendingText ? Outcome::Sending
                                                  : Outcome::Failed;
         entry.reply = rows.field(11).textValue();
-        entry.interrupted = entry.outcome == Outcome::Sending
-                            && rows.field(8).textValue() < abandonedBefore;
+        entry.interrupted =
+            entry.outcome == Outcome::Sending && rows.field(8).textValue() < abandonedBefore;
         if (filter.outcome == Outcome::Sending && entry.outcome != Outcome::Sending)
             continue;
         // Compared here rather than with a pattern: the engines escape wildcards differently.

@@ -211,19 +211,17 @@ SmtpTransport::Result SmtpTransport::send(const Mail& mail)
     const QString senderName = m_settings.senderName.trimmed();
     QByteArray fromHeader = "From: ";
     fromHeader += senderName.isEmpty() ? from : headerText(senderName) + " " + from;
-    Slist headers = append(nullptr, "Date: " + QDateTime::currentDateTime()
-                                                  .toString(Qt::RFC2822Date)
-                                                  .toLatin1());
+    Slist headers = append(
+        nullptr, "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1());
     headers = append(std::move(headers), fromHeader);
     headers = append(std::move(headers), "To: <" + to + ">");
     if (!m_settings.replyTo.trimmed().isEmpty())
-        headers = append(std::move(headers),
-                         "Reply-To: <" + m_settings.replyTo.trimmed().toUtf8() + ">");
+        headers =
+            append(std::move(headers), "Reply-To: <" + m_settings.replyTo.trimmed().toUtf8() + ">");
     headers = append(std::move(headers), "Subject: " + headerText(mail.subject));
     headers = append(std::move(headers),
                      "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1()
-                         + "@" + senderDomain(m_settings.senderAddress.trimmed()).toUtf8()
-                         + ">");
+                         + "@" + senderDomain(m_settings.senderAddress.trimmed()).toUtf8() + ">");
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
 
     Mime mime(curl_mime_init(curl));
@@ -249,10 +247,12 @@ SmtpTransport::Result SmtpTransport::send(const Mail& mail)
 
     Result result;
     result.reply = QString::fromUtf8(s.lastReply);
-    const QString server = QStringLiteral("%1:%2").arg(m_settings.server.trimmed()).arg(m_settings.port);
+    const QString server =
+        QStringLiteral("%1:%2").arg(m_settings.server.trimmed()).arg(m_settings.port);
     auto answered = [&](const QString& text) {
-        return result.reply.isEmpty() ? text
-                                      : QStringLiteral("%1（服务器回答：%2）").arg(text, result.reply);
+        return result.reply.isEmpty()
+                   ? text
+                   : QStringLiteral("%1（服务器回答：%2）").arg(text, result.reply);
     };
     switch (code) {
     case CURLE_OK:
@@ -283,17 +283,19 @@ SmtpTransport::Result SmtpTransport::send(const Mail& mail)
         break;
     case CURLE_PEER_FAILED_VERIFICATION:
         result.kind = Kind::Certificate;
-        result.message = QStringLiteral(
-            "邮件服务器 %1 的证书无法验证，连接可能被人冒充。如果这是您自己的服务器，"
-            "可以在邮件设置里指定它的证书文件。")
-                             .arg(server);
+        result.message =
+            QStringLiteral(
+                "邮件服务器 %1 的证书无法验证，连接可能被人冒充。如果这是您自己的服务器，"
+                "可以在邮件设置里指定它的证书文件。")
+                .arg(server);
         break;
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_USE_SSL_FAILED:
         result.kind = Kind::Encryption;
-        result.message = QStringLiteral(
-            "无法与邮件服务器 %1 建立加密连接，请检查端口和加密方式（QQ 邮箱为 465 端口 SSL）。")
-                             .arg(server);
+        result.message =
+            QStringLiteral("无法与邮件服务器 %1 建立加密连接，请检查端口和加密方式（QQ 邮箱为 465 "
+                           "端口 SSL）。")
+                .arg(server);
         break;
     case CURLE_ABORTED_BY_CALLBACK:
         result.kind = Kind::Cancelled;

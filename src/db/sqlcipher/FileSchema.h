@@ -17,8 +17,9 @@ public:
 
     // Reads sqlite_master alone, which runs nothing that the file defines, and compares every
     // entry with what createStatements() makes (SQLite's own sqlite_sequence with it; the
-    // planner's statistics are let be; the log of sent reminders may be missing). Empty when the file holds exactly that; otherwise what
-    // was found, by name, in the user's words. When sqlite_master itself cannot be read, *code
-    // holds the result code of the read (SQLITE_OK otherwise) and the text is empty.
+    // planner's statistics are let be; the log of sent reminders may be missing). Empty when the
+    // file holds exactly that; otherwise what was found, by name, in the user's words. When
+    // sqlite_master itself cannot be read, *code holds the result code of the read (SQLITE_OK
+    // otherwise) and the text is empty.
     static QString foreignPart(sqlite3* db, int* code);
 };
