@@ -119,11 +119,17 @@ void DueListWindow::buildControls()
     m_open = button(this, "打开客户按钮", "查看/修改");
     m_copy = button(this, "复制联系方式按钮", "复制联系方式");
     m_mail = button(this, "发送提醒邮件按钮", "发送提醒邮件");
+    m_remind = button(this, "发送提醒按钮", "发送提醒…");
+    m_mailSettings = button(this, "邮件设置按钮", "邮件设置…");
+    m_sentLog = button(this, "发送记录按钮", "发送记录");
     m_print = button(this, "到期打印按钮", "打印");
     m_preview = button(this, "到期打印预览按钮", "打印预览");
     m_export = button(this, "到期导出按钮", "导出");
     QPushButton* close = button(this, "到期关闭按钮", "关闭");
     for (QPushButton* each : {m_renew, m_open, m_copy, m_mail})
+        buttons->addWidget(each);
+    buttons->addStretch();
+    for (QPushButton* each : {m_remind, m_mailSettings, m_sentLog})
         buttons->addWidget(each);
     buttons->addStretch();
     for (QPushButton* each : {m_print, m_preview, m_export, close})
@@ -134,6 +140,8 @@ void DueListWindow::buildControls()
     m_copy->setToolTip(
         QStringLiteral("把客户的主机名、电话、QQ、邮箱、域名和到期时间复制到剪贴板"));
     m_mail->setToolTip(QStringLiteral("用系统的邮件程序给客户写续费提醒邮件"));
+    m_remind->setToolTip(QStringLiteral("通过发件邮箱给选中的客户发送续费提醒，发送前可预览"));
+    m_sentLog->setToolTip(QStringLiteral("选中的客户（没有选中时为全部客户）收到的提醒邮件"));
 
     // The dates are the user's only for a span of their own; the list is read when the window
     // opens, never before (the database is not open yet while the window is built).
@@ -157,6 +165,17 @@ void DueListWindow::buildControls()
     connect(m_open, &QPushButton::clicked, this, &DueListWindow::openSelectedCustomer);
     connect(m_copy, &QPushButton::clicked, this, &DueListWindow::copyContactLine);
     connect(m_mail, &QPushButton::clicked, this, &DueListWindow::sendReminderMail);
+    connect(m_remind, &QPushButton::clicked, this, [this] {
+        const QList<CustomerRecord> chosen = selectedCustomers();
+        if (chosen.isEmpty())
+            return m_dialogs.information(QStringLiteral("请先选择要发送提醒的客户！"));
+        Q_EMIT remindersRequested(chosen);
+    });
+    connect(m_mailSettings, &QPushButton::clicked, this, &DueListWindow::mailSettingsRequested);
+    connect(m_sentLog, &QPushButton::clicked, this, [this] {
+        const QList<CustomerRecord> chosen = selectedCustomers();
+        Q_EMIT sentLogRequested(chosen.size() == 1 ? chosen.first().number : -1);
+    });
     connect(m_print, &QPushButton::clicked, this, &DueListWindow::printDueList);
     connect(m_preview, &QPushButton::clicked, this, &DueListWindow::previewDueList);
     connect(m_export, &QPushButton::clicked, this, &DueListWindow::exportDueList);
@@ -265,6 +284,7 @@ void DueListWindow::updateButtons()
     m_open->setEnabled(chosen.size() == 1);
     m_copy->setEnabled(chosen.size() == 1);
     m_mail->setEnabled(chosen.size() == 1 && !chosen.first().email.trimmed().isEmpty());
+    m_remind->setEnabled(!chosen.isEmpty());
     const bool listed = !m_customers.isEmpty();
     m_print->setEnabled(listed);
     m_preview->setEnabled(listed);
