@@ -2,7 +2,10 @@
 #include "ListSource.h"
 #include "TestDatabase.h"
 
+#include "db/CustomerWrites.h"
 #include "db/DataChanges.h"
+#include "db/ledger/CustomerEntries.h"
+#include "db/ledger/Ledger.h"
 #include "db/transfer/CustomerImport.h"
 #include "db/transfer/DatabaseSource.h"
 #include "db/transfer/ImportLimits.h"
@@ -40,6 +43,24 @@ QStringList storedCustomers(Database& db)
                     .join(QLatin1Char('|'));
     r.close();
     return rows;
+}
+
+// Every entry as "host|kind|amount|cost|customer's host now|voided", in the order written.
+QStringList storedEntries(Database& db)
+{
+    QStringList entries;
+    Recordset r =
+        db.query({QStringLiteral("select e.host_name, e.kind, e.amount_cents, e.cost_cents, k.xm,"
+                                 " e.void_reason from ledger_entries e left join khxx k"
+                                 " on k.bh = e.customer_number order by e.entry_number"),
+                  {}});
+    for (; !r.atEnd(); r.next())
+        entries << QStringList{r.field(1).toDisplayText(), r.field(2).toDisplayText(),
+                               r.field(3).toDisplayText(), r.field(4).toDisplayText(),
+                               r.field(5).toDisplayText(), r.field(6).toDisplayText()}
+                       .join(QLatin1Char('|'));
+    r.close();
+    return entries;
 }
 
 QStringList storedCategories(Database& db)
@@ -85,6 +106,9 @@ private Q_SLOTS:
     void anotherDatabaseWithTooLongAFieldIsRefused_data();
     void anotherDatabaseWithTooLongAFieldIsRefused();
     void anotherDatabaseFileIsCopied();
+    void importedCustomersComeWithTheirSale();
+    void anotherDatabasesLedgerComesAlong_data();
+    void anotherDatabasesLedgerComesAlong();
     void anotherDatabaseThatCannotBeOpened_data();
     void anotherDatabaseThatCannotBeOpened();
 
@@ -356,6 +380,7 @@ void TestCustomerImport::cancelOrFailureLeavesTheDatabaseAsItWas()
     QCOMPARE(outcome.report.imported, 0);
     QCOMPARE(storedCustomers(db()), QStringList{"Old|old.cn|虚拟主机|2026-01-01"});
     QCOMPARE(storedCategories(db()), QStringList{"虚拟主机"});
+    QCOMPARE(storedEntries(db()), QStringList());
     // The connection is usable afterwards: no transaction was left open.
     QVERIFY(db().execute(db().statements().insertCategory(QStringLiteral("之后"))));
 }
@@ -521,6 +546,73 @@ void TestCustomerImport::anotherDatabaseFileIsCopied()
     QCOMPARE(r.field("bz").toDate().date(), QDate(2020, 2, 29));
     QCOMPARE(r.field("gmrq").toDate().date(), QDate(2030, 12, 31));
     r.close();
+}
+
+void TestCustomerImport::importedCustomersComeWithTheirSale()
+{
+    ListSource source(gridHeader, {row("host1"), row(" OLD", " OLD.cn "),
+                                   row("host2", "b.cn", "虚拟主机", "2027-01-02", "99.9")});
+    QSignalSpy ledgerChanged(&db().changes(), &DataChanges::ledgerChanged);
+    QCOMPARE(runImport(db(), source).result, CustomerImport::Result::Imported);
+    // The existing customer skipped as a duplicate gets nothing.
+    QCOMPARE(storedEntries(db()), QStringList({"host1|purchase|30000|10000|host1|",
+                                               "host2|purchase|9990|10000|host2|"}));
+    QCOMPARE(ledgerChanged.size(), 1);
+}
+
+void TestCustomerImport::anotherDatabasesLedgerComesAlong_data()
+{
+    QTest::addColumn<bool>("olderFile");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("file with its ledger")
+        << false
+        << QStringList({"远方|purchase|1250|200|远方|", "远方|renewal|9900|500|远方|",
+                        "远方|payment|100|0|远方|录错"});
+    QTest::newRow("older file without one")
+        << true << QStringList({"远方|purchase|1250|200|远方|"});
+}
+
+void TestCustomerImport::anotherDatabasesLedgerComesAlong()
+{
+    QFETCH(bool, olderFile);
+    TestDatabase other;
+    QVERIFY2(other.open(QStringLiteral("sqlcipher")), qPrintable(other.error()));
+    Database& o = other.database();
+    // A customer deleted there first, so that the numbers differ between the two databases.
+    CustomerRecord c;
+    c.hostName = QStringLiteral("gone");
+    QVERIFY(o.execute(o.statements().insertCustomer(c)));
+    QVERIFY(o.execute({QStringLiteral("delete from khxx"), {}}));
+    c.hostName = QStringLiteral("远方");
+    c.domain = QStringLiteral("far.cn");
+    c.category = QStringLiteral("虚拟主机");
+    c.purchaseDate = QDate(2020, 2, 29);
+    c.expiry = QDate(2030, 12, 31);
+    c.price = QStringLiteral("12.50");
+    c.cost = QStringLiteral("2");
+    QVERIFY(CustomerWrites(o).add(c));
+    const qint64 there = o.count({QStringLiteral("select max(bh) from khxx"), {}}).value_or(0);
+    LedgerEntry renewal =
+        customerEntries::renewal(c, c.expiry, c.expiry.addYears(1), QDate(2030, 12, 1), 9900, 500);
+    renewal.customerNumber = there;
+    QVERIFY(Ledger(o).append(renewal));
+    LedgerEntry payment = renewal;
+    payment.kind = LedgerEntry::Kind::Payment;
+    payment.amountCents = 100;
+    payment.costCents = 0;
+    const qint64 voided = Ledger(o).append(payment).value_or(0);
+    QCOMPARE(Ledger(o).voidEntry(voided, QStringLiteral("录错")), Ledger::VoidOutcome::Voided);
+    if (olderFile)
+        QVERIFY(other.makeFirstVersion());
+    const QString file = o.embeddedFile();
+    o.close();
+
+    QString error;
+    std::unique_ptr<DatabaseSource> source =
+        DatabaseSource::openFile(file, TestDatabase::password, QString(), &error);
+    QVERIFY2(source, qPrintable(error));
+    QCOMPARE(runImport(db(), *source).result, CustomerImport::Result::Imported);
+    QTEST(storedEntries(db()), "entries");
 }
 
 void TestCustomerImport::anotherDatabaseThatCannotBeOpened_data()

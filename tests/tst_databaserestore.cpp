@@ -14,6 +14,8 @@
 #include "TestDatabase.h"
 
 #include "db/Customers.h"
+#include "db/SchemaSteps.h"
+#include "db/ledger/Ledger.h"
 #include "db/safety/DatabaseBackup.h"
 #include "db/safety/DatabaseRestore.h"
 
@@ -65,6 +67,8 @@ private Q_SLOTS:
     void listTellsSoundBackupsFromBadOnes();
     void restoreBringsBackTheBackupAndKeepsTheReplacedFile();
     void restoreOverADamagedDatabaseKeepsItsBytes();
+    void restoredBackupBringsItsLedger_data();
+    void restoredBackupBringsItsLedger();
     void refusedRestoreChangesNothing_data();
     void refusedRestoreChangesNothing();
     void restoredFileIsSharedAsTheOneReplaced_data();
@@ -184,6 +188,53 @@ void TestDatabaseRestore::restoreBringsBackTheBackupAndKeepsTheReplacedFile()
     // No temporary copy is left beside the database.
     QCOMPARE(QDir(m_db->programFolder()).entryList(QDir::Files | QDir::Hidden),
              QStringList{"okdata.db"});
+}
+
+// A backup carries the ledger it had; one of a version before the ledger gets it, from its
+// customer list, as it is opened after the restore.
+void TestDatabaseRestore::restoredBackupBringsItsLedger_data()
+{
+    QTest::addColumn<bool>("older");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("with its ledger") << false << QStringList({"张三|renewal|0"});
+    QTest::newRow("older, without one")
+        << true << QStringList({"张三|purchase|1", "李四|purchase|1"});
+}
+
+void TestDatabaseRestore::restoredBackupBringsItsLedger()
+{
+    QFETCH(bool, older);
+    Database& db = m_db->database();
+    LedgerEntry renewal;
+    renewal.customerNumber = 1;
+    renewal.kind = LedgerEntry::Kind::Renewal;
+    renewal.receivedOn = QDate(2024, 3, 1);
+    renewal.hostName = "张三";
+    QVERIFY(Ledger(db).append(renewal));
+    if (older)
+        QVERIFY(m_db->makeFirstVersion());
+    const QString tuesday = backUp(kTuesday);
+    QVERIFY(!tuesday.isEmpty());
+    QVERIFY(db.open(TestDatabase::configuration("sqlcipher"), m_db->programFolder()));
+    QVERIFY(db.execute({"delete from ledger_entries", {}}));
+    db.close();
+
+    const RestoreOutcome outcome =
+        DatabaseRestore::restore(databaseFile(), kKey, tuesday, backupFolder(), kNow);
+    QVERIFY2(outcome.ok, qPrintable(outcome.error));
+    QVERIFY(DatabaseRestore::reopen(db, TestDatabase::configuration("sqlcipher"),
+                                    m_db->programFolder(), outcome, kTuesday));
+    QCOMPARE(db.schemaVersion(), currentSchemaVersion());
+    QStringList entries;
+    Recordset rows = db.query({"select host_name, kind, from_customer_list from ledger_entries"
+                               " order by entry_number",
+                               {}});
+    for (; !rows.atEnd(); rows.next())
+        entries << QStringLiteral("%1|%2|%3")
+                       .arg(rows.field(1).toDisplayText(), rows.field(2).toDisplayText(),
+                            rows.field(3).toDisplayText());
+    rows.close();
+    QTEST(entries, "entries");
 }
 
 void TestDatabaseRestore::restoreOverADamagedDatabaseKeepsItsBytes()

@@ -7,6 +7,7 @@
 #include "WindowFixture.h"
 #include "WrittenExpiry.h"
 
+#include "db/ledger/Ledger.h"
 #include "os/RenewalSettings.h"
 #include "renewals/DueListWindow.h"
 #include "renewals/ReminderMail.h"
@@ -43,6 +44,10 @@ private Q_SLOTS:
     void printedListCarriesItsSummaryLine();
     void renewingExtendsFromTheOldExpiryAndEveryViewFollows();
     void customerDeletedElsewhereIsNamedAndNotWritten();
+    void renewingOneCustomerTakesWhatCameIn();
+    void badPaymentIsNamedAndChangesNothing_data();
+    void badPaymentIsNamedAndChangesNothing();
+    void renewingSeveralTakesEachOnesOwnPrice();
     void reminderMailKeepsEveryValueInItsPlace();
     void withoutAMailProgramTheMailCanBeCopied_data();
     void withoutAMailProgramTheMailCanBeCopied();
@@ -317,6 +322,125 @@ void TestDueList::customerDeletedElsewhereIsNamedAndNotWritten()
              QString("已为 1 位客户续费。\n\n以下 1 位客户没有续费：\ngone：已在其他电脑上删除"));
     QCOMPARE(storedExpiry(kept), today.addDays(3).addYears(1));
     QCOMPARE(db.count(db.statements().countCustomers()), qint64(1));
+}
+
+// The dialog starts at the customer's own price and cost and today; what the user types is
+// what the ledger gets, the same moment the expiry moves.
+void TestDueList::renewingOneCustomerTakesWhatCameIn()
+{
+    const qint64 soon = m_fixture->addCustomer(due("soon", 3, "300"));
+    openDueList();
+    selectRows(1, 1);
+    QString startAmount, startCost;
+    QDate startDay;
+    ModalAnswers<RenewDialog> answers({[&](RenewDialog& dialog) {
+        auto* amount = dialog.findChild<QLineEdit*>("收款金额编辑框");
+        auto* cost = dialog.findChild<QLineEdit*>("续费成本编辑框");
+        auto* day = dialog.findChild<QDateEdit*>("收款日期框");
+        startAmount = amount->text();
+        startCost = cost->text();
+        startDay = day->date();
+        amount->selectAll();
+        QTest::keyClicks(amount, "280.5");
+        day->setDate(today.addDays(-1));
+        for (QPushButton* ok : dialog.findChildren<QPushButton*>())
+            if (ok->text().startsWith("确定"))
+                QTest::mouseClick(ok, Qt::LeftButton);
+    }});
+    QTest::mouseClick(button("续费按钮"), Qt::LeftButton);
+    QCOMPARE(answers.shown(), 1);
+    QCOMPARE(startAmount, QString("300.00"));
+    QCOMPARE(startCost, QString("10.00"));
+    QCOMPARE(startDay, today);
+    QCOMPARE(m_fixture->dialogs.boxes().last().text, QString("已为 1 位客户续费。"));
+    QCOMPARE(storedExpiry(soon), today.addDays(3).addYears(1));
+    const QList<LedgerEntry> entries = *Ledger(m_fixture->window().database()).entriesOf(soon);
+    QCOMPARE(entries.size(), 1);
+    const LedgerEntry& renewal = entries.last();
+    QCOMPARE(renewal.kind, LedgerEntry::Kind::Renewal);
+    QCOMPARE(renewal.amountCents, qint64(28050));
+    QCOMPARE(renewal.costCents, qint64(1000));
+    QCOMPARE(renewal.receivedOn, today.addDays(-1));
+    QCOMPARE(renewal.periodFrom, today.addDays(3));
+    QCOMPARE(renewal.periodTo, today.addDays(3).addYears(1));
+}
+
+void TestDueList::badPaymentIsNamedAndChangesNothing_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("cost");
+    QTest::addColumn<QDate>("receivedOn");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("no number") << "三百"
+                               << "10" << today
+                               << "收款金额须是以元为单位的数字，最多两位小数，例如 300 或 99.50。";
+    QTest::newRow("empty") << ""
+                           << "10" << today
+                           << "收款金额须是以元为单位的数字，最多两位小数，例如 300 或 99.50。";
+    QTest::newRow("finer than a fen")
+        << "12.345"
+        << "10" << today << "收款金额须是以元为单位的数字，最多两位小数，例如 300 或 99.50。";
+    QTest::newRow("negative amount")
+        << "-300"
+        << "10" << today << "收款金额不能是负数；退还给客户的钱请在客户账目中记一笔退款。";
+    QTest::newRow("cost no number")
+        << "300"
+        << "abc" << today << "成本须是以元为单位的数字，最多两位小数，例如 300 或 99.50。";
+    QTest::newRow("before 1900") << "300"
+                                 << "10" << QDate(1899, 12, 31)
+                                 << "收款日期不能早于 1900年1月1日。";
+}
+
+void TestDueList::badPaymentIsNamedAndChangesNothing()
+{
+    QFETCH(QString, amount);
+    QFETCH(QString, cost);
+    QFETCH(QDate, receivedOn);
+    QFETCH(QString, problem);
+    const qint64 soon = m_fixture->addCustomer(due("soon", 3, "300"));
+    openDueList();
+    selectRows(1, 1);
+    QString shown;
+    bool stayedOpen = false;
+    ModalAnswers<RenewDialog> answers({[&](RenewDialog& dialog) {
+        dialog.findChild<QLineEdit*>("收款金额编辑框")->setText(amount);
+        dialog.findChild<QLineEdit*>("续费成本编辑框")->setText(cost);
+        dialog.findChild<QDateEdit*>("收款日期框")->setDate(receivedOn);
+        dialog.accept();
+        stayedOpen = dialog.isVisible();
+        shown = dialog.findChild<QLabel*>("续费提示标签")->text();
+        dialog.reject();
+    }});
+    QTest::mouseClick(button("续费按钮"), Qt::LeftButton);
+    QCOMPARE(answers.shown(), 1);
+    QVERIFY(stayedOpen);
+    QCOMPARE(shown, problem);
+    QCOMPARE(storedExpiry(soon), today.addDays(3));
+    QCOMPARE(Ledger(m_fixture->window().database()).entriesOf(soon)->size(), 0);
+}
+
+void TestDueList::renewingSeveralTakesEachOnesOwnPrice()
+{
+    const qint64 first = m_fixture->addCustomer(due("first", 3, "300"));
+    const qint64 second = m_fixture->addCustomer(due("second", 5, "120"));
+    openDueList();
+    selectRows(1, 2);
+    bool amountTakesInput = true;
+    QString amountSays;
+    ModalAnswers<RenewDialog> answers({[&](RenewDialog& dialog) {
+        auto* amount = dialog.findChild<QLineEdit*>("收款金额编辑框");
+        amountTakesInput = amount->isEnabled();
+        amountSays = amount->text();
+        dialog.accept();
+    }});
+    QTest::mouseClick(button("续费按钮"), Qt::LeftButton);
+    QVERIFY(!amountTakesInput);
+    QCOMPARE(amountSays, QString("按各位客户的价格"));
+    QCOMPARE(m_fixture->dialogs.boxes().last().text, QString("已为 2 位客户续费。"));
+    Database& db = m_fixture->window().database();
+    QCOMPARE(Ledger(db).entriesOf(first)->last().amountCents, qint64(30000));
+    QCOMPARE(Ledger(db).entriesOf(second)->last().amountCents, qint64(12000));
+    QCOMPARE(Ledger(db).entriesOf(second)->last().receivedOn, today);
 }
 
 void TestDueList::reminderMailKeepsEveryValueInItsPlace()

@@ -118,7 +118,6 @@ void TestMailSending::init()
     m_engine = engine;
     m_fixture = std::make_unique<TestDatabase>();
     QVERIFY2(m_fixture->open(engine), qPrintable(m_fixture->error()));
-    QVERIFY(SentLog::ensureTable(db()));
     QVERIFY(db().execute({QStringLiteral("delete from sent_reminders"), {}}));
     m_domain = TestSmtpServer::freshDomain();
     m_clock.time = QDateTime::currentDateTime();

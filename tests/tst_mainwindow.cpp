@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
@@ -42,6 +43,7 @@ private Q_SLOTS:
     void stackingOrder();
     void toolbarAndMenus();
     void workingFolderIsMadeAnew();
+    void olderDatabaseGetsItsLedgerWithProgressShown();
     void unusableRuntimeFolderLeavesTheCurrentFolderAlone();
     void oversizedSettingsFileIsNamedAndLeftUnread();
     void plantedFolderIsNeverRemovedThrough_data();
@@ -241,6 +243,45 @@ void TestMainWindow::toolbarAndMenus()
              (QStringList{"导入…", "从数据库导入…", "导出…", "-", "迁移到共享数据库…",
                           "从共享数据库迁回本地…"}));
     QVERIFY(f.菜单栏->isHidden());
+}
+
+// A list of an older version gets its ledger as the window first opens it, with a bar that
+// moves, and the window comes up with every customer.
+void TestMainWindow::olderDatabaseGetsItsLedgerWithProgressShown()
+{
+    WindowFixture fixture;
+    Database& seed = fixture.database();
+    QVERIFY(seed.inTransaction([&] {
+        for (int i = 0; i < 3000; ++i)
+            if (fixture.addCustomer(WindowFixture::customer(QStringLiteral("客户%1").arg(i))) < 0)
+                return false;
+        return true;
+    }));
+    QVERIFY(seed.execute({"drop table sent_reminders", {}}));
+    QVERIFY(seed.execute({"drop table ledger_entries", {}}));
+    QVERIFY(seed.execute({"drop table schema_version", {}}));
+    QList<int> values;
+    QString title;
+    QTimer watch;
+    watch.setInterval(0);
+    connect(&watch, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) {
+            title = box->windowTitle();
+            if (values.isEmpty() || values.last() != box->value())
+                values << box->value();
+        }
+    });
+    watch.start();
+    MainWindow& window = fixture.open();
+    watch.stop();
+    QCOMPARE(title, QString("数据库升级"));
+    QVERIFY2(values.size() >= 3, qPrintable(QString::number(values.size())));
+    QVERIFY(std::is_sorted(values.begin(), values.end()));
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(window.database().count(
+                 {"select count(*) from ledger_entries where from_customer_list = 1", {}}),
+             qint64(3000));
+    QCOMPARE(window.form().主窗口高级表格->rowCount(), 3001);
 }
 
 void TestMainWindow::workingFolderIsMadeAnew()

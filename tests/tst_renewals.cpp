@@ -6,6 +6,7 @@
 
 #include "db/DataChanges.h"
 #include "db/ExpiryStatus.h"
+#include "db/ledger/Ledger.h"
 #include "db/renewals/DueList.h"
 #include "db/renewals/Renewal.h"
 #include "os/RenewalSettings.h"
@@ -32,6 +33,11 @@ private Q_SLOTS:
     void renewalLeavesAloneWhatChangedElsewhere();
     void renewalIsAllOrNothing();
     void manyCustomersRenewTogether();
+    void renewalWritesItsEntry_data();
+    void renewalWritesItsEntry();
+    void badPaymentWritesNothing_data();
+    void badPaymentWritesNothing();
+    void renewalWithoutItsEntryIsNotMade();
 
 private:
     Database& db() { return m_fixture->database(); }
@@ -335,6 +341,104 @@ void TestRenewals::manyCustomersRenewTogether()
                                        .expiringOnOrAfter(QDate(2027, 12, 20))
                                        .expiringOnOrBefore(QDate(2027, 12, 20));
     QCOMPARE(db().count(db().statements().countCustomers(renewed)), qint64(1000));
+}
+
+// Each customer renewed gets its renewal in the ledger: the period from the old expiry to the
+// new one, the amount typed for one customer, or each customer's own price and cost.
+void TestRenewals::renewalWritesItsEntry_data()
+{
+    QTest::addColumn<QStringList>("prices");
+    QTest::addColumn<qint64>("typedAmount"); // -1: each one's own
+    QTest::addColumn<qint64>("typedCost");
+    QTest::addColumn<QStringList>("written"); // amount|cost|note per customer
+    QTest::newRow("one customer, amount typed")
+        << QStringList{"100"} << qint64(25000) << qint64(8000) << QStringList{"25000|8000|"};
+    QTest::newRow("several, each own price")
+        << QStringList{"100", "99.5", "面议"} << qint64(-1) << qint64(-1)
+        << QStringList{"10000|3000|", "9950|3000|", "0|3000|价格“面议”不是数字，按 0 元记入"};
+}
+
+void TestRenewals::renewalWritesItsEntry()
+{
+    QFETCH(QStringList, prices);
+    QFETCH(qint64, typedAmount);
+    QFETCH(qint64, typedCost);
+    const QDate expiry(2026, 12, 20);
+    QList<qint64> numbers;
+    for (int i = 0; i < prices.size(); ++i) {
+        numbers << add(QStringLiteral("h%1").arg(i), expiry, prices[i]);
+        QVERIFY(db().execute(
+            {"update khxx set cb = '30' where bh = ?", {Value::integer(numbers.last())}}));
+    }
+    const auto chosen = DueList::read(db(), {QDate(2000, 1, 1), QDate(2030, 1, 1)});
+    QVERIFY(chosen);
+    RenewalPayment payment{QDate(2026, 12, 18), {}, {}};
+    if (typedAmount >= 0) {
+        payment.amountCents = typedAmount;
+        payment.costCents = typedCost;
+    }
+    QSignalSpy ledgerChanged(&db().changes(), &DataChanges::ledgerChanged);
+    QVERIFY(Renewal::renew(db(), *chosen, {2, RenewalTerm::Unit::Years}, payment));
+    QCOMPARE(ledgerChanged.size(), 1);
+    QCOMPARE(ledgerChanged.first().first().toLongLong(), numbers.size() == 1 ? numbers.first() : 0);
+    QStringList written;
+    for (const qint64 number : numbers) {
+        const QList<LedgerEntry> entries = *Ledger(db()).entriesOf(number);
+        QCOMPARE(entries.size(), 1);
+        const LedgerEntry& entry = entries.first();
+        QCOMPARE(entry.kind, LedgerEntry::Kind::Renewal);
+        QCOMPARE(entry.receivedOn, QDate(2026, 12, 18));
+        QCOMPARE(entry.periodFrom, expiry);
+        QCOMPARE(entry.periodTo, QDate(2028, 12, 20));
+        QCOMPARE(entry.spaceType, QString("虚拟主机"));
+        QVERIFY(!entry.writtenBy.isEmpty());
+        written << QStringLiteral("%1|%2|%3")
+                       .arg(entry.amountCents)
+                       .arg(entry.costCents)
+                       .arg(entry.note);
+    }
+    QTEST(written, "written");
+}
+
+void TestRenewals::badPaymentWritesNothing_data()
+{
+    QTest::addColumn<QDate>("receivedOn");
+    QTest::addColumn<qint64>("amount");
+    QTest::addColumn<qint64>("cost");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("negative amount") << QDate(2026, 12, 18) << qint64(-100) << qint64(0)
+                                     << "金额不能是负数；退还给客户的钱请在客户账目中记一笔退款。";
+    QTest::newRow("negative cost") << QDate(2026, 12, 18) << qint64(100) << qint64(-1)
+                                   << "金额不能是负数；退还给客户的钱请在客户账目中记一笔退款。";
+    QTest::newRow("before 1900") << QDate(1899, 12, 31) << qint64(100) << qint64(0)
+                                 << "收款日期不能早于 1900年1月1日。";
+    QTest::newRow("no day") << QDate() << qint64(100) << qint64(0)
+                            << "收款日期不能早于 1900年1月1日。";
+}
+
+void TestRenewals::badPaymentWritesNothing()
+{
+    QFETCH(QDate, receivedOn);
+    QFETCH(qint64, amount);
+    QFETCH(qint64, cost);
+    const qint64 bh = add("renewed", QDate(2026, 12, 20));
+    const RenewalPayment payment{receivedOn, amount, cost};
+    QTEST(payment.problem(), "problem");
+    QVERIFY(!Renewal::renew(db(), *DueList::read(db(), {QDate(2000, 1, 1), QDate(2030, 1, 1)}),
+                            RenewalTerm(), payment));
+    QCOMPARE(storedExpiry(bh), QDate(2026, 12, 20));
+    QCOMPARE(Ledger(db()).entriesOf(bh)->size(), 0);
+}
+
+void TestRenewals::renewalWithoutItsEntryIsNotMade()
+{
+    const qint64 bh = add("renewed", QDate(2026, 12, 20));
+    const auto chosen = DueList::read(db(), {QDate(2000, 1, 1), QDate(2030, 1, 1)});
+    QVERIFY(db().execute({"alter table ledger_entries rename to ledger_entries_away", {}}));
+    const bool renewed = Renewal::renew(db(), *chosen, RenewalTerm()).has_value();
+    QVERIFY(db().execute({"alter table ledger_entries_away rename to ledger_entries", {}}));
+    QVERIFY(!renewed);
+    QCOMPARE(storedExpiry(bh), QDate(2026, 12, 20));
 }
 
 QTEST_MAIN(TestRenewals)

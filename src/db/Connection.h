@@ -49,6 +49,9 @@ public:
     // Statements between begin and commit take effect together or, after rollback or a crash,
     // not at all. Outside them every statement is committed on its own.
     virtual bool beginTransaction() = 0;
+    // The number the engine gave the row of the last insert on this connection, where it can
+    // tell without a statement; nullopt otherwise.
+    virtual std::optional<qint64> lastInsertedRowNumber() const { return std::nullopt; }
     virtual bool commit() = 0;
     virtual void rollback() = 0;
 };

@@ -2,12 +2,31 @@
 
 #include "db/DataChanges.h"
 #include "db/Database.h"
+#include "db/ledger/CustomerEntries.h"
+#include "db/ledger/Ledger.h"
 
 bool CustomerWrites::add(const CustomerRecord& customer)
 {
-    if (!m_database.execute(m_database.statements().insertCustomer(customer)))
+    if (!m_database.keepsLedger()) {
+        if (!m_database.execute(m_database.statements().insertCustomer(customer)))
+            return false;
+        m_database.changes().announceCustomerAdded(customer);
+        return true;
+    }
+    // The customer and its sale together: a list never holds a customer whose sale is missing.
+    CustomerRecord added = customer;
+    const bool written = m_database.inTransaction([&] {
+        const std::optional<qint64> number = m_database.insertNumbered(
+            m_database.statements().insertCustomer(customer), Customers::numberColumn());
+        if (!number)
+            return false;
+        added.number = *number;
+        return Ledger(m_database).append(customerEntries::purchase(added)).has_value();
+    });
+    if (!written)
         return false;
-    m_database.changes().announceCustomerAdded(customer);
+    m_database.changes().announceCustomerAdded(added);
+    m_database.changes().announceLedgerChanged(added.number);
     return true;
 }
 

@@ -6,15 +6,18 @@
 
 class Database;
 
-// Every write of a customer, each one statement, announced on the connection's DataChanges once
-// the database has taken it: the pages and windows that change customers hold no announcement
-// of their own. A guarded write that finds the row changed or gone announces nothing; what the
-// caller then learns from the stored row it tells through showAsStored or showDeleted.
+// Every write of a customer, each one statement (an added one with its sale in the ledger),
+// announced on the connection's DataChanges once the database has taken it: the pages and windows
+// that change customers hold no announcement of their own. A guarded write that finds the row
+// changed or gone announces nothing; what the caller then learns from the stored row it tells
+// through showAsStored or showDeleted.
 class CustomerWrites {
 public:
     explicit CustomerWrites(Database& database) : m_database(database) {}
 
-    // False when the database refused it.
+    // Adds the customer with its sale in the ledger (customerEntries::purchase), in one
+    // transaction; the customer announced carries the number it got. False when the database
+    // refused it, and then neither is written.
     bool add(const CustomerRecord& customer);
     // The update made only while the stored row still holds every value as opened (see
     // Statements::updateCustomerAsOpened): the rows it changed (0 when another seat changed or

@@ -60,3 +60,8 @@ void DataChanges::announceDatabaseReplaced(const QDateTime& backupTime)
     Q_EMIT databaseReplaced(backupTime);
     Q_EMIT customersChanged();
 }
+
+void DataChanges::announceLedgerChanged(qint64 customerNumber)
+{
+    Q_EMIT ledgerChanged(customerNumber);
+}

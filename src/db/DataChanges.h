@@ -34,6 +34,9 @@ public:
     void announceCategoryDeleted(qint64 number);
     // The whole file was replaced by a backup taken at backupTime: every view reads again.
     void announceDatabaseReplaced(const QDateTime& backupTime);
+    // Entries of the customer's account were written or voided; 0 when entries of many
+    // customers were (an import, the first building of the ledger).
+    void announceLedgerChanged(qint64 customerNumber);
 
 Q_SIGNALS:
     // What changed, for the views that follow it in place.
@@ -48,6 +51,7 @@ Q_SIGNALS:
     void categoryRenamed(qint64 number, const QString& oldName, const QString& newName);
     void categoryDeleted(qint64 number);
     void databaseReplaced(const QDateTime& backupTime);
+    void ledgerChanged(qint64 customerNumber);
 
     // After each change of the customers, for the views that simply read them again.
     void customersChanged();

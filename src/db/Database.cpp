@@ -1,11 +1,13 @@
 #include "db/Database.h"
 
 #include "db/DataChanges.h"
+#include "db/SchemaUpgrade.h"
 #include "db/odbc/OdbcConnection.h"
 #include "db/odbc/OdbcConnectionString.h"
 #include "db/sqlcipher/DatabaseUpgrade.h"
 #include "db/sqlcipher/SqlCipherConnection.h"
 #include "os/Configuration.h"
+#include "os/SeatName.h"
 #include "os/SecretMemory.h"
 
 #include <QDir>
@@ -57,8 +59,26 @@ bool Database::open(const Configuration& configuration, const QString& programFo
     m_openError.clear();
     m_dialect = m_connection->dialect();
     m_statements = Statements(m_dialect);
+    return upgradeSchema();
+}
+
+bool Database::upgradeSchema()
+{
+    const SchemaUpgrade::Outcome upgrade = SchemaUpgrade::run(*this, m_upgradeProgress);
+    if (!upgrade.ok) {
+        m_openError = QStringLiteral("数据库要先升级到新版本的结构（加入账目）才能打开，但升级没有"
+                                     "完成，数据库没有任何改动。\n原因：%1")
+                          .arg(upgrade.error);
+        close();
+        return false;
+    }
+    m_schemaVersion = upgrade.version;
+    if (upgrade.upgraded)
+        m_changes->announceLedgerChanged(0);
     return true;
 }
+
+bool Database::keepsLedger() const { return schemaVersion() >= 2; }
 
 std::unique_ptr<Connection> Database::openEmbedded(const QString& path, const QString& password)
 {
@@ -85,6 +105,7 @@ std::unique_ptr<Connection> Database::openEmbedded(const QString& path, const QS
 void Database::close()
 {
     m_connection.reset();
+    m_seat.clear();
     m_dialect = Dialect::Standard;
 }
 
@@ -98,6 +119,8 @@ void Database::attach(std::unique_ptr<Connection> connection)
     if (m_connection) {
         m_dialect = m_connection->dialect();
         m_statements = Statements(m_dialect);
+        // Its tables may still be to be made: what it holds now, nothing brought up to date.
+        m_schemaVersion = SchemaUpgrade::storedVersion(*this).value_or(1);
     }
 }
 
@@ -154,13 +177,55 @@ Database::readCounted(const Statement& countStatement, const Statement& dataStat
     return read;
 }
 
+std::optional<qint64> Database::insertNumbered(const Statement& insert,
+                                               QLatin1StringView numberColumn)
+{
+    if (!m_connection)
+        return std::nullopt;
+    if (m_dialect == Dialect::PostgreSql) {
+        Recordset inserted =
+            query({insert.sql + QStringLiteral(" returning ") + numberColumn, insert.binds});
+        if (!inserted.isOpen() || inserted.atEnd())
+            return std::nullopt;
+        const qint64 number = inserted.field(1).toCount();
+        inserted.close();
+        return number;
+    }
+    if (!execute(insert))
+        return std::nullopt;
+    if (const std::optional<qint64> number = m_connection->lastInsertedRowNumber())
+        return number;
+    // Access tells the number of the last insert of this connection.
+    const std::optional<qint64> number = count({QStringLiteral("select @@identity"), {}});
+    return number;
+}
+
 bool Database::inTransaction(const std::function<bool()>& work)
 {
     if (!m_connection || !m_connection->beginTransaction())
         return false;
-    if (work() && m_connection && m_connection->commit())
+    m_inTransaction = true;
+    const bool done = work();
+    m_inTransaction = false;
+    if (done && m_connection && m_connection->commit())
         return true;
     if (m_connection)
         m_connection->rollback();
     return false;
+}
+
+QString Database::seat()
+{
+    if (!m_seat.isEmpty())
+        return m_seat;
+    QString seat = operatingSystemSeat();
+    if (m_dialect == Dialect::PostgreSql) {
+        Recordset user = query({QStringLiteral("select current_user"), {}});
+        if (user.isOpen() && !user.atEnd())
+            seat += QStringLiteral(" (%1)").arg(user.field(1).toDisplayText());
+        user.close();
+    }
+    if (isOpen())
+        m_seat = seat;
+    return seat;
 }

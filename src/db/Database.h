@@ -4,6 +4,7 @@
 #include "db/Recordset.h"
 #include "db/Statements.h"
 
+#include <QLatin1StringView>
 #include <QString>
 
 #include <functional>
@@ -33,6 +34,17 @@ public:
     // one: what the user is told, once, with where the original is kept. Empty otherwise.
     QString upgradeNotice() const { return m_upgradeNotice; }
     bool isOpen() const { return m_connection != nullptr; }
+    // The version of the schema the open database holds (db/SchemaSteps); an open brings an
+    // older file or server up to date first, in one transaction, and fails when it cannot.
+    int schemaVersion() const { return isOpen() ? m_schemaVersion : 0; }
+    // Whether the database keeps a ledger, which every write of money goes into.
+    bool keepsLedger() const;
+    // Told, while an open brings the schema up to date, how far the work has come (the ledger
+    // begun from a long list takes a while); the caller keeps its window painted from here.
+    void setUpgradeProgress(std::function<void(qint64 done, qint64 total)> progress)
+    {
+        m_upgradeProgress = std::move(progress);
+    }
     // The embedded engine's file and the key that opened it; both empty for ODBC and while
     // closed. Backups and a change of the password work on this file with this key.
     QString embeddedFile() const { return isOpen() ? m_embeddedFile : QString(); }
@@ -55,11 +67,22 @@ public:
     // Runs an insert, update or delete: the number of rows it changed (-1 when the engine
     // cannot tell), nullopt when it failed.
     std::optional<qint64> executeCounted(const Statement& statement);
+    // Runs an insert of one row into a table numbered by the engine: the number the row got,
+    // nullopt when it failed. One round trip on every engine (a server answers the insert
+    // itself with the number).
+    std::optional<qint64> insertNumbered(const Statement& insert, QLatin1StringView numberColumn);
 
     // Runs `work` as one transaction: what it wrote stays only when it returns true and the
     // commit succeeds; otherwise, and when no transaction could be started, nothing of it does.
     // False unless committed.
     bool inTransaction(const std::function<bool()>& work);
+    // Whether inTransaction is running its work: a writer called from inside a larger write
+    // leaves the announcement to it.
+    bool isInTransaction() const { return m_inTransaction; }
+
+    // This seat as the records of who wrote what name it: "用户名@计算机名", on a server with the
+    // user it connected as, "用户名@计算机名 (连接用户)". Asked of the server once per connection.
+    QString seat();
 
     // Runs a count statement; nullopt when it failed, so nothing ever reads a count from a
     // failed query.
@@ -76,6 +99,7 @@ public:
                                       const std::function<void(const Recordset&, qint64)>& onRow);
 
 private:
+    bool upgradeSchema();
     std::unique_ptr<Connection> openEmbedded(const QString& path, const QString& password);
 
     std::unique_ptr<Connection> m_connection;
@@ -87,4 +111,8 @@ private:
     QString m_upgradeNotice;
     QString m_embeddedFile;
     QString m_key;
+    QString m_seat;
+    int m_schemaVersion = 0;
+    std::function<void(qint64, qint64)> m_upgradeProgress;
+    bool m_inTransaction = false;
 };

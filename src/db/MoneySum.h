@@ -20,6 +20,13 @@ inline std::optional<double> amountOfText(const QString& text)
     return amount;
 }
 
+// An amount as typed or stored, in fen (1/100 元), read as amountOfText reads it: an empty
+// text is 0, "99.5" is 9950, nullopt for 面议 and for what no qint64 of fen holds. Negative
+// amounts come back negative; whether one is allowed is the caller's to say.
+std::optional<qint64> centsOfText(const QString& text);
+// Fen as the ledger shows them: "1234.50", "-0.05".
+QString textOfCents(qint64 cents);
+
 // A running sum of amounts of money that does not drift: a plain double sum of a hundred
 // thousand prices like 0.1 is off in the printed digits, so the rounding error of every
 // addition is carried along and given back at the end (Neumaier's compensated summation).

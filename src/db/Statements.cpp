@@ -1,6 +1,8 @@
 #include "db/Statements.h"
 
 #include "db/Categories.h"
+#include "db/SchemaSteps.h"
+#include "db/ledger/LedgerEntries.h"
 
 namespace {
 
@@ -249,4 +251,104 @@ Statement Statements::renewCustomer(qint64 number, const QDate& newExpiry,
         QStringLiteral("update %1 set %2 = ? where %3 and %2 = ?")
             .arg(Customers::table(), customerColumn(CustomerField::Expiry), numberIs());
     return {sql, {Value::day(newExpiry), Value::integer(number), storedExpiry}};
+}
+
+Statement Statements::insertLedgerEntry(const LedgerEntry& entry) const
+{
+    static const QString sql = QStringLiteral("insert into %1 (%2) values (%3)")
+                                   .arg(LedgerEntries::table(), LedgerEntries::columnList(),
+                                        QStringList(LedgerEntries::columnCount, QStringLiteral("?"))
+                                            .join(QStringLiteral(", ")));
+    return {sql, LedgerEntries::values(entry)};
+}
+
+Statement Statements::insertLedgerEntries(std::span<const LedgerEntry> entries) const
+{
+    static const QString row = QStringLiteral("(%1)").arg(
+        QStringList(LedgerEntries::columnCount, QStringLiteral("?")).join(QStringLiteral(", ")));
+    Statement statement;
+    statement.sql = QStringLiteral("insert into %1 (%2) values ")
+                        .arg(LedgerEntries::table(), LedgerEntries::columnList())
+                    + QStringList(qsizetype(entries.size()), row).join(QStringLiteral(", "));
+    statement.binds.reserve(qsizetype(entries.size()) * LedgerEntries::columnCount);
+    for (const LedgerEntry& entry : entries)
+        statement.binds += LedgerEntries::values(entry);
+    return statement;
+}
+
+Statement Statements::selectLedgerEntries() const
+{
+    return {QStringLiteral("select %1, %2 from %3 order by %1")
+                .arg(LedgerEntries::numberColumn(), LedgerEntries::columnList(),
+                     LedgerEntries::table()),
+            {}};
+}
+
+Statement Statements::countLedgerEntries() const
+{
+    return {QStringLiteral("select count(*) from %1").arg(LedgerEntries::table()), {}};
+}
+
+Statement Statements::selectLedgerEntriesOf(qint64 customerNumber) const
+{
+    static const QString sql =
+        QStringLiteral("select %1, %2 from %3 where %4 = ? order by %1")
+            .arg(LedgerEntries::numberColumn(), LedgerEntries::columnList(), LedgerEntries::table(),
+                 LedgerEntries::column(LedgerColumn::CustomerNumber));
+    return {sql, {Value::integer(customerNumber)}};
+}
+
+Statement Statements::selectLedgerEntry(qint64 entryNumber) const
+{
+    static const QString sql = QStringLiteral("select %1, %2 from %3 where %1 = ?")
+                                   .arg(LedgerEntries::numberColumn(), LedgerEntries::columnList(),
+                                        LedgerEntries::table());
+    return {sql, {Value::integer(entryNumber)}};
+}
+
+Statement Statements::voidLedgerEntry(qint64 entryNumber, const QString& reason,
+                                      const QString& voidedBy, const QDateTime& voidedAt) const
+{
+    static const QString sql =
+        QStringLiteral("update %1 set %2 = ?, %3 = ?, %4 = ? where %5 = ? and %2 is null")
+            .arg(LedgerEntries::table(), LedgerEntries::column(LedgerColumn::VoidedAt),
+                 LedgerEntries::column(LedgerColumn::VoidReason),
+                 LedgerEntries::column(LedgerColumn::VoidedBy), LedgerEntries::numberColumn());
+    return {sql,
+            {Value::date(voidedAt), Value::text(reason), Value::text(voidedBy),
+             Value::integer(entryNumber)}};
+}
+
+Statement Statements::countTablesNamed(const QString& table) const
+{
+    if (m_dialect == Dialect::PostgreSql)
+        return {QStringLiteral("select count(*) from information_schema.tables"
+                               " where table_schema = current_schema() and table_name = ?"),
+                {Value::text(table)}};
+    return {QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ?"),
+            {Value::text(table)}};
+}
+
+Statement Statements::selectSchemaVersion() const
+{
+    return {QStringLiteral("select max(version) from %1").arg(schemaVersionTable()), {}};
+}
+
+Statement Statements::deleteSchemaVersion() const
+{
+    return {QStringLiteral("delete from %1").arg(schemaVersionTable()), {}};
+}
+
+Statement Statements::insertSchemaVersion(int version) const
+{
+    return {QStringLiteral("insert into %1 (version) values (?)").arg(schemaVersionTable()),
+            {Value::integer(version)}};
+}
+
+// The customer table itself: a second seat's upgrade waits here, and so does every write of a
+// customer (reads go on), so that the ledger begun from the list misses no customer added
+// meanwhile by a seat of an older version.
+Statement Statements::lockSchemaForUpgrade() const
+{
+    return {QStringLiteral("lock table %1 in exclusive mode").arg(Customers::table()), {}};
 }

@@ -4,6 +4,7 @@
 #include "db/Customers.h"
 #include "db/Dialect.h"
 #include "db/Statement.h"
+#include "db/ledger/LedgerEntry.h"
 
 #include <span>
 
@@ -55,6 +56,30 @@ public:
     Statement countCustomersByExpiry(const CustomerFilter& filter) const;
     // Moves a customer's expiry to newExpiry, only while it is still storedExpiry.
     Statement renewCustomer(qint64 number, const QDate& newExpiry, const Value& storedExpiry) const;
+
+    // The ledger: entries are appended, read by customer, and voided; never updated otherwise.
+    Statement insertLedgerEntry(const LedgerEntry& entry) const;
+    // Many entries in one statement: what the first building of a long ledger writes, a round
+    // trip for each batch instead of each entry.
+    Statement insertLedgerEntries(std::span<const LedgerEntry> entries) const;
+    // Every entry, oldest first.
+    Statement selectLedgerEntries() const;
+    Statement countLedgerEntries() const;
+    // Every entry of the customer, oldest first.
+    Statement selectLedgerEntriesOf(qint64 customerNumber) const;
+    Statement selectLedgerEntry(qint64 entryNumber) const;
+    // Marks the entry voided only while it is not: a second seat voiding it changes no row.
+    Statement voidLedgerEntry(qint64 entryNumber, const QString& reason, const QString& voidedBy,
+                              const QDateTime& voidedAt) const;
+
+    // The schema's version (db/SchemaUpgrade): whether a table is there, the version recorded,
+    // recording another, and on a server the lock that lets one seat at a time bring it up to
+    // date (held until the transaction ends; an execute).
+    Statement countTablesNamed(const QString& table) const;
+    Statement selectSchemaVersion() const;
+    Statement deleteSchemaVersion() const;
+    Statement insertSchemaVersion(int version) const;
+    Statement lockSchemaForUpgrade() const;
 
 private:
     Dialect m_dialect;

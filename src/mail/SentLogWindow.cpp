@@ -127,8 +127,6 @@ void SentLogWindow::loadSentLog()
         filter.from = m_from->date();
     if (m_to->date() != m_to->minimumDate())
         filter.to = m_to->date();
-    if (!SentLog::ensureTable(m_database))
-        return m_dialogs.readError();
     const std::optional<QList<SentLog::Entry>> entries =
         SentLog::read(m_database, filter, m_clock.now());
     if (!entries)

@@ -296,11 +296,11 @@ void DueListWindow::renewSelectedCustomers()
     const QList<CustomerRecord> chosen = selectedCustomers();
     if (chosen.isEmpty())
         return m_dialogs.information(QStringLiteral("请先选择要续费的客户！"));
-    RenewDialog dialog(int(chosen.size()), this);
+    RenewDialog dialog(chosen, m_clock.now().date(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const RenewalTerm term = dialog.term();
-    const std::optional<QList<CustomerRenewal>> renewals = Renewal::renew(m_database, chosen, term);
+    const std::optional<QList<CustomerRenewal>> renewals =
+        Renewal::renew(m_database, chosen, dialog.term(), dialog.payment());
     if (!renewals)
         return m_dialogs.error(QStringLiteral("续费没有完成：数据库写入错误，所有客户的到期时间都"
                                               "保持不变。请稍后重试。"));

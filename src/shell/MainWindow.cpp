@@ -42,6 +42,7 @@
 #include "widgets/ProgramFont.h"
 #include "widgets/ProgramLocale.h"
 #include "widgets/QtDialogs.h"
+#include "widgets/WorkProgress.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -327,6 +328,11 @@ void MainWindow::startUp(bool automaticBackups, bool automaticReminders)
     m_searchPanel->installSearchTextFilter();
     m_workingFolder.recreate();
     m_operationLog->installDrawerPictures();
+    // An older database gets its ledger as it is first opened here, from the customer list,
+    // which takes a while for a long one; a restored older backup the same way.
+    m_database.setUpgradeProgress(WorkProgress(this, QStringLiteral("数据库升级"),
+                                               QStringLiteral("正在为现有的客户建立账目，"
+                                                              "每位客户一笔新购……")));
     // The one report of a database that did not open. The views stay empty instead of each
     // of them failing to read with a message of its own.
     DatabaseUnlock unlock(m_database, m_keyStore, m_dialogs, this);

@@ -60,7 +60,9 @@ bool TestDatabase::open(const QString& engine)
     // The shared server keeps its rows between tests; a new file starts empty anyway.
     if (engine == QLatin1String("postgresql")
         && !(m_database.execute({QStringLiteral("delete from khxx"), {}})
-             && m_database.execute({QStringLiteral("delete from lb"), {}}))) {
+             && m_database.execute({QStringLiteral("delete from lb"), {}})
+             && m_database.execute({QStringLiteral("delete from ledger_entries"), {}})
+             && m_database.execute({QStringLiteral("delete from sent_reminders"), {}}))) {
         m_error = QStringLiteral("could not empty the test tables");
         return false;
     }
@@ -89,4 +91,11 @@ bool TestDatabase::addNumberedCustomers(int count)
         }
         return true;
     });
+}
+
+bool TestDatabase::makeFirstVersion()
+{
+    return m_database.execute({QStringLiteral("drop table sent_reminders"), {}})
+           && m_database.execute({QStringLiteral("drop table ledger_entries"), {}})
+           && m_database.execute({QStringLiteral("drop table schema_version"), {}});
 }

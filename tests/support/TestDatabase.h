@@ -29,6 +29,9 @@ public:
     // Adds `count` customers 客户0, 客户1, … of the space type 虚拟主机 in one transaction: a
     // large list for the tests that need one. False when an insert failed.
     bool addNumberedCustomers(int count);
+    // Takes the open database back to the schema of the first version, khxx and lb alone, as a
+    // database of an older program has it: its next open brings it up to date.
+    bool makeFirstVersion();
     QString programFolder() const { return m_folder.path(); }
     QString error() const { return m_error; }
 

@@ -38,7 +38,8 @@ QString WindowFixture::useEngine(const QString& engine)
     if (!db.isOpen())
         return db.openError();
     if (!db.execute({QStringLiteral("delete from khxx"), {}})
-        || !db.execute({QStringLiteral("delete from lb"), {}}))
+        || !db.execute({QStringLiteral("delete from lb"), {}})
+        || !db.execute({QStringLiteral("delete from ledger_entries"), {}}))
         return QStringLiteral("the tables could not be emptied");
     return QString();
 }

@@ -50,11 +50,6 @@ ReminderSending::Summary ReminderSending::run(Database& database, const Reminder
         for (int i = from; i < total; ++i)
             summary.deliveries.append({plan.mails[i], Delivery::State::NotTried, QString(), false});
     };
-    if (!SentLog::ensureTable(database)) {
-        summary.stoppedBecause = QStringLiteral("无法建立发送记录表，没有发送任何邮件。");
-        notTried(0);
-        return summary;
-    }
     for (int i = 0; i < total; ++i) {
         const PlannedReminder& planned = plan.mails[i];
         if (progress && !progress(i, total, planned)) {

@@ -2,7 +2,6 @@
 
 #include "db/Customers.h"
 #include "db/Database.h"
-#include "db/SentReminderTable.h"
 
 namespace {
 
@@ -43,18 +42,6 @@ QList<Value> keyBinds(qint64 customer, const QDate& expiry, int step)
 QString SentLog::timeText(const QDateTime& time)
 {
     return time.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-bool SentLog::ensureTable(Database& database)
-{
-    const QString statements = QString::fromUtf8(sentReminderTable::createStatements(
-        database.dialect() == Dialect::PostgreSql ? Dialect::PostgreSql : Dialect::Sqlite));
-    for (const QString& part : statements.split(QLatin1Char(';'))) {
-        const QString statement = part.trimmed();
-        if (!statement.isEmpty() && !database.execute({statement, {}}))
-            return false;
-    }
-    return true;
 }
 
 SentLog::Claim SentLog::claim(Database& database, qint64 customer, const QDate& expiry, int step,

@@ -55,9 +55,6 @@ public:
     // server (the longest answer time is ten minutes).
     static constexpr int abandonedAfterSeconds = 15 * 60;
 
-    // Makes the table where it is missing (a file or server from before it).
-    static bool ensureTable(Database& database);
-
     // The token of a claim is its start time, which record() needs to find the row it owns.
     static Claim claim(Database& database, qint64 customer, const QDate& expiry, int step,
                        const QString& address, const QDateTime& now);

@@ -1,9 +1,9 @@
 #include "db/migration/ServerMigration.h"
 
 #include "db/Database.h"
+#include "db/ServerSchema.h"
 #include "db/migration/MigrationCopy.h"
 #include "db/migration/ServerConnection.h"
-#include "db/migration/ServerSchema.h"
 
 namespace {
 

@@ -3,6 +3,9 @@
 #include "db/DataChanges.h"
 #include "db/Database.h"
 #include "db/ExpiryStatus.h"
+#include "db/MoneySum.h"
+#include "db/ledger/CustomerEntries.h"
+#include "db/ledger/Ledger.h"
 
 #include <QHash>
 
@@ -94,11 +97,35 @@ bool renewOne(Database& database, const RenewalTerm& term,
     return true;
 }
 
+// The ledger's renewal of one customer renewed: the payment's amounts, or the customer's own
+// price and cost, a price that is no number counting 0 with a note that says so.
+LedgerEntry renewalEntry(const CustomerRecord& customer, const CustomerRenewal& renewal,
+                         const RenewalPayment& payment)
+{
+    LedgerEntry entry = customerEntries::renewal(customer, renewal.oldExpiry, renewal.newExpiry,
+                                                 payment.receivedOn, 0, 0);
+    const LedgerEntry ownPrice = customerEntries::purchase(customer);
+    entry.amountCents = payment.amountCents.value_or(ownPrice.amountCents);
+    entry.costCents = payment.costCents.value_or(ownPrice.costCents);
+    QStringList notes;
+    if (!payment.amountCents && !centsOfText(customer.price))
+        notes << QStringLiteral("价格“%1”不是数字，按 0 元记入").arg(customer.price);
+    if (!payment.costCents && !centsOfText(customer.cost))
+        notes << QStringLiteral("成本“%1”不是数字，按 0 元记入").arg(customer.cost);
+    entry.note = notes.join(QStringLiteral("；"));
+    return entry;
+}
+
 } // namespace
 
-std::optional<QList<CustomerRenewal>>
-Renewal::renew(Database& database, const QList<CustomerRecord>& customers, const RenewalTerm& term)
+std::optional<QList<CustomerRenewal>> Renewal::renew(Database& database,
+                                                     const QList<CustomerRecord>& customers,
+                                                     const RenewalTerm& term,
+                                                     const RenewalPayment& payment)
 {
+    if (!payment.problem().isEmpty())
+        return std::nullopt;
+    const bool withLedger = database.keepsLedger();
     QList<CustomerRenewal> renewals;
     const bool committed = database.inTransaction([&] {
         renewals.clear();
@@ -106,6 +133,7 @@ Renewal::renew(Database& database, const QList<CustomerRecord>& customers, const
             readStoredExpiries(database, customers);
         if (!expiries)
             return false;
+        QList<LedgerEntry> entries;
         for (const CustomerRecord& customer : customers) {
             CustomerRenewal renewal;
             renewal.number = customer.number;
@@ -114,8 +142,10 @@ Renewal::renew(Database& database, const QList<CustomerRecord>& customers, const
             if (!renewOne(database, term, *expiries, renewal))
                 return false;
             renewals.append(renewal);
+            if (withLedger && renewal.outcome == CustomerRenewal::Outcome::Renewed)
+                entries.append(renewalEntry(customer, renewal, payment));
         }
-        return true;
+        return Ledger(database).appendAll(entries);
     });
     if (!committed)
         return std::nullopt;
@@ -124,7 +154,11 @@ Renewal::renew(Database& database, const QList<CustomerRecord>& customers, const
         if (renewal.outcome == CustomerRenewal::Outcome::Renewed)
             renewed.append(renewal);
     }
-    if (!renewed.isEmpty())
+    if (!renewed.isEmpty()) {
         database.changes().announceCustomersRenewed(renewed);
+        if (withLedger)
+            database.changes().announceLedgerChanged(renewed.size() == 1 ? renewed.first().number
+                                                                         : 0);
+    }
     return renewals;
 }

@@ -2,6 +2,7 @@
 
 #include "db/CustomerRenewal.h"
 #include "db/Customers.h"
+#include "db/renewals/RenewalPayment.h"
 
 #include <QDate>
 #include <QList>
@@ -30,8 +31,12 @@ class Renewal {
 public:
     // Renews each customer by the term, all in one transaction, one guarded update each: a
     // customer whose stored expiry is no longer the one given is left alone and reported.
-    // nullopt when the database failed, and then nothing at all was written. The customers
-    // renewed are announced together once the transaction is committed.
+    // Each customer renewed gets a renewal in the ledger in the same transaction, for the period
+    // from its old expiry to the new one, of the payment's amount and cost or, where it gives
+    // none, the customer's own price and cost. nullopt when the database failed or the payment
+    // has a problem, and then nothing at all was written. The customers renewed are announced
+    // together once the transaction is committed, and then their ledger.
     static std::optional<QList<CustomerRenewal>>
-    renew(Database& database, const QList<CustomerRecord>& customers, const RenewalTerm& term);
+    renew(Database& database, const QList<CustomerRecord>& customers, const RenewalTerm& term,
+          const RenewalPayment& payment = {QDate::currentDate(), {}, {}});
 };

@@ -53,7 +53,8 @@ bool createDatabase(const QString& path, const QString& password)
     Handle handle;
     if (!keyedFile::open(handle, temporary.fileName(), password, SQLITE_OPEN_READWRITE)
         || sqlite3_exec(handle.db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK
-        || sqlite3_exec(handle.db, FileSchema::createStatements(), nullptr, nullptr, nullptr)
+        || sqlite3_exec(handle.db, FileSchema::createStatements().toUtf8().constData(), nullptr,
+                        nullptr, nullptr)
                != SQLITE_OK
         || sqlite3_exec(handle.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         return false;
@@ -157,6 +158,11 @@ std::optional<qint64> SqlCipherConnection::execute(const Statement& statement)
     if (code != SQLITE_DONE)
         return std::nullopt;
     return sqlite3_changes(m_db);
+}
+
+std::optional<qint64> SqlCipherConnection::lastInsertedRowNumber() const
+{
+    return sqlite3_last_insert_rowid(m_db);
 }
 
 // IMMEDIATE takes the write lock at once: a writer at another seat then waits for this

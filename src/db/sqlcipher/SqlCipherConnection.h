@@ -29,6 +29,7 @@ public:
     std::unique_ptr<Cursor> query(const Statement& statement) override;
     std::optional<qint64> execute(const Statement& statement) override;
     bool beginTransaction() override;
+    std::optional<qint64> lastInsertedRowNumber() const override;
     bool commit() override;
     void rollback() override;
 

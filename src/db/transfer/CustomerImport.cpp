@@ -3,6 +3,8 @@
 #include "db/Categories.h"
 #include "db/DataChanges.h"
 #include "db/Database.h"
+#include "db/ledger/CustomerEntries.h"
+#include "db/ledger/Ledger.h"
 #include "db/transfer/DuplicateRule.h"
 #include "db/transfer/ImportSource.h"
 
@@ -79,6 +81,8 @@ CustomerImport::Outcome CustomerImport::run(const Progress& progress)
         outcome.result = Result::Imported;
         if (outcome.report.imported > 0 || !outcome.report.createdCategories.isEmpty())
             m_database.changes().announceCustomersImported(outcome.report.imported);
+        if (outcome.report.imported > 0 && m_database.keepsLedger())
+            m_database.changes().announceLedgerChanged(0);
         return outcome;
     }
     if (cancelled || outcome.result == Result::Cancelled) {
@@ -126,6 +130,10 @@ bool CustomerImport::writeRows(const QSet<QString>& known, const Progress& progr
                 return false;
     }
     const ImportRowCheck check(m_mapping, int(m_source.header().size()), known, m_choices, m_today);
+    // Each customer's entries, written after its row: the source's own ledger when it keeps
+    // one, else the customer's purchase.
+    const bool withLedger = m_database.keepsLedger();
+    QList<LedgerEntry> entries;
     int reported = -1;
     qint64 sinceReport = 0;
     while (const std::optional<SourceRow> row = m_source.next()) {
@@ -134,10 +142,25 @@ bool CustomerImport::writeRows(const QSet<QString>& known, const Progress& progr
         duplicates.apply(checked, row->position);
         line.reason = checked.reasons();
         if (!checked.refused()) {
-            if (!createCategory(checked.customer.category)
-                || !m_database.execute(statements.insertCustomer(checked.customer)))
+            if (!createCategory(checked.customer.category))
+                return false;
+            const std::optional<qint64> number = m_database.insertNumbered(
+                statements.insertCustomer(checked.customer), Customers::numberColumn());
+            if (!number)
                 return false;
             line.imported = true;
+            if (withLedger) {
+                CustomerRecord added = checked.customer;
+                added.number = *number;
+                const std::optional<QList<LedgerEntry>> kept = m_source.entriesOf(*row);
+                if (!kept)
+                    entries.append(customerEntries::purchase(added));
+                for (LedgerEntry entry : kept.value_or(QList<LedgerEntry>())) {
+                    entry.number = 0;
+                    entry.customerNumber = added.number;
+                    entries.append(entry);
+                }
+            }
         }
         report.add(std::move(line), checked.skipKinds());
         const int permille = m_source.progressPermille();
@@ -154,5 +177,5 @@ bool CustomerImport::writeRows(const QSet<QString>& known, const Progress& progr
         outcome.error = m_source.error() + QStringLiteral("\n没有导入任何客户。");
         return false;
     }
-    return true;
+    return Ledger(m_database).appendAll(entries);
 }

@@ -13,8 +13,9 @@ class Database;
 class ImportSource;
 
 // Brings the customers of a source into the open database, all of them or none: the new
-// categories and every accepted row are written in one transaction, which a failure, a
-// cancel or a killed process leaves without trace.
+// categories, every accepted row and its ledger (the source's own entries of the customer, or
+// its purchase) are written in one transaction, which a failure, a cancel or a killed process
+// leaves without trace.
 class CustomerImport {
 public:
     enum class Result { Imported, Cancelled, Failed };

@@ -2,7 +2,9 @@
 
 #include "db/Categories.h"
 #include "db/Customers.h"
+#include "db/Recordset.h"
 #include "db/Statements.h"
+#include "db/ledger/LedgerEntries.h"
 #include "db/odbc/OdbcConnection.h"
 #include "db/sqlcipher/SqlCipherConnection.h"
 #include "db/transfer/ImportLimits.h"
@@ -94,7 +96,45 @@ bool DatabaseSource::readOverview()
         m_error = unreadable;
         return false;
     }
+    return readLedger();
+}
+
+bool DatabaseSource::readLedger()
+{
+    const Dialect dialect = m_connection->dialect();
+    if (dialect != Dialect::Sqlite && dialect != Dialect::PostgreSql)
+        return true;
+    const Statements statements(dialect);
+    std::unique_ptr<Cursor> tables =
+        m_connection->query(statements.countTablesNamed(LedgerEntries::table()));
+    if (!tables || tables->fetch() != Cursor::Step::Row) {
+        m_error = unreadable;
+        return false;
+    }
+    m_keepsLedger = tables->value(0).toCount() > 0;
+    if (!m_keepsLedger)
+        return true;
+    std::unique_ptr<Cursor> cursor = m_connection->query(statements.selectLedgerEntries());
+    const Cursor::Step first = cursor ? cursor->fetch() : Cursor::Step::Error;
+    if (first == Cursor::Step::Error) {
+        m_error = QStringLiteral("无法读取要导入的数据库中的账目（数据表 ledger_entries）。");
+        return false;
+    }
+    Recordset rows(std::move(cursor), first == Cursor::Step::Row);
+    const LedgerEntries::Columns columns(rows);
+    for (; !rows.atEnd(); rows.next()) {
+        const LedgerEntry entry = LedgerEntries::entry(rows, columns);
+        m_entries[entry.customerNumber].append(entry);
+    }
+    rows.close();
     return true;
+}
+
+std::optional<QList<LedgerEntry>> DatabaseSource::entriesOf(const SourceRow& row) const
+{
+    if (!m_keepsLedger)
+        return std::nullopt;
+    return m_entries.value(row.sourceNumber);
 }
 
 // The grid's titles rather than the table's column names: the window shows them above the
@@ -133,6 +173,7 @@ std::optional<SourceRow> DatabaseSource::next()
     }
     SourceRow row;
     row.position = ++m_read;
+    row.sourceNumber = m_rows->value(2 * Customers::fieldCount).toCount();
     row.cells.reserve(Customers::fieldCount);
     for (int column = 0; column < Customers::fieldCount; ++column) {
         const qint64 length = m_rows->value(Customers::fieldCount + column).toCount();

@@ -3,6 +3,8 @@
 #include "db/Connection.h"
 #include "db/transfer/ImportSource.h"
 
+#include <QHash>
+
 #include <memory>
 
 // The customers and categories of another database, to be imported into the open one: another
@@ -25,15 +27,20 @@ public:
     std::optional<SourceRow> next() override;
     QString error() const override { return m_error; }
     int progressPermille() const override;
+    std::optional<QList<LedgerEntry>> entriesOf(const SourceRow& row) const override;
 
 private:
     explicit DatabaseSource(std::unique_ptr<Connection> connection);
     // Reads the categories and counts the customers; false with error() when it cannot.
     bool readOverview();
+    // Reads the other database's ledger, when it keeps one; false with error() when it cannot.
+    bool readLedger();
 
     std::unique_ptr<Connection> m_connection;
     std::unique_ptr<Cursor> m_rows;
     QStringList m_categories;
+    bool m_keepsLedger = false;
+    QHash<qint64, QList<LedgerEntry>> m_entries; // by customer number
     qint64 m_total = 0;
     qint64 m_read = 0;
     QString m_error;

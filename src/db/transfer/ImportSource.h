@@ -1,5 +1,8 @@
 #pragma once
 
+#include "db/ledger/LedgerEntry.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +13,8 @@
 struct SourceRow {
     qint64 position = 0;
     QStringList cells;
+    // The customer's number in another database; 0 for a file's row.
+    qint64 sourceNumber = 0;
 };
 
 // Customers to bring into the open database, read one row after the other and never held
@@ -33,4 +38,12 @@ public:
     virtual QString error() const = 0;
     // How far reading has come, from 0 to 1000, for a progress bar.
     virtual int progressPermille() const = 0;
+    // The ledger entries the source keeps for the row's customer, oldest first, when it keeps
+    // a ledger (another database of this version); nullopt when it keeps none, and then an
+    // import writes the customer's purchase.
+    virtual std::optional<QList<LedgerEntry>> entriesOf(const SourceRow& row) const
+    {
+        Q_UNUSED(row);
+        return std::nullopt;
+    }
 };

@@ -1,6 +1,6 @@
-#include "db/migration/ServerSchema.h"
+#include "db/ServerSchema.h"
 
-#include "db/migration/PostgreSqlSchema.h"
+#include "db/PostgreSqlSchema.h"
 
 #include <QRegularExpression>
 

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "db/Customers.h"
+#include "db/ledger/LedgerEntry.h"
+
+// The entries that a change of a customer writes, made from the customer as it is then.
+namespace customerEntries {
+
+// The sale of a new customer: its price and cost, on its purchase date, for the period from
+// the purchase to the expiry. A price or cost that is no number (面议) counts 0, and the note
+// says what it was.
+LedgerEntry purchase(const CustomerRecord& customer);
+// A renewal received on receivedOn: the period from the old expiry to the new one.
+LedgerEntry renewal(const CustomerRecord& customer, const QDate& oldExpiry, const QDate& newExpiry,
+                    const QDate& receivedOn, qint64 amountCents, qint64 costCents);
+
+} // namespace customerEntries
