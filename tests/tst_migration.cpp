@@ -66,26 +66,59 @@ const QStringList hostileTexts = {
 };
 
 const QString customerColumns = QStringLiteral("bh, xm, dh, qq, yx, ym, fl, bz, gmrq, dd, cb, lr");
+const QString ledgerColumns = QStringLiteral(
+    "entry_number, customer_number, kind, received_on, amount_cents, cost_cents, period_from,"
+    " period_to, space_type, host_name, domain, note, from_customer_list, voided_at, void_reason,"
+    " voided_by, written_by, written_at");
 
-// Every row of both tables, in number order, each value as the program shows it and NULL
-// marked apart from the empty text: what two databases must agree on.
+// Every row of every table, in number order, each value as the program shows it (a date with
+// its time of day) and NULL marked apart from the empty text: what two databases must agree on.
 QStringList everyField(Database& db)
 {
     QStringList rows;
     const std::pair<QString, int> tables[] = {
         {QStringLiteral("select bh, fl from lb order by bh"), 2},
-        {QStringLiteral("select %1 from khxx order by bh").arg(customerColumns), 12}};
+        {QStringLiteral("select %1 from khxx order by bh").arg(customerColumns), 12},
+        {QStringLiteral("select %1 from ledger_entries order by entry_number").arg(ledgerColumns),
+         18}};
     for (const auto& [sql, columns] : tables) {
         for (Recordset result = db.query({sql, {}}); !result.atEnd(); result.next()) {
             QStringList cells;
-            for (int column = 1; column <= columns; ++column)
-                cells << (result.storedValue(column).isNull()
-                              ? QStringLiteral("<NULL>")
-                              : result.field(column).toDisplayText());
+            for (int column = 1; column <= columns; ++column) {
+                const Value value = result.field(column);
+                cells << (result.storedValue(column).isNull() ? QStringLiteral("<NULL>")
+                          : value.type() == Value::Type::Date
+                              ? value.dateValue().toString(Qt::ISODate)
+                              : value.toDisplayText());
+            }
             rows << cells.join(QChar(0x1e));
         }
     }
     return rows;
+}
+
+// An entry of the ledger as the engine takes it, its number and all.
+QList<Value> entryRow(qint64 number, const QString& note, const Value& voidedAt = Value())
+{
+    const Value none;
+    return {Value::integer(number),
+            Value::integer(10),
+            Value::text(QStringLiteral("adjustment")),
+            Value::day(QDate(2024, 2, 29)),
+            Value::integer(-1250),
+            Value::integer(0),
+            none,
+            none,
+            Value::text(QStringLiteral("虚拟主机")),
+            Value::text(note),
+            Value::text(note),
+            Value::text(note),
+            Value::integer(0),
+            voidedAt,
+            voidedAt.isNull() ? none : Value::text(QStringLiteral("录错了")),
+            voidedAt.isNull() ? none : Value::text(QStringLiteral("用户@电脑")),
+            Value::text(QStringLiteral("用户@电脑 (postgres)")),
+            Value::date(QDateTime(QDate(2024, 3, 1), QTime(23, 59, 58)))};
 }
 
 Value text(const QString& value) { return Value::text(value); }
@@ -143,11 +176,13 @@ void TestMigration::recreateTables()
 
 void TestMigration::addRow(Database& db, const QList<Value>& row)
 {
-    const bool customer = row.size() == 12;
-    const QString sql = customer ? QStringLiteral("insert into khxx (%1) values "
-                                                  "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                                       .arg(customerColumns)
-                                 : QStringLiteral("insert into lb (bh, fl) values (?, ?)");
+    const QString sql =
+        row.size() == 18 ? QStringLiteral("insert into ledger_entries (%1) values (%2)")
+                               .arg(ledgerColumns, QStringList(18, "?").join(", "))
+        : row.size() == 12 ? QStringLiteral("insert into khxx (%1) values "
+                                            "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                                 .arg(customerColumns)
+                           : QStringLiteral("insert into lb (bh, fl) values (?, ?)");
     QVERIFY2(db.execute({sql, row}), qPrintable(sql));
 }
 
@@ -176,6 +211,16 @@ void TestMigration::toServerAndBackKeepsEveryField()
     addRow(local(), {Value::integer(50), text(QStringLiteral("已删除")), Value(), Value(), Value(),
                      Value(), Value(), Value(), Value(), Value(), Value(), Value()});
     QVERIFY(local().execute({QStringLiteral("delete from khxx where bh = 50"), {}}));
+    // The ledger: hostile notes, a voided entry with its time, and a last entry deleted, whose
+    // number must never be given out again either.
+    qint64 entry = 2;
+    for (const QString& hostile : hostileTexts)
+        addRow(local(), entryRow(entry++, hostile));
+    addRow(local(), entryRow(20, QStringLiteral("作废的"),
+                             Value::date(QDateTime(QDate(2024, 3, 2), QTime(8, 0, 1)))));
+    addRow(local(), entryRow(30, QStringLiteral("删掉的")));
+    QVERIFY(local().execute(
+        {QStringLiteral("delete from ledger_entries where entry_number = 30"), {}}));
     const QStringList before = everyField(local());
     QStringList expected = before;
     expected.replaceInStrings(QStringLiteral("\x1e下个月\x1e"), QStringLiteral("\x1e<NULL>\x1e"));
@@ -185,6 +230,7 @@ void TestMigration::toServerAndBackKeepsEveryField()
     QVERIFY2(there.succeeded, qPrintable(there.message));
     QCOMPARE(there.customers, 9);
     QCOMPARE(there.categories, 2);
+    QCOMPARE(there.entries, 8);
     QVERIFY2(there.message.contains(QStringLiteral("核对无误")), qPrintable(there.message));
     QVERIFY2(there.message.contains(QStringLiteral("第 45 号的到期时间：“下个月”")),
              qPrintable(there.message));
@@ -201,6 +247,14 @@ void TestMigration::toServerAndBackKeepsEveryField()
         {QStringLiteral("insert into lb (fl) values (?)"), {text(QStringLiteral("新类型"))}}));
     QCOMPARE(server().count({QStringLiteral("select max(bh) from khxx"), {}}), 51);
     QCOMPARE(server().count({QStringLiteral("select max(bh) from lb"), {}}), 8);
+    // So do its entries, after the file's deleted last one.
+    QVERIFY(server().execute(
+        {QStringLiteral("insert into ledger_entries (customer_number, kind, received_on,"
+                        " amount_cents, cost_cents, written_by, written_at)"
+                        " values (1, 'payment', ?, 100, 0, 'x', ?)"),
+         {Value::day(QDate(2024, 3, 3)), Value::date(QDateTime(QDate(2024, 3, 3), QTime(9, 0)))}}));
+    QCOMPARE(server().count({QStringLiteral("select max(entry_number) from ledger_entries"), {}}),
+             31);
     const QStringList onServer = everyField(server());
 
     QTemporaryDir back;
@@ -215,6 +269,8 @@ void TestMigration::toServerAndBackKeepsEveryField()
     QCOMPARE(everyField(server()), onServer);
     QVERIFY(returned.execute(returned.statements().insertCategory(QStringLiteral("再一个"))));
     QCOMPARE(returned.count({QStringLiteral("select max(bh) from lb"), {}}), 9);
+    QCOMPARE(home.entries, 9);
+    QCOMPARE(returned.schemaVersion(), 2);
 }
 
 void TestMigration::changeOnTheServerIsNamed_data()
@@ -246,6 +302,17 @@ void TestMigration::changeOnTheServerIsNamed_data()
     QTest::newRow("row missing")
         << QStringLiteral("delete from khxx where bh = 12")
         << QStringLiteral("核对发现客户编号不一致：本来是第 12 号，迁移后是第 13 号。");
+    QTest::newRow("entry's amount")
+        << QStringLiteral("update ledger_entries set amount_cents = amount_cents + 1"
+                          " where entry_number = 2")
+        << QStringLiteral("核对发现第 2 号账目的“金额”与本来的不一致。");
+    QTest::newRow("entry written a second later")
+        << QStringLiteral("update ledger_entries set written_at = written_at + interval '1 second'"
+                          " where entry_number = 3")
+        << QStringLiteral("核对发现第 3 号账目的“记录时间”与本来的不一致。");
+    QTest::newRow("entry voided")
+        << QStringLiteral("update ledger_entries set voided_at = now() where entry_number = 2")
+        << QStringLiteral("核对发现第 2 号账目的“作废时间”与本来的不一致。");
     QTest::newRow("last row missing")
         << QStringLiteral("delete from khxx where bh = 13")
         << QStringLiteral("核对发现客户数目不一致：本来有 3 个，迁移后有 2 个。");
@@ -270,6 +337,8 @@ void TestMigration::changeOnTheServerIsNamed()
                      Value(), text(QStringLiteral("30"))});
     addRow(local(), {Value::integer(13), text(QStringLiteral("王五")), Value(), Value(), Value(),
                      Value(), Value(), Value(), Value(), Value(), Value(), Value()});
+    addRow(local(), entryRow(2, hostileTexts[1]));
+    addRow(local(), entryRow(3, hostileTexts[3]));
     const MigrationResult there = ServerMigration::migrate(local(), connection(), {});
     QVERIFY2(there.succeeded, qPrintable(there.message));
     CopyCheck unchanged(local(), server());

@@ -11,7 +11,9 @@ constexpr qint64 progressStep = 500;
 
 QString tableLabel(const MigratedTable& table)
 {
-    return table.name == QLatin1String("lb") ? QStringLiteral("空间类型") : QStringLiteral("客户");
+    if (table.name == QLatin1String("lb"))
+        return QStringLiteral("空间类型");
+    return table.name == QLatin1String("khxx") ? QStringLiteral("客户") : QStringLiteral("账目");
 }
 
 // The first column, by position, where `stored` does not hold what the copy meant to write;
@@ -19,8 +21,7 @@ QString tableLabel(const MigratedTable& table)
 int firstDifference(const MigratedTable& table, const QList<Value>& meant, const Recordset& stored)
 {
     for (int column = 1; column < int(table.columns.size()); ++column) {
-        if (!sameMigratedValue(meant[column], storedValue(stored, column + 1),
-                               table.holdsDay[column]))
+        if (!sameMigratedValue(meant[column], storedValue(stored, column + 1), table.kinds[column]))
             return column;
     }
     return -1;
@@ -55,6 +56,7 @@ bool CopyCheck::compareTable(const MigratedTable& table, qint64& done, qint64 to
         return false;
     }
     const int columns = int(table.columns.size());
+    const qint64 doneBefore = done;
     QList<Value> meant(columns);
     qint64 sourceRows = 0;
     qint64 targetRows = 0;
@@ -71,8 +73,7 @@ bool CopyCheck::compareTable(const MigratedTable& table, qint64& done, qint64 to
             return false;
         }
         for (int column = 1; column < columns; ++column)
-            meant[column] =
-                migratedValue(storedValue(expected, column + 1), table.holdsDay[column]);
+            meant[column] = migratedValue(storedValue(expected, column + 1), table.kinds[column]);
         int differs = -1;
         if (!byDigest) {
             differs = firstDifference(table, meant, stored);
@@ -109,7 +110,8 @@ bool CopyCheck::compareTable(const MigratedTable& table, qint64& done, qint64 to
                            .arg(targetRows);
         return false;
     }
-    if (progress && !progress(done, total)) {
+    // Told only when it moved: a table left empty (a ledger not begun) moves nothing.
+    if (done > doneBefore && progress && !progress(done, total)) {
         m_cancelled = true;
         return false;
     }

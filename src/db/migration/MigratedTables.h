@@ -7,15 +7,18 @@
 
 #include <functional>
 
+// What a migrated column holds, which decides how its values cross over and are compared.
+enum class MigratedColumn { Text, Day, Integer, Time };
+
 // The tables a migration carries from one database to the other, numbers included: the
 // categories first, so that a reader of the target never sees a customer of a type not yet
-// there.
+// there, and the ledger last.
 struct MigratedTable {
     QString name;
     // The number first, then the columns in the table's order.
     QStringList columns;
-    // The columns, by position, that hold days; the others hold texts.
-    QList<bool> holdsDay;
+    // What each column, by position, holds.
+    QList<MigratedColumn> kinds;
     // How the user knows each column, for a message.
     QStringList labels;
 
@@ -34,12 +37,13 @@ using MigrationProgress = std::function<bool(qint64 done, qint64 total)>;
 // What a stored value becomes in the target. A day column takes only days: a text the program
 // cannot read as one (it shows such a value, and counts with it as the earliest day) goes
 // across as no day at all, which the program counts with the same way, and the caller says
-// so. Texts stay exactly as stored; a number kept in a text column goes as the text the program
-// shows for it.
-Value migratedValue(const Value& stored, bool holdsDay);
+// so; a time column the same with its time of day to the second. Texts stay exactly as stored;
+// a number kept in a text column goes as the text the program shows for it. Integers stay
+// integers.
+Value migratedValue(const Value& stored, MigratedColumn kind);
 
-// Whether the target holds what migratedValue() wrote: the same day, or the same text.
-bool sameMigratedValue(const Value& expected, const Value& stored, bool holdsDay);
+// Whether the target holds what migratedValue() wrote: the same day, time, integer or text.
+bool sameMigratedValue(const Value& expected, const Value& stored, MigratedColumn kind);
 
 class Recordset;
 // The value at a 1-based position of the current row as the program reads it (a day column's

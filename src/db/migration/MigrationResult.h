@@ -10,4 +10,5 @@ struct MigrationResult {
     QString message;
     qint64 customers = 0;
     qint64 categories = 0;
+    qint64 entries = 0; // of the ledger
 };

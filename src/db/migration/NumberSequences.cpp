@@ -5,8 +5,9 @@
 
 namespace numberSequences {
 
-std::optional<qint64> highestGiven(Database& database, const QString& table)
+std::optional<qint64> highestGiven(Database& database, const MigratedTable& migrated)
 {
+    const QString& table = migrated.name;
     Statement statement;
     switch (database.dialect()) {
     case Dialect::Sqlite:
@@ -16,8 +17,8 @@ std::optional<qint64> highestGiven(Database& database, const QString& table)
     case Dialect::PostgreSql:
         // NULL until the sequence gave out its first number.
         statement = {QStringLiteral("select pg_sequence_last_value("
-                                    "pg_get_serial_sequence(?, 'bh')::regclass)"),
-                     {Value::text(table)}};
+                                    "pg_get_serial_sequence(?, ?)::regclass)"),
+                     {Value::text(table), Value::text(migrated.columns.first())}};
         break;
     default:
         return 0;
@@ -28,9 +29,10 @@ std::optional<qint64> highestGiven(Database& database, const QString& table)
     return result.atEnd() ? 0 : result.field(1).toCount();
 }
 
-bool continueAfter(Database& database, const QString& table, qint64 highest)
+bool continueAfter(Database& database, const MigratedTable& migrated, qint64 highest)
 {
-    const Value name = Value::text(table);
+    const Value name = Value::text(migrated.name);
+    const Value number = Value::text(migrated.columns.first());
     switch (database.dialect()) {
     case Dialect::Sqlite:
         // AUTOINCREMENT never gives out a number at or below the one kept here.
@@ -44,12 +46,12 @@ bool continueAfter(Database& database, const QString& table, qint64 highest)
         // setval with is_called false hands out the value itself next: 1 for an empty table.
         if (highest > 0)
             return database
-                .query({QStringLiteral("select setval(pg_get_serial_sequence(?, 'bh'), ?)"),
-                        {name, Value::integer(highest)}})
+                .query({QStringLiteral("select setval(pg_get_serial_sequence(?, ?), ?)"),
+                        {name, number, Value::integer(highest)}})
                 .isOpen();
         return database
-            .query({QStringLiteral("select setval(pg_get_serial_sequence(?, 'bh'), 1, false)"),
-                    {name}})
+            .query({QStringLiteral("select setval(pg_get_serial_sequence(?, ?), 1, false)"),
+                    {name, number}})
             .isOpen();
     }
     default:
@@ -60,7 +62,7 @@ bool continueAfter(Database& database, const QString& table, qint64 highest)
 bool carryOver(Database& source, Database& target, const QList<qint64>& copiedHighest)
 {
     for (qsizetype i = 0; i < migratedTables().size(); ++i) {
-        const QString& table = migratedTables()[i].name;
+        const MigratedTable& table = migratedTables()[i];
         const std::optional<qint64> given = highestGiven(source, table);
         if (!given || !continueAfter(target, table, std::max(*given, copiedHighest.value(i))))
             return false;

@@ -17,14 +17,26 @@ QString rowDigest::serverSelect(const MigratedTable& table)
     QStringList fields;
     for (qsizetype column = 1; column < table.columns.size(); ++column) {
         const QString& name = table.columns[column];
-        fields << (table.holdsDay[column]
-                       ? QStringLiteral("coalesce((%1 - date '2000-01-01')::text || ';', '~')")
-                             .arg(name)
-                       : QStringLiteral("coalesce(octet_length(%1)::text || ':' || %1, '~')")
-                             .arg(name));
+        switch (table.kinds[column]) {
+        case MigratedColumn::Day:
+            fields
+                << QStringLiteral("coalesce((%1 - date '2000-01-01')::text || ';', '~')").arg(name);
+            break;
+        case MigratedColumn::Time:
+            fields << QStringLiteral("coalesce(to_char(%1, 'YYYY-MM-DD HH24:MI:SS') || '@', '~')")
+                          .arg(name);
+            break;
+        case MigratedColumn::Integer:
+            fields << QStringLiteral("coalesce(%1::text || '#', '~')").arg(name);
+            break;
+        case MigratedColumn::Text:
+            fields
+                << QStringLiteral("coalesce(octet_length(%1)::text || ':' || %1, '~')").arg(name);
+            break;
+        }
     }
-    return QStringLiteral("select bh, md5(%1) from %2 order by bh")
-        .arg(fields.join(QStringLiteral(" || ")), table.name);
+    return QStringLiteral("select %3, md5(%1) from %2 order by %3")
+        .arg(fields.join(QStringLiteral(" || ")), table.name, table.columns.first());
 }
 
 QByteArray rowDigest::of(const MigratedTable& table, const QList<Value>& meant)
@@ -34,9 +46,16 @@ QByteArray rowDigest::of(const MigratedTable& table, const QList<Value>& meant)
         const Value& value = meant[column];
         if (value.isNull()) {
             spelling += '~';
-        } else if (table.holdsDay[column]) {
+        } else if (table.kinds[column] == MigratedColumn::Day) {
             spelling += QByteArray::number(value.dateValue().date().toJulianDay() - dayZero);
             spelling += ';';
+        } else if (table.kinds[column] == MigratedColumn::Time) {
+            spelling +=
+                value.dateValue().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
+            spelling += '@';
+        } else if (table.kinds[column] == MigratedColumn::Integer) {
+            spelling += QByteArray::number(value.integerValue());
+            spelling += '#';
         } else {
             const QString text = value.textValue();
             if (!text.isValidUtf16())

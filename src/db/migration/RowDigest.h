@@ -14,10 +14,11 @@ struct MigratedTable;
 // instead of every field, and looks at a row in full only where the digests differ.
 //
 // Each field is self-delimiting, so no two rows share a spelling: NULL is "~", a text is its
-// length in UTF-8 bytes, ":" and the text, a day is its number of days from 2000-01-01 and ";".
+// length in UTF-8 bytes, ":" and the text, a day is its number of days from 2000-01-01 and ";",
+// a time "yyyy-mm-dd hh:mm:ss" and "@", an integer its digits and "#".
 namespace rowDigest {
 
-// "select bh, md5(<spelling>) from <table> order by bh", in PostgreSQL's words.
+// "select <number>, md5(<spelling>) from <table> order by <number>", in PostgreSQL's words.
 QString serverSelect(const MigratedTable& table);
 
 // The hex MD5 of the spelling of `meant` (migratedValue() of each column, bh first), as

@@ -1,6 +1,7 @@
 #include "db/migration/ServerMigration.h"
 
 #include "db/Database.h"
+#include "db/SchemaSteps.h"
 #include "db/ServerSchema.h"
 #include "db/migration/MigrationCopy.h"
 #include "db/migration/ServerConnection.h"
@@ -32,6 +33,15 @@ bool openTarget(Target& target, const QString& connectionString, QString* error)
         return false;
     }
     QStringList filled;
+    // The version's own table, which nothing copies into: made when missing, written at the end.
+    const std::optional<qint64> version =
+        target.database.count(target.database.statements().countTablesNamed(schemaVersionTable()));
+    if (!version) {
+        *error = QStringLiteral("无法读取目标数据库的数据表。");
+        return false;
+    }
+    if (*version == 0)
+        target.missingTables.append(schemaVersionTable());
     for (const MigratedTable& table : migratedTables()) {
         const std::optional<qint64> rows = serverConnection::rowsOf(target.database, table.name);
         if (!rows)
@@ -48,6 +58,8 @@ bool openTarget(Target& target, const QString& connectionString, QString* error)
     return true;
 }
 
+// Makes the tables the server lacks and records the version they are of: the server is then
+// what a seat of this version would have made, and is not brought up to date again.
 bool makeMissingTables(Database& target, const QStringList& missing)
 {
     for (const QString& table : missing) {
@@ -56,7 +68,8 @@ bool makeMissingTables(Database& target, const QStringList& missing)
                 return false;
         }
     }
-    return true;
+    return target.execute(target.statements().deleteSchemaVersion())
+           && target.execute(target.statements().insertSchemaVersion(currentSchemaVersion()));
 }
 
 } // namespace
@@ -85,10 +98,11 @@ MigrationResult ServerMigration::migrate(Database& source, const QString& connec
         return serverFailure(error);
     const std::optional<qint64> categories = source.count(source.statements().countCategories());
     const std::optional<qint64> customers = source.count(source.statements().countCustomers());
-    if (!categories || !customers)
+    const std::optional<qint64> entries = source.count(source.statements().countLedgerEntries());
+    if (!categories || !customers || !entries)
         return serverFailure(QStringLiteral("无法读取本地数据库，没有迁移。"));
     // Every row is written once and read back once.
-    const qint64 total = 2 * (*categories + *customers);
+    const qint64 total = 2 * (*categories + *customers + *entries);
 
     const MigrationCopy copied = MigrationCopy::run(
         source, target.database, total, progress, QStringLiteral("无法设置目标数据库的编号序列。"),
@@ -102,6 +116,7 @@ MigrationResult ServerMigration::migrate(Database& source, const QString& connec
     MigrationResult result;
     result.categories = *categories;
     result.customers = *customers;
+    result.entries = *entries;
     if (copied.cancelled) {
         result.cancelled = true;
         result.message = QStringLiteral("迁移已取消，共享数据库保持原样。");
@@ -114,10 +129,11 @@ MigrationResult ServerMigration::migrate(Database& source, const QString& connec
         return result;
     }
     result.succeeded = true;
-    result.message = QStringLiteral("迁移完成：%1 个客户、%2 个空间类型已复制到共享数据库，"
-                                    "核对无误。本地数据库没有改变。")
+    result.message = QStringLiteral("迁移完成：%1 个客户、%2 个空间类型、%3 笔账目已复制到共享"
+                                    "数据库，核对无误。本地数据库没有改变。")
                          .arg(*customers)
-                         .arg(*categories);
+                         .arg(*categories)
+                         .arg(*entries);
     const QStringList& unreadable = copied.unreadableDays;
     if (!unreadable.isEmpty())
         result.message += QStringLiteral("\n\n其中 %1 个日期本地无法识别，在共享数据库中为空：\n%2")

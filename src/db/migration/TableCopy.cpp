@@ -67,9 +67,15 @@ QString jsonRows(const MigratedTable& table, const QList<Value>& values, int row
             case Value::Type::Integer:
                 json += QString::number(value.integerValue());
                 break;
-            case Value::Type::Date:
-                json += u'"' + value.dateValue().date().toString(Qt::ISODate) + u'"';
+            case Value::Type::Date: {
+                // A day as the day alone, a time to the second.
+                const QDateTime time = value.dateValue();
+                json += u'"'
+                        + (time.time() == QTime(0, 0) ? time.date().toString(Qt::ISODate)
+                                                      : time.toString(Qt::ISODate))
+                        + u'"';
                 break;
+            }
             default:
                 appendJsonText(json, value.textValue());
                 break;
@@ -118,7 +124,7 @@ bool TableCopy::copyTable(const MigratedTable& table, qint64& done, qint64 total
         values.append(Value::integer(bh));
         for (int column = 1; column < columns; ++column) {
             const Value stored = storedValue(rows, column + 1);
-            const Value migrated = migratedValue(stored, table.holdsDay[column]);
+            const Value migrated = migratedValue(stored, table.kinds[column]);
             if (migrated.isNull() && !stored.isNull())
                 m_unreadableDays.append(QStringLiteral("第 %1 号的%2：“%3”")
                                             .arg(bh)
@@ -143,7 +149,8 @@ bool TableCopy::copyTable(const MigratedTable& table, qint64& done, qint64 total
         return false;
     done += batched;
     m_highest.append(highest);
-    if (progress && !progress(done, total)) {
+    // Told only when it moved: a table left empty (a ledger not begun) moves nothing.
+    if (batched > 0 && progress && !progress(done, total)) {
         m_cancelled = true;
         return false;
     }
