@@ -8,6 +8,7 @@
 #include "TestSmtpServer.h"
 #include "common/TextHelpers.h"
 
+#include "db/SchemaSteps.h"
 #include "db/mail/MailAddress.h"
 #include "db/mail/MailTemplate.h"
 #include "db/mail/ReminderSending.h"
@@ -80,6 +81,7 @@ private Q_SLOTS:
     void oneMessagePerAddressAndStepListingItsServices();
     void aStepGoesOnceUntilARenewalMovesTheExpiry();
     void twoSeatsClaimAReminderOnce();
+    void databaseOfTheLedgersVersionGetsTheLogAsItOpens();
     void addressesThatHideMoreAreNeverSent_data();
     void addressesThatHideMoreAreNeverSent();
     void unknownPlaceholderStopsBeforeSending();
@@ -307,6 +309,20 @@ void TestMailSending::twoSeatsClaimAReminderOnce()
     QCOMPARE(SentLog::claim(other, 7, expiry, -7, "a@x.test",
                             now.addSecs(SentLog::abandonedAfterSeconds + 2)),
              SentLog::Claim::Taken);
+}
+
+void TestMailSending::databaseOfTheLedgersVersionGetsTheLogAsItOpens()
+{
+    QFETCH_GLOBAL(QString, engine);
+    QVERIFY(SentLog::claim(db(), 3, QDate(2027, 3, 1), -7, "a@x.test", m_clock.now())
+            == SentLog::Claim::Claimed);
+    QVERIFY(db().execute({QStringLiteral("drop table sent_reminders"), {}}));
+    QVERIFY(db().execute({QStringLiteral("update schema_version set version = 2"), {}}));
+    QVERIFY(db().open(TestDatabase::configuration(engine), m_fixture->programFolder()));
+    QCOMPARE(db().schemaVersion(), currentSchemaVersion());
+    QCOMPARE(log().size(), 0);
+    QCOMPARE(SentLog::claim(db(), 3, QDate(2027, 3, 1), -7, "a@x.test", m_clock.now()),
+             SentLog::Claim::Claimed);
 }
 
 void TestMailSending::addressesThatHideMoreAreNeverSent_data()
