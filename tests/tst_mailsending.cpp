@@ -89,6 +89,7 @@ private Q_SLOTS:
     void serverFaultsStopTheBatchAndAreLogged();
     void oneRefusedRecipientAmongSeveral();
     void droppedConnectionInTheMiddleOfABatch();
+    void cancelledBatchStopsBeforeTheNextMessage();
     void killedSenderLeavesOneInFlightAndTheLogSaysSo();
 
 private:
@@ -166,15 +167,23 @@ QList<SentLog::Entry> TestMailSending::log(const QDateTime& now)
 void TestMailSending::serverReceivesTheMessageAsComposed_data()
 {
     QTest::addColumn<int>("port");
-    QTest::newRow("SSL/TLS") << int(TestSmtpServer::Port::Tls);
-    QTest::newRow("STARTTLS") << int(TestSmtpServer::Port::StartTls);
-    QTest::newRow("none") << int(TestSmtpServer::Port::Plain);
+    QTest::addColumn<bool>("unverified");
+    QTest::newRow("SSL/TLS") << int(TestSmtpServer::Port::Tls) << false;
+    QTest::newRow("STARTTLS") << int(TestSmtpServer::Port::StartTls) << false;
+    QTest::newRow("none") << int(TestSmtpServer::Port::Plain) << false;
+    // The server's own certificate, which no authority vouches for, accepted by choice.
+    QTest::newRow("unverified accepted") << int(TestSmtpServer::Port::Tls) << true;
 }
 
 void TestMailSending::serverReceivesTheMessageAsComposed()
 {
     QFETCH(int, port);
+    QFETCH(bool, unverified);
     MailSettings settings = TestSmtpServer::settings(TestSmtpServer::Port(port));
+    if (unverified) {
+        settings.certificateFile.clear();
+        settings.acceptUnverifiedCertificate = true;
+    }
     settings.replyTo = QStringLiteral("service@example.com");
     // A subject long enough to need several encoded words, and a body with every kind of line.
     settings.steps = {{-7,
@@ -487,6 +496,28 @@ void TestMailSending::droppedConnectionInTheMiddleOfABatch()
         if (entry.address.startsWith("drop-"))
             QVERIFY2(entry.outcome == SentLog::Outcome::Failed && entry.reply.contains("连接中断"),
                      qPrintable(entry.reply));
+}
+
+void TestMailSending::cancelledBatchStopsBeforeTheNextMessage()
+{
+    for (const char* name : {"uma", "vic", "wes"})
+        add(QString::fromLatin1(name) + "@" + m_domain, 5);
+    const MailSettings settings = TestSmtpServer::settings();
+    const QDate today = m_clock.now().date();
+    SmtpTransport transport(settings, TestSmtpServer::password());
+    const ReminderSending::Summary summary = ReminderSending::run(
+        db(),
+        ReminderPlanner::plan(*ReminderPlanner::candidates(db(), settings.steps, today), settings,
+                              today, false),
+        settings, [&](const SmtpTransport::Mail& mail) { return transport.send(mail); }, m_clock,
+        [](int done, int, const PlannedReminder&) { return done < 1; });
+    QVERIFY(summary.cancelled);
+    QVERIFY(!summary.allWent());
+    QCOMPARE(summary.count(ReminderSending::Delivery::State::Sent), 1);
+    QCOMPARE(summary.count(ReminderSending::Delivery::State::NotTried), 2);
+    QCOMPARE(summary.toRetry().size(), 2);
+    QCOMPARE(TestSmtpServer::receivedFor(m_domain).size(), 1);
+    QCOMPARE(log().size(), 1);
 }
 
 bool TestMailSending::writeSettings(const MailSettings& settings, bool keyring)

@@ -31,6 +31,9 @@ private Q_SLOTS:
     void presetFillsTheServerAndThePasswordGoesToTheKeyring();
     void unknownPlaceholderIsRefusedAndNothingSaved();
     void dueListSendsWithPreviewSummaryAndRetry();
+    void testMailShowsTheServersAnswer_data();
+    void testMailShowsTheServersAnswer();
+    void automaticSendingSendsWhatIsDueOnlyWhenOn();
 
 private:
     template <typename T> T* child(QWidget* parent, const char* name)
@@ -212,6 +215,70 @@ void TestMailWindows::dueListSendsWithPreviewSummaryAndRetry()
     QCOMPARE(rows->rowCount(), 1);
     QCOMPARE(rows->item(0, 6)->text(), "refuse-bert@" + m_domain);
     QVERIFY2(rows->item(0, 8)->text().contains("550"), qPrintable(rows->item(0, 8)->text()));
+}
+
+void TestMailWindows::testMailShowsTheServersAnswer_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("sent");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("sent") << TestSmtpServer::password() << true << "服务器回答：250";
+    QTest::newRow("login refused") << "wrong" << false << "测试邮件没有发出：邮件服务器拒绝登录";
+}
+
+void TestMailWindows::testMailShowsTheServersAnswer()
+{
+    if (!TestSmtpServer::isRunning())
+        QSKIP("MOYUAN_TEST_SMTP_DIR is not set: scripts/test starts the SMTP server");
+    QFETCH(QString, password);
+    QFETCH(bool, sent);
+    QFETCH(QString, text);
+    MailSettings settings = TestSmtpServer::settings();
+    settings.senderAddress = "shop@" + m_domain;
+    QVERIFY(settings.save(m_fixture->programFolder()));
+    MainWindow& main = m_fixture->openShown();
+    ModalAnswers<MailSettingsDialog> answers({[&](MailSettingsDialog& dialog) {
+        userInput::type(child<QLineEdit>(&dialog, "邮箱密码框"), password);
+        QTest::mouseClick(child<QPushButton>(&dialog, "发送测试邮件按钮"), Qt::LeftButton);
+        dialog.reject();
+    }});
+    main.form().数据安全菜单邮件设置->trigger();
+    QCOMPARE(m_fixture->dialogs.boxes().size(), 1);
+    const FakeDialogs::Box& box = m_fixture->dialogs.boxes().first();
+    QCOMPARE(box.form, sent ? FakeDialogs::Form::Information : FakeDialogs::Form::Error);
+    QVERIFY2(box.text.contains(text), qPrintable(box.text));
+    const QList<TestSmtpServer::Received> received = TestSmtpServer::receivedFor(m_domain);
+    QCOMPARE(received.size(), sent ? 1 : 0);
+    if (sent)
+        QCOMPARE(received.first().to, QStringList{"shop@" + m_domain});
+}
+
+void TestMailWindows::automaticSendingSendsWhatIsDueOnlyWhenOn()
+{
+    if (!TestSmtpServer::isRunning())
+        QSKIP("MOYUAN_TEST_SMTP_DIR is not set: scripts/test starts the SMTP server");
+    CustomerRecord due =
+        WindowFixture::customer("due", "虚拟主机", m_fixture->clock.time.date().addDays(6));
+    due.email = "due@" + m_domain;
+    m_fixture->addCustomer(due);
+    CustomerRecord later =
+        WindowFixture::customer("later", "虚拟主机", m_fixture->clock.time.date().addDays(90));
+    later.email = "later@" + m_domain;
+    m_fixture->addCustomer(later);
+    MailSettings settings = TestSmtpServer::settings();
+    QVERIFY(settings.save(m_fixture->programFolder()));
+    QVERIFY(mailPassword::store(m_fixture->keyStore, m_fixture->programFolder(), settings,
+                                TestSmtpServer::password()));
+    MainWindow& main = m_fixture->openShown();
+    QCOMPARE(main.mailing().sendDueReminders(), std::nullopt);
+    QCOMPARE(TestSmtpServer::receivedFor(m_domain).size(), 0);
+    settings.sendAutomatically = true;
+    QVERIFY(settings.save(m_fixture->programFolder()));
+    QCOMPARE(main.mailing().sendDueReminders(), 1);
+    QCOMPARE(main.mailing().sendDueReminders(), 0); // the next hour: nothing again
+    const QList<TestSmtpServer::Received> received = TestSmtpServer::receivedFor(m_domain);
+    QCOMPARE(received.size(), 1);
+    QCOMPARE(received.first().to, QStringList{"due@" + m_domain});
 }
 
 QTEST_MAIN(TestMailWindows)
