@@ -66,6 +66,8 @@ class Handler:
             "headers": list(message.keys()),
             "subject": str(message["subject"]),
             "fromHeader": str(message["from"]),
+            "fromAddresses": [a.addr_spec for a in message["from"].addresses],
+            "fromNames": [a.display_name for a in message["from"].addresses],
             "toHeader": str(message["to"]),
             "body": body.get_content() if body is not None else "",
             "data": envelope.original_content.decode("utf-8", "surrogateescape"),

@@ -90,6 +90,8 @@ private Q_SLOTS:
     void oneRefusedRecipientAmongSeveral();
     void droppedConnectionInTheMiddleOfABatch();
     void cancelledBatchStopsBeforeTheNextMessage();
+    void senderNameAndAddressCannotAddAnAddress_data();
+    void senderNameAndAddressCannotAddAnAddress();
     void killedSenderLeavesOneInFlightAndTheLogSaysSo();
 
 private:
@@ -518,6 +520,50 @@ void TestMailSending::cancelledBatchStopsBeforeTheNextMessage()
     QCOMPARE(summary.toRetry().size(), 2);
     QCOMPARE(TestSmtpServer::receivedFor(m_domain).size(), 1);
     QCOMPARE(log().size(), 1);
+}
+
+void TestMailSending::senderNameAndAddressCannotAddAnAddress_data()
+{
+    QTest::addColumn<QString>("senderName");
+    QTest::addColumn<QString>("senderAddress");
+    QTest::addColumn<QString>("replyTo");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("comma in the name") << "Shop, Inc. <x@evil.test>"
+                                       << "shop@example.com"
+                                       << "" << true;
+    QTest::newRow("quote in the name") << "Sh\"op\" <x@evil.test>,"
+                                       << "shop@example.com"
+                                       << "" << true;
+    QTest::newRow("second sender") << ""
+                                   << "shop@example.com>, <x@evil.test"
+                                   << "" << false;
+    QTest::newRow("second reply-to") << ""
+                                     << "shop@example.com"
+                                     << "a@b.test, x@evil.test" << false;
+}
+
+void TestMailSending::senderNameAndAddressCannotAddAnAddress()
+{
+    QFETCH(QString, senderName);
+    QFETCH(QString, senderAddress);
+    QFETCH(QString, replyTo);
+    QFETCH(bool, sent);
+    MailSettings settings = TestSmtpServer::settings();
+    settings.senderName = senderName;
+    settings.senderAddress = senderAddress;
+    settings.replyTo = replyTo;
+    SmtpTransport transport(settings, TestSmtpServer::password());
+    const SmtpTransport::Result result = transport.send({"xena@" + m_domain, "s", "b"});
+    QCOMPARE(result.sent(), sent);
+    const QList<TestSmtpServer::Received> received = TestSmtpServer::receivedFor(m_domain);
+    QCOMPARE(received.size(), sent ? 1 : 0);
+    if (sent) {
+        QCOMPARE(received.first().fromAddresses, QStringList{"shop@example.com"});
+        QCOMPARE(received.first().fromNames, QStringList{senderName});
+    } else {
+        QVERIFY2(result.message.contains("不是一个有效的邮件地址"), qPrintable(result.message));
+        QVERIFY(result.endsBatch());
+    }
 }
 
 bool TestMailSending::writeSettings(const MailSettings& settings, bool keyring)

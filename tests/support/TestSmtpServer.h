@@ -22,6 +22,9 @@ public:
         QStringList headers;
         QString subject;
         QString fromHeader;
+        // As the server's mail parser reads the From header: each address and its name.
+        QStringList fromAddresses;
+        QStringList fromNames;
         QString toHeader;
         QString body; // decoded, with the line breaks as \n
     };
@@ -83,6 +86,10 @@ public:
                 r.headers << v.toString();
             r.subject = o.value(QStringLiteral("subject")).toString();
             r.fromHeader = o.value(QStringLiteral("fromHeader")).toString();
+            for (const QJsonValue& v : o.value(QStringLiteral("fromAddresses")).toArray())
+                r.fromAddresses << v.toString();
+            for (const QJsonValue& v : o.value(QStringLiteral("fromNames")).toArray())
+                r.fromNames << v.toString();
             r.toHeader = o.value(QStringLiteral("toHeader")).toString();
             r.body = o.value(QStringLiteral("body")).toString();
             r.body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

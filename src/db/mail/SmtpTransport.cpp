@@ -1,5 +1,7 @@
 #include "db/mail/SmtpTransport.h"
 
+#include "db/mail/MailAddress.h"
+
 #include <QDateTime>
 #include <QUuid>
 
@@ -53,6 +55,16 @@ Slist append(Slist list, const QByteArray& line)
         return list;
     (void)list.release();
     return Slist(longer);
+}
+
+// A display name goes as it is only when it is made of letters, digits and spaces: a comma, a
+// quote or an angle bracket in it would start a second address or end the name early.
+QByteArray displayName(const QString& name)
+{
+    for (const QChar c : name)
+        if (!(c.isLetterOrNumber() && c.unicode() < 0x80) && c != u' ')
+            return "=?UTF-8?B?" + name.toUtf8().toBase64() + "?=";
+    return name.toLatin1();
 }
 
 QString senderDomain(const QString& address)
@@ -168,6 +180,19 @@ SmtpTransport::Result SmtpTransport::send(const Mail& mail)
         m_session->cancelled = &m_cancelled;
         m_session->curl = curl_easy_init();
     }
+    // The customer's address is checked whoever composed the message; the sender's and the
+    // reply-to, set by hand in set.ini, could hold a second address too.
+    auto notPlain = [](const QString& address) {
+        return QStringLiteral("“%1”不是一个有效的邮件地址：%2")
+            .arg(address.simplified(), MailAddress::whyNotPlain(address));
+    };
+    if (!MailAddress::isPlain(mail.to))
+        return {Kind::RecipientRefused, notPlain(mail.to), QString(), false};
+    const QString replyTo = m_settings.replyTo.trimmed();
+    for (const QString& address : {m_settings.senderAddress, replyTo})
+        if (address != replyTo || !replyTo.isEmpty())
+            if (!MailAddress::isPlain(address))
+                return {Kind::Refused, notPlain(address), QString(), false};
     Session& s = *m_session;
     CURL* curl = s.curl;
     if (!curl)
@@ -210,7 +235,7 @@ SmtpTransport::Result SmtpTransport::send(const Mail& mail)
 
     const QString senderName = m_settings.senderName.trimmed();
     QByteArray fromHeader = "From: ";
-    fromHeader += senderName.isEmpty() ? from : headerText(senderName) + " " + from;
+    fromHeader += senderName.isEmpty() ? from : displayName(senderName) + " " + from;
     Slist headers = append(
         nullptr, "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1());
     headers = append(std::move(headers), fromHeader);
