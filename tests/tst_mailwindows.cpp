@@ -270,11 +270,16 @@ void TestMailWindows::automaticSendingSendsWhatIsDueOnlyWhenOn()
     QVERIFY(mailPassword::store(m_fixture->keyStore, m_fixture->programFolder(), settings,
                                 TestSmtpServer::password()));
     MainWindow& main = m_fixture->openShown();
+    main.mailing().openSentLog();
+    auto* rows =
+        child<QTableWidget>(main.findChild<SentLogWindow*>("发送记录窗口"), "发送记录表格");
+    QCOMPARE(rows->rowCount(), 0);
     QCOMPARE(main.mailing().sendDueReminders(), std::nullopt);
     QCOMPARE(TestSmtpServer::receivedFor(m_domain).size(), 0);
     settings.sendAutomatically = true;
     QVERIFY(settings.save(m_fixture->programFolder()));
     QCOMPARE(main.mailing().sendDueReminders(), 1);
+    QCOMPARE(rows->rowCount(), 1);                  // the open log shows what went
     QCOMPARE(main.mailing().sendDueReminders(), 0); // the next hour: nothing again
     const QList<TestSmtpServer::Received> received = TestSmtpServer::receivedFor(m_domain);
     QCOMPARE(received.size(), 1);

@@ -98,6 +98,13 @@ void Mailing::sendReminders(const QList<CustomerRecord>& customers)
         m_window, m_database, m_dialogs, m_clock, settings, *secret,
         ReminderPlanner::plan(customers, settings, m_clock.now().date(), true));
     dialog.exec();
+    reloadOpenSentLog();
+}
+
+void Mailing::reloadOpenSentLog()
+{
+    if (m_sentLog && m_sentLog->isVisible())
+        m_sentLog->loadSentLog();
 }
 
 void Mailing::openSentLog(std::optional<qint64> customer)
@@ -130,9 +137,8 @@ std::optional<int> Mailing::sendDueReminders()
         [&](const SmtpTransport::Mail& mail) { return sendInBackground(transport, mail); },
         m_clock);
     m_sending = false;
-    const int sent = summary.count(ReminderSending::Delivery::State::Sent);
-    Q_EMIT automaticSendingDone(QStringLiteral("自动发送提醒：发送了 %1 封，失败 %2 封")
-                                    .arg(sent)
-                                    .arg(summary.count(ReminderSending::Delivery::State::Failed)));
-    return sent;
+    reloadOpenSentLog();
+    // What went and what failed is in the log; the window says nothing of a run it did not
+    // start.
+    return summary.count(ReminderSending::Delivery::State::Sent);
 }

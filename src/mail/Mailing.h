@@ -40,11 +40,10 @@ public:
     // One run of the automatic sending; the number of messages sent, nullopt when it did not run.
     std::optional<int> sendDueReminders();
 
-Q_SIGNALS:
-    void automaticSendingDone(const QString& summary);
-
 private:
     std::optional<QString> password(const MailSettings& settings);
+    // An open log shows what was just sent.
+    void reloadOpenSentLog();
 
     QWidget* m_window;
     Database& m_database;
