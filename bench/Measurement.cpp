@@ -10,6 +10,7 @@
 
 #include "OldFormatFile.h"
 
+#include "LedgerBench.h"
 #include "db/Database.h"
 #include "db/renewals/DueList.h"
 #include "db/safety/DatabaseBackup.h"
@@ -576,6 +577,8 @@ int measureFolder(const QString& programFolder, const QString& workingFolder, in
 
     if (embedded)
         results << measureFileOperations(program, programFolder, customers, runs);
+    if (embedded)
+        results << measureLedger(programFolder, runs);
 
     require(program.unexpectedBoxes().isEmpty(),
             QStringLiteral("message boxes came up: ") + program.unexpectedBoxes());

@@ -1,5 +1,6 @@
 // Measures the program against the database engine at several list sizes and prints one table:
-//     moyuan_bench [--runs R] [N ...]        (default: 5 runs of 10000 100000 1000000)
+//     moyuan_bench [--runs R] [--ledger] [N ...]   (default: 5 runs of 10000 100000 1000000)
+// --ledger measures only what the ledger costs, on the embedded file (LedgerBench.h).
 // For each N a fresh database is generated (moyuan_generate, beside this program) and measured
 // by processes of their own: one per start-up, as a user starts the program, and one for all
 // other operations. Each size's peak memory is thus that of the program alone. 导入 of the
@@ -13,6 +14,7 @@
 // instead.
 #include "CustomerGenerator.h"
 #include "ImportMeasurement.h"
+#include "LedgerBench.h"
 #include "Measurement.h"
 #include "MigrationBench.h"
 #include "Psql.h"
@@ -318,18 +320,34 @@ int main(int argc, char* argv[])
         return measureMigration(arguments[2], qEnvironmentVariable(odbcVariable),
                                 arguments[3].toInt());
     int runs = 5;
+    bool ledgerOnly = false;
     QList<qint64> sizes;
     for (int i = 1; i < arguments.size(); ++i) {
         bool ok = false;
         if (arguments[i] == QLatin1String("--runs") && i + 1 < arguments.size())
             runs = arguments[++i].toInt(&ok);
+        else if (arguments[i] == QLatin1String("--ledger"))
+            ok = ledgerOnly = true;
         else
             sizes << arguments[i].toLongLong(&ok);
         if (!ok || runs < 1 || (!sizes.isEmpty() && sizes.last() < 0))
-            fail(QStringLiteral("usage: moyuan_bench [--runs R] [N ...]"));
+            fail(QStringLiteral("usage: moyuan_bench [--runs R] [--ledger] [N ...]"));
     }
     if (sizes.isEmpty())
         sizes = {10000, 100000, 1000000};
+    if (ledgerOnly) {
+        QList<Measurement> results;
+        for (const qint64 customers : sizes) {
+            QTemporaryDir base;
+            const QString programFolder = QDir(base.path()).filePath(QStringLiteral("program"));
+            runHelper(QDir(QCoreApplication::applicationDirPath())
+                          .filePath(QStringLiteral("moyuan_generate")),
+                      {programFolder, QString::number(customers)});
+            results << measureLedger(programFolder, runs);
+        }
+        printTable(results);
+        return 0;
+    }
 
     // The server for the PostgreSQL rows: the one named, or one of the benchmark's own.
     QString serverConnection = qEnvironmentVariable(odbcVariable);

@@ -6,9 +6,9 @@
 #include <QDateTime>
 #include <QObject>
 
-// The one place where a change to the customers or the categories is told. The writers of the
-// data library (CustomerWrites, CategoryWrites, renewing, importing, restoring) announce each
-// change here once, after the database has taken it, on the connection's own DataChanges; the
+// The one place where a change to the customers, the categories or the ledger is told. The writers
+// of the data library (CustomerWrites, CategoryWrites, renewing, importing, restoring) announce
+// each change here once, after the database has taken it, on the connection's own DataChanges; the
 // views that show the data listen here and refresh themselves, so a writer knows no view, no
 // window announces on the data's behalf, and a new view needs no change in any writer.
 // MainWindow lists the listeners, in the order in which the user sees their effects.

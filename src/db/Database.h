@@ -23,8 +23,10 @@ public:
 
     // Opens the engine that the configuration names: the encrypted okdata.db in the program
     // folder, or an ODBC connection. Closes an open connection first. An okdata.db of
-    // SQLCipher 3's format is upgraded first, and stays as it was when that fails. On failure
-    // the reason, in the program's words, is in openError().
+    // SQLCipher 3's format is upgraded first, and stays as it was when that fails; then the
+    // schema of the file or server is brought up to date (db/SchemaUpgrade), and a database
+    // that cannot be stays closed and as it was. On failure the reason, in the program's words,
+    // is in openError().
     bool open(const Configuration& configuration, const QString& programFolder);
     QString openError() const { return m_openError; }
     // Whether the last open failed only because the key does not open the embedded file, so

@@ -1,5 +1,7 @@
 #include "widgets/WorkProgress.h"
 
+#include "widgets/DialogButtons.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QProgressDialog>
@@ -44,6 +46,9 @@ void WorkProgress::operator()(qint64 done, qint64 total)
         box.dialog->setMinimumDuration(0);
         box.dialog->setAutoClose(false);
         box.dialog->setAutoReset(false);
+        // At start-up the window it belongs to is not on the screen yet.
+        box.dialog->adjustSize();
+        centreOnScreen(box.dialog.get(), box.parent);
         box.dialog->show();
     }
     const int permille = int(done * 1000 / total);

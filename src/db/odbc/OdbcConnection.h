@@ -5,7 +5,8 @@
 
 // A connection through the system's ODBC driver manager: the users' Access file on Windows,
 // or a shared server (PostgreSQL through psqlODBC) for several seats. The program makes
-// tables here only when it moves its embedded database onto an empty server.
+// tables here only when it moves its embedded database onto an empty server, and when it brings
+// a server of an older version up to date (db/SchemaUpgrade).
 class OdbcConnection : public Connection {
 public:
     enum class Tables { Required, MayBeMissing };

@@ -10,8 +10,9 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 // The embedded engine: one SQLCipher file beside the program, encrypted with the configured
-// password. A missing file is created with both tables; an existing file is never altered
-// by opening it, and one of SQLCipher 3's format is read in that format.
+// password. A missing file is created with the first version's two tables (Database then brings
+// its schema up to date, as any older file's); an existing file is never altered by opening it
+// here, and one of SQLCipher 3's format is read in that format.
 class SqlCipherConnection : public Connection {
 public:
     // nullptr on failure, with the reason in the program's words in *error; *keyRejected tells
