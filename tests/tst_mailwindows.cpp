@@ -34,6 +34,7 @@ private Q_SLOTS:
     void testMailShowsTheServersAnswer_data();
     void testMailShowsTheServersAnswer();
     void automaticSendingSendsWhatIsDueOnlyWhenOn();
+    void withoutAKeyringThePasswordIsAskedOncePerRunAndTheTimerFollowsTheBox();
 
 private:
     template <typename T> T* child(QWidget* parent, const char* name)
@@ -284,6 +285,61 @@ void TestMailWindows::automaticSendingSendsWhatIsDueOnlyWhenOn()
     const QList<TestSmtpServer::Received> received = TestSmtpServer::receivedFor(m_domain);
     QCOMPARE(received.size(), 1);
     QCOMPARE(received.first().to, QStringList{"due@" + m_domain});
+}
+
+void TestMailWindows::withoutAKeyringThePasswordIsAskedOncePerRunAndTheTimerFollowsTheBox()
+{
+    if (!TestSmtpServer::isRunning())
+        QSKIP("MOYUAN_TEST_SMTP_DIR is not set: scripts/test starts the SMTP server");
+    CustomerRecord due =
+        WindowFixture::customer("due", "虚拟主机", m_fixture->clock.time.date().addDays(6));
+    due.email = "due@" + m_domain;
+    m_fixture->addCustomer(due);
+    QVERIFY(TestSmtpServer::settings().save(m_fixture->programFolder()));
+    m_fixture->keyStore.available = false;
+    MainWindow& main = m_fixture->openShown();
+    QList<bool> switched;
+    Mailing mailing(&main, main.database(), m_fixture->dialogs, m_fixture->clock,
+                    m_fixture->keyStore, m_fixture->programFolder(), [&](bool on) {
+                        switched << on;
+                        return QString();
+                    });
+    // No password yet: 发送提醒 asks for it in 邮件设置, where 自动发送 is turned on too.
+    int previews = 0;
+    ModalAnswers<MailSettingsDialog> settings({[&](MailSettingsDialog& dialog) {
+        userInput::type(child<QLineEdit>(&dialog, "邮箱密码框"), TestSmtpServer::password());
+        QTest::mouseClick(child<QCheckBox>(&dialog, "自动发送复选框"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&dialog, "邮件设置保存按钮"), Qt::LeftButton);
+    }});
+    ModalAnswers<ReminderSendDialog> sending({[&](ReminderSendDialog& dialog) {
+                                                  ++previews;
+                                                  dialog.reject();
+                                              },
+                                              [&](ReminderSendDialog& dialog) {
+                                                  ++previews;
+                                                  dialog.reject();
+                                              }});
+    mailing.sendReminders({due});
+    QCOMPARE(settings.shown(), 1);
+    QCOMPARE(previews, 1);
+    QCOMPARE(switched, QList<bool>{true});
+    QVERIFY(!settingsText().contains(TestSmtpServer::password()));
+    QStringList texts;
+    for (const FakeDialogs::Box& box : m_fixture->dialogs.boxes())
+        texts << box.text;
+    QCOMPARE(texts.size(), 2);
+    QVERIFY2(texts[0].contains("请在邮件设置里输入邮箱的密码"), qPrintable(texts[0]));
+    QVERIFY2(texts[1].contains("本次运行内有效"), qPrintable(texts[1]));
+    // The same run: kept in memory, not asked again; the hourly sending has it too.
+    mailing.sendReminders({due});
+    QCOMPARE(settings.shown(), 1);
+    QCOMPARE(previews, 2);
+    QCOMPARE(mailing.sendDueReminders(), 1);
+    // A new run (another Mailing) has no password and sends nothing by itself.
+    Mailing nextRun(&main, main.database(), m_fixture->dialogs, m_fixture->clock,
+                    m_fixture->keyStore, m_fixture->programFolder(),
+                    [](bool) { return QString(); });
+    QCOMPARE(nextRun.sendDueReminders(), std::nullopt);
 }
 
 QTEST_MAIN(TestMailWindows)
