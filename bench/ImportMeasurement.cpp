@@ -4,6 +4,8 @@
 #include "Stopwatch.h"
 
 #include "db/Database.h"
+#include "db/Statements.h"
+#include "db/ledger/LedgerEntries.h"
 #include "db/transfer/CsvSource.h"
 #include "db/transfer/CustomerImport.h"
 #include "os/Configuration.h"
@@ -48,6 +50,61 @@ bool exec(sqlite3* db, const char* sql)
 {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
+
+constexpr int ledgerColumnCount = LedgerEntries::columnCount;
+
+QByteArray ledgerSelect()
+{
+    return QStringLiteral("select %1 from %2 order by %3")
+        .arg(LedgerEntries::columnList(), LedgerEntries::table(), LedgerEntries::numberColumn())
+        .toUtf8();
+}
+
+} // namespace
+
+// Every row of a statement's result, each column as the engine stored it.
+bool EngineImport::readRows(sqlite3* db, const QByteArray& sql, int columns, std::vector<Row>& rows)
+{
+    rows.clear();
+    sqlite3_stmt* statement = nullptr;
+    bool ok = sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) == SQLITE_OK;
+    while (ok && sqlite3_step(statement) == SQLITE_ROW) {
+        Row row(columns);
+        for (int column = 0; column < columns; ++column) {
+            Cell& cell = row[column];
+            cell.type = sqlite3_column_type(statement, column);
+            if (cell.type == SQLITE_INTEGER)
+                cell.integer = sqlite3_column_int64(statement, column);
+            else if (cell.type == SQLITE_FLOAT)
+                cell.real = sqlite3_column_double(statement, column);
+            else if (cell.type != SQLITE_NULL)
+                cell.text = QByteArray(
+                    reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                    sqlite3_column_bytes(statement, column));
+        }
+        rows.push_back(std::move(row));
+    }
+    sqlite3_finalize(statement);
+    return ok;
+}
+
+void EngineImport::bindRow(sqlite3_stmt* statement, const Row& row)
+{
+    for (int column = 0; column < int(row.size()); ++column) {
+        const Cell& cell = row[column];
+        if (cell.type == SQLITE_INTEGER)
+            sqlite3_bind_int64(statement, column + 1, cell.integer);
+        else if (cell.type == SQLITE_FLOAT)
+            sqlite3_bind_double(statement, column + 1, cell.real);
+        else if (cell.type == SQLITE_NULL)
+            sqlite3_bind_null(statement, column + 1);
+        else
+            sqlite3_bind_text(statement, column + 1, cell.text.constData(), int(cell.text.size()),
+                              SQLITE_STATIC);
+    }
+}
+
+namespace {
 
 } // namespace
 
@@ -123,7 +180,7 @@ bool EngineImport::load(const QString& databaseFile, const QString& password)
         m_customers.push_back(std::move(row));
     }
     sqlite3_finalize(statement);
-    return ok;
+    return ok && readRows(connection.db, ledgerSelect(), ledgerColumnCount, m_entries);
 }
 
 double EngineImport::insertInto(const QString& programFolder, const QString& password) const
@@ -140,6 +197,8 @@ double EngineImport::insertInto(const QString& programFolder, const QString& pas
     sqlite3* db = connection.db;
     const QByteArray sql = QByteArray("insert into khxx (") + customerColumns
                            + ") values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    const QByteArray ledgerSql =
+        Statements(Dialect::Sqlite).insertLedgerEntry(LedgerEntry()).sql.toUtf8();
 
     const Stopwatch stopwatch;
     sqlite3_stmt* category = nullptr;
@@ -169,6 +228,14 @@ double EngineImport::insertInto(const QString& programFolder, const QString& pas
         }
         ok = sqlite3_step(customer) == SQLITE_DONE && sqlite3_reset(customer) == SQLITE_OK;
     }
+    // The import writes each customer's purchase into the ledger too: the same entries here.
+    sqlite3_stmt* entry = nullptr;
+    ok = ok && sqlite3_prepare_v2(db, ledgerSql.constData(), -1, &entry, nullptr) == SQLITE_OK;
+    for (size_t i = 0; ok && i < m_entries.size(); ++i) {
+        bindRow(entry, m_entries[i]);
+        ok = sqlite3_step(entry) == SQLITE_DONE && sqlite3_reset(entry) == SQLITE_OK;
+    }
+    sqlite3_finalize(entry);
     sqlite3_finalize(category);
     sqlite3_finalize(customer);
     ok = ok && exec(db, "COMMIT");

@@ -6,6 +6,9 @@
 
 #include <vector>
 
+struct sqlite3;
+struct sqlite3_stmt;
+
 // 导入 of a CSV file measured against the engine writing the same rows.
 
 // The program's side, in a process of its own so that its peak memory is the import's alone:
@@ -15,8 +18,8 @@
 // processor milliseconds and the peak resident memory of the process. Returns the exit code.
 int measureImport(const QString& csvFile, const QString& programFolder);
 
-// The engine's side: the rows another import left in a database, inserted into a fresh file
-// in one transaction with one prepared statement per table.
+// The engine's side: the rows another import left in a database (its ledger's entries too),
+// inserted into a fresh file in one transaction with one prepared statement per table.
 class EngineImport {
 public:
     // Reads every category and customer of the database, untimed; false when it cannot.
@@ -36,6 +39,10 @@ private:
     };
     using Row = std::vector<Cell>;
 
+    static bool readRows(sqlite3* db, const QByteArray& sql, int columns, std::vector<Row>& rows);
+    static void bindRow(sqlite3_stmt* statement, const Row& row);
+
     QList<QByteArray> m_categories;
     std::vector<Row> m_customers;
+    std::vector<Row> m_entries; // the ledger's, each customer's purchase
 };

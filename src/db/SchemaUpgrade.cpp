@@ -30,6 +30,8 @@ bool makeStep(Database& database, const SchemaStep& step, const SchemaProgress& 
 
 std::optional<int> SchemaUpgrade::storedVersion(Database& database)
 {
+    if (!isVersioned(database.dialect()))
+        return 1;
     const Statements& statements = database.statements();
     const std::optional<qint64> tables =
         database.count(statements.countTablesNamed(schemaVersionTable()));

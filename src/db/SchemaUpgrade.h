@@ -26,7 +26,7 @@ public:
     };
     static Outcome run(Database& database, const SchemaProgress& progress = {});
 
-    // The version the database records, 1 for one that predates versions; nullopt when it cannot
-    // be read.
+    // The version the database records, 1 for one that predates versions or an engine that is
+    // not versioned; nullopt when it cannot be read.
     static std::optional<int> storedVersion(Database& database);
 };

@@ -1,6 +1,7 @@
 #include "db/Statements.h"
 
 #include "db/Categories.h"
+#include "db/JsonRows.h"
 #include "db/SchemaSteps.h"
 #include "db/ledger/LedgerEntries.h"
 
@@ -264,6 +265,19 @@ Statement Statements::insertLedgerEntry(const LedgerEntry& entry) const
 
 Statement Statements::insertLedgerEntries(std::span<const LedgerEntry> entries) const
 {
+    if (m_dialect == Dialect::PostgreSql) {
+        // One bound JSON text the server takes apart itself (db/JsonRows.h).
+        static const QString sql =
+            QStringLiteral("insert into %1 (%2) select %2 from json_populate_recordset(null::%1, "
+                           "?::json)")
+                .arg(LedgerEntries::table(), LedgerEntries::columnList());
+        static const QStringList columns = LedgerEntries::columnList().split(QStringLiteral(", "));
+        QList<Value> values;
+        values.reserve(qsizetype(entries.size()) * LedgerEntries::columnCount);
+        for (const LedgerEntry& entry : entries)
+            values += LedgerEntries::values(entry);
+        return {sql, {Value::text(jsonRows(columns, values, int(entries.size())))}};
+    }
     static const QString row = QStringLiteral("(%1)").arg(
         QStringList(LedgerEntries::columnCount, QStringLiteral("?")).join(QStringLiteral(", ")));
     Statement statement;
@@ -274,6 +288,11 @@ Statement Statements::insertLedgerEntries(std::span<const LedgerEntry> entries) 
     for (const LedgerEntry& entry : entries)
         statement.binds += LedgerEntries::values(entry);
     return statement;
+}
+
+qsizetype Statements::maxLedgerEntriesPerInsert() const
+{
+    return m_dialect == Dialect::PostgreSql ? 500 : 999 / LedgerEntries::columnCount;
 }
 
 Statement Statements::selectLedgerEntries() const

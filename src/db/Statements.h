@@ -60,8 +60,11 @@ public:
     // The ledger: entries are appended, read by customer, and voided; never updated otherwise.
     Statement insertLedgerEntry(const LedgerEntry& entry) const;
     // Many entries in one statement: what the first building of a long ledger writes, a round
-    // trip for each batch instead of each entry.
+    // trip for each batch instead of each entry. At most maxLedgerEntriesPerInsert() of them.
     Statement insertLedgerEntries(std::span<const LedgerEntry> entries) const;
+    // SQLite binds at most 999 values in one statement in the versions still shipped; a server
+    // takes the entries as one JSON text.
+    qsizetype maxLedgerEntriesPerInsert() const;
     // Every entry, oldest first.
     Statement selectLedgerEntries() const;
     Statement countLedgerEntries() const;

@@ -14,9 +14,6 @@ QDateTime ledgerTimeNow()
     return now;
 }
 
-// Entries written by one statement of appendAll.
-constexpr qsizetype ledgerBatch = 200;
-
 } // namespace
 
 std::optional<qint64> Ledger::append(const LedgerEntry& entry)
@@ -36,6 +33,7 @@ bool Ledger::appendAll(const QList<LedgerEntry>& entries,
 {
     const QString seat = m_database.seat();
     const QDateTime writtenAt = ledgerTimeNow();
+    const qsizetype ledgerBatch = m_database.statements().maxLedgerEntriesPerInsert();
     QList<LedgerEntry> batch;
     batch.reserve(std::min(ledgerBatch, entries.size()));
     for (qsizetype done = 0; done < entries.size();) {

@@ -19,8 +19,8 @@ public:
     // got, nullopt when the database refused it. Inside Database::inTransaction it is written
     // with the change it belongs to, whose writer announces it; on its own it is announced here.
     std::optional<qint64> append(const LedgerEntry& entry);
-    // Appends many entries, a few hundred to a statement (a server answers one round trip for
-    // each batch), writtenBy and writtenAt filled in here where an entry has none (one copied
+    // Appends many entries, dozens or hundreds to a statement (a server answers one round trip
+    // for each batch), writtenBy and writtenAt filled in here where an entry has none (one copied
     // from another database keeps who wrote it and when); what a renewal of many customers, an
     // import and the first building of the ledger write, inside their transaction, and
     // announce. `written` hears how many are written so far after each batch. False when the

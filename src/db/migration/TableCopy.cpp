@@ -1,6 +1,7 @@
 #include "db/migration/TableCopy.h"
 
 #include "db/Database.h"
+#include "db/JsonRows.h"
 
 namespace {
 
@@ -29,62 +30,6 @@ QString serverInsertText(const MigratedTable& table)
     return QStringLiteral("insert into %1 (%2) select %2 from json_populate_recordset(null::%1, "
                           "?::json)")
         .arg(table.name, columns);
-}
-
-void appendJsonText(QString& json, const QString& text)
-{
-    json += u'"';
-    for (const QChar c : text) {
-        if (c == u'"' || c == u'\\') {
-            json += u'\\';
-            json += c;
-        } else if (c.unicode() < 0x20) {
-            json += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-        } else {
-            json += c;
-        }
-    }
-    json += u'"';
-}
-
-QString jsonRows(const MigratedTable& table, const QList<Value>& values, int rows)
-{
-    const qsizetype columns = table.columns.size();
-    QString json;
-    json.reserve(rows * columns * 16);
-    json += u'[';
-    for (int row = 0; row < rows; ++row) {
-        json += row == 0 ? QStringLiteral("{") : QStringLiteral(",{");
-        for (qsizetype column = 0; column < columns; ++column) {
-            if (column > 0)
-                json += u',';
-            json += u'"' + table.columns[column] + QStringLiteral("\":");
-            const Value& value = values[row * columns + column];
-            switch (value.type()) {
-            case Value::Type::Null:
-                json += QStringLiteral("null");
-                break;
-            case Value::Type::Integer:
-                json += QString::number(value.integerValue());
-                break;
-            case Value::Type::Date: {
-                // A day as the day alone, a time to the second.
-                const QDateTime time = value.dateValue();
-                json += u'"'
-                        + (time.time() == QTime(0, 0) ? time.date().toString(Qt::ISODate)
-                                                      : time.toString(Qt::ISODate))
-                        + u'"';
-                break;
-            }
-            default:
-                appendJsonText(json, value.textValue());
-                break;
-            }
-        }
-        json += u'}';
-    }
-    json += u']';
-    return json;
 }
 
 } // namespace
@@ -161,7 +106,8 @@ bool TableCopy::insertBatch(const MigratedTable& table, const QList<Value>& valu
 {
     const Statement statement =
         m_target.dialect() == Dialect::PostgreSql
-            ? Statement{serverInsertText(table), {Value::text(jsonRows(table, values, rows))}}
+            ? Statement{serverInsertText(table),
+                        {Value::text(jsonRows(table.columns, values, rows))}}
             : Statement{insertText(table, rows), values};
     if (m_target.execute(statement))
         return true;
