@@ -46,12 +46,13 @@ QString copyOf(const QString& programFolder, const QTemporaryDir& into, const QS
     return folder;
 }
 
-// The folder's database as a version before the ledger kept it: opened, its ledger's tables
-// dropped, closed.
+// The folder's database as a version before the ledger kept it: opened, the tables of the
+// ledger's version and of those after it dropped, closed.
 void makeOlder(const QString& folder)
 {
     Database database;
     if (!database.open(Configuration::load(folder), folder)
+        || !database.execute({QStringLiteral("drop table sent_reminders"), {}})
         || !database.execute({QStringLiteral("drop table ledger_entries"), {}})
         || !database.execute({QStringLiteral("drop table schema_version"), {}}))
         ledgerFail(QStringLiteral("no copy without a ledger"));

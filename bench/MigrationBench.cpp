@@ -17,9 +17,10 @@ const QString migrationOperation = QStringLiteral("migration to PostgreSQL (÷ p
 
 namespace {
 
-const QStringList emptyTables = {QStringLiteral("delete from khxx"),
-                                 QStringLiteral("delete from lb"),
-                                 QStringLiteral("delete from ledger_entries")};
+// Every table a migration fills, which it refuses to fill when they are not empty.
+const QStringList emptyTables = {
+    QStringLiteral("delete from khxx"), QStringLiteral("delete from lb"),
+    QStringLiteral("delete from ledger_entries"), QStringLiteral("delete from sent_reminders")};
 
 } // namespace
 

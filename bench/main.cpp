@@ -148,9 +148,12 @@ QList<Measurement> measureOnServer(const QTemporaryDir& base, const QString& pro
         fail(QStringLiteral("no program folder for the server"));
     const QList<Measurement> results = measureProgramFolder(
         serverFolder, QDir(base.path()).filePath(QStringLiteral("dtcser-server")), runs);
+    // The measured adds wrote ledger entries too; the migration measured next wants every table
+    // it fills empty.
     if (!Psql(connection)
              .run({QStringLiteral("delete from khxx"), QStringLiteral("delete from lb"),
-                   QStringLiteral("delete from ledger_entries")}))
+                   QStringLiteral("delete from ledger_entries"),
+                   QStringLiteral("delete from sent_reminders")}))
         fail(QStringLiteral("the server's tables could not be emptied"));
     return results;
 }

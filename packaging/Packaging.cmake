@@ -33,6 +33,10 @@ install(FILES ${MOYUAN_PACKAGING}/${MOYUAN_APP_ID}.metainfo.xml
 install(DIRECTORY ${MOYUAN_PACKAGING}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/moyuan.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The user timer that sends the reminders due while the program is not open; no user has it on
+# until 邮件设置 turns it on for that user.
+install(FILES ${MOYUAN_PACKAGING}/moyuan-reminders.service ${MOYUAN_PACKAGING}/moyuan-reminders.timer
+        DESTINATION lib/systemd/user)
 install(FILES ${MOYUAN_PACKAGING}/copyright ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 

@@ -14,6 +14,7 @@
 #include "TestDatabase.h"
 
 #include "db/Customers.h"
+#include "db/SchemaSteps.h"
 #include "db/ledger/Ledger.h"
 #include "db/safety/DatabaseBackup.h"
 #include "db/safety/DatabaseRestore.h"
@@ -223,7 +224,7 @@ void TestDatabaseRestore::restoredBackupBringsItsLedger()
     QVERIFY2(outcome.ok, qPrintable(outcome.error));
     QVERIFY(DatabaseRestore::reopen(db, TestDatabase::configuration("sqlcipher"),
                                     m_db->programFolder(), outcome, kTuesday));
-    QCOMPARE(db.schemaVersion(), 2);
+    QCOMPARE(db.schemaVersion(), currentSchemaVersion());
     QStringList entries;
     Recordset rows = db.query({"select host_name, kind, from_customer_list from ledger_entries"
                                " order by entry_number",

@@ -262,6 +262,7 @@ void TestMainWindow::olderDatabaseGetsItsLedgerWithProgressShown()
                 return false;
         return true;
     }));
+    QVERIFY(seed.execute({"drop table sent_reminders", {}}));
     QVERIFY(seed.execute({"drop table ledger_entries", {}}));
     QVERIFY(seed.execute({"drop table schema_version", {}}));
     QList<int> values;

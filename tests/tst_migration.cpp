@@ -3,6 +3,7 @@
 // leaves the target as it was. The server's tables are left empty, as the other tests expect.
 #include "TestDatabase.h"
 
+#include "db/SchemaSteps.h"
 #include "db/migration/CopyCheck.h"
 #include "db/migration/LocalMigration.h"
 #include "db/migration/ServerMigration.h"
@@ -221,6 +222,11 @@ void TestMigration::toServerAndBackKeepsEveryField()
     addRow(local(), entryRow(30, QStringLiteral("删掉的")));
     QVERIFY(local().execute(
         {QStringLiteral("delete from ledger_entries where entry_number = 30"), {}}));
+    QVERIFY(local().execute(
+        {QStringLiteral("insert into sent_reminders (customer, expiry, step, address, started,"
+                        " finished, outcome, reply) values (45, ?, -7, 'a@example.com',"
+                        " '2024-03-01 08:00:00', '2024-03-01 08:00:01', 'sent', ?)"),
+         {Value::day(QDate(2024, 3, 8)), text(hostileTexts.last())}}));
     const QStringList before = everyField(local());
     QStringList expected = before;
     expected.replaceInStrings(QStringLiteral("\x1e下个月\x1e"), QStringLiteral("\x1e<NULL>\x1e"));
@@ -270,7 +276,16 @@ void TestMigration::toServerAndBackKeepsEveryField()
     QVERIFY(returned.execute(returned.statements().insertCategory(QStringLiteral("再一个"))));
     QCOMPARE(returned.count({QStringLiteral("select max(bh) from lb"), {}}), 9);
     QCOMPARE(home.entries, 9);
-    QCOMPARE(returned.schemaVersion(), 2);
+    QCOMPARE(returned.schemaVersion(), currentSchemaVersion());
+    // The log of sent reminders went there and came back: nothing it holds goes out twice.
+    for (Database* database : {&server(), &returned})
+        QCOMPARE(database
+                     ->query({QStringLiteral("select reply from sent_reminders where customer = 45"
+                                             " and step = -7 and outcome = 'sent'"),
+                              {}})
+                     .field(1)
+                     .textValue(),
+                 hostileTexts.last());
 }
 
 void TestMigration::changeOnTheServerIsNamed_data()

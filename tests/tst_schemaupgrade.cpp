@@ -266,10 +266,13 @@ void TestSchemaUpgrade::fileCheckTakesEveryVersion_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("current") << ""
                              << "";
-    QTest::newRow("first version") << "drop table ledger_entries; drop table schema_version"
-                                   << "";
+    QTest::newRow("second version") << "drop table sent_reminders"
+                                    << "";
+    QTest::newRow("first version")
+        << "drop table sent_reminders; drop table ledger_entries; drop table schema_version"
+        << "";
     QTest::newRow("first version with a view")
-        << "drop table ledger_entries; drop table schema_version;"
+        << "drop table sent_reminders; drop table ledger_entries; drop table schema_version;"
            " create view everyone as select * from khxx"
         << "视图“everyone”";
     QTest::newRow("ledger of another shape")
@@ -331,7 +334,8 @@ void TestSchemaUpgrade::killedWhileBuildingTheLedgerLeavesNoneOrAll()
         timer.start();
         QVERIFY(builder.waitForFinished(120000));
         upgradeMs = std::max<qint64>(timer.elapsed(), 20);
-        QCOMPARE(builder.readAll(), QByteArray("opened 2\n"));
+        QCOMPARE(builder.readAll(),
+                 QStringLiteral("opened %1\n").arg(currentSchemaVersion()).toUtf8());
         qInfo("beginning the ledger of %d customers takes about %lld ms here", customers,
               upgradeMs);
     }

@@ -59,4 +59,21 @@ CREATE TABLE ledger_entries (
 CREATE INDEX ledger_entries_customer ON ledger_entries (customer_number);
 CREATE INDEX ledger_entries_received ON ledger_entries (received_on);
 
-INSERT INTO schema_version (version) VALUES (2);
+-- The reminders sent by mail: one row per customer, expiry and step, never two (the unique
+-- key decides when two seats send at once). A row is written as 'sending' before its message
+-- goes and marked 'sent' or 'failed' after, so a row left 'sending' tells of a send cut short.
+CREATE TABLE sent_reminders (
+    id       serial PRIMARY KEY,
+    customer integer NOT NULL,  -- the customer's number (khxx.bh)
+    expiry   date NOT NULL,     -- the expiry the reminder was about
+    step     integer NOT NULL,  -- days relative to the expiry: -30 is thirty days before
+    address  text NOT NULL,     -- where it went
+    started  text NOT NULL,     -- UTC, yyyy-MM-dd HH:mm:ss
+    finished text,
+    outcome  text NOT NULL,     -- sending, sent, failed
+    reply    text,              -- the server's answer, in the program's words
+    UNIQUE (customer, expiry, step)
+);
+CREATE INDEX sent_reminders_started ON sent_reminders (started);
+
+INSERT INTO schema_version (version) VALUES (3);

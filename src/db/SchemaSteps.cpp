@@ -12,6 +12,8 @@ const QList<SchemaStep>& schemaSteps()
          [](Database& database, const SchemaProgress& progress) {
              return LedgerBackfill::run(database, progress);
          }},
+        // The log of reminders sent by mail, which starts empty.
+        {3, {QStringLiteral("sent_reminders")}, {}},
     };
     return steps;
 }

@@ -76,6 +76,9 @@ struct MainForm {
     QAction* 数据安全菜单立即备份 = nullptr;
     QAction* 数据安全菜单恢复备份 = nullptr;
     QAction* 数据安全菜单修改密码 = nullptr;
+    // Reminders by mail: the account and the steps, and the log of what went out.
+    QAction* 数据安全菜单邮件设置 = nullptr;
+    QAction* 数据安全菜单发送记录 = nullptr;
     // The renewal tools, on the toolbar after data safety and in the operation menu; 刷新 reads
     // the shown customers again (what another seat changed comes in).
     QAction* 工具条1到期提醒 = nullptr;

@@ -154,6 +154,11 @@ void buildToolbarAndMenus(MainForm& f)
     f.数据安全菜单恢复备份->setObjectName("数据安全菜单恢复备份");
     f.数据安全菜单修改密码 = f.数据安全菜单->addAction(QStringLiteral("修改数据库密码…"));
     f.数据安全菜单修改密码->setObjectName("数据安全菜单修改密码");
+    f.数据安全菜单->addSeparator();
+    f.数据安全菜单邮件设置 = f.数据安全菜单->addAction(QStringLiteral("邮件设置…"));
+    f.数据安全菜单邮件设置->setObjectName("数据安全菜单邮件设置");
+    f.数据安全菜单发送记录 = f.数据安全菜单->addAction(QStringLiteral("提醒邮件发送记录…"));
+    f.数据安全菜单发送记录->setObjectName("数据安全菜单发送记录");
     f.工具条1数据安全 = f.工具条1->addAction(
         f.window->style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("数据安全"));
     f.工具条1数据安全->setObjectName("工具条1数据安全");

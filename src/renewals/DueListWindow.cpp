@@ -123,6 +123,9 @@ void DueListWindow::buildControls()
     m_open = button(this, "打开客户按钮", "查看/修改");
     m_copy = button(this, "复制联系方式按钮", "复制联系方式");
     m_mail = button(this, "发送提醒邮件按钮", "发送提醒邮件");
+    m_remind = button(this, "发送提醒按钮", "发送提醒…");
+    m_mailSettings = button(this, "邮件设置按钮", "邮件设置…");
+    m_sentLog = button(this, "发送记录按钮", "发送记录");
     m_print = button(this, "到期打印按钮", "打印");
     m_preview = button(this, "到期打印预览按钮", "打印预览");
     m_export = button(this, "到期导出按钮", "导出");
@@ -142,6 +145,9 @@ void DueListWindow::buildControls()
     for (QPushButton* each : {m_renew, m_open, m_copy, m_mail, m_account, m_notice})
         buttons->addWidget(each);
     buttons->addStretch();
+    for (QPushButton* each : {m_remind, m_mailSettings, m_sentLog})
+        buttons->addWidget(each);
+    buttons->addStretch();
     for (QPushButton* each : {m_print, m_preview, m_export, close})
         buttons->addWidget(each);
     layout->addLayout(buttons);
@@ -153,6 +159,8 @@ void DueListWindow::buildControls()
     m_account->setToolTip(QStringLiteral("这位客户的每一笔收款、退款和调整"));
     m_notice->setToolTip(
         QStringLiteral("打印、预览或保存为 PDF 一张续费通知单：什么服务何时到期，续费多少钱"));
+    m_remind->setToolTip(QStringLiteral("通过发件邮箱给选中的客户发送续费提醒，发送前可预览"));
+    m_sentLog->setToolTip(QStringLiteral("选中的客户（没有选中时为全部客户）收到的提醒邮件"));
 
     // The dates are the user's only for a span of their own; the list is read when the window
     // opens, never before (the database is not open yet while the window is built).
@@ -181,6 +189,17 @@ void DueListWindow::buildControls()
     // of the grid does.
     connect(m_notice, &QPushButton::clicked, this,
             [this] { m_noticeMenu->popup(m_notice->mapToGlobal(QPoint(0, m_notice->height()))); });
+    connect(m_remind, &QPushButton::clicked, this, [this] {
+        const QList<CustomerRecord> chosen = selectedCustomers();
+        if (chosen.isEmpty())
+            return m_dialogs.information(QStringLiteral("请先选择要发送提醒的客户！"));
+        Q_EMIT remindersRequested(chosen);
+    });
+    connect(m_mailSettings, &QPushButton::clicked, this, &DueListWindow::mailSettingsRequested);
+    connect(m_sentLog, &QPushButton::clicked, this, [this] {
+        const QList<CustomerRecord> chosen = selectedCustomers();
+        Q_EMIT sentLogRequested(chosen.size() == 1 ? chosen.first().number : -1);
+    });
     connect(m_print, &QPushButton::clicked, this, &DueListWindow::printDueList);
     connect(m_preview, &QPushButton::clicked, this, &DueListWindow::previewDueList);
     connect(m_export, &QPushButton::clicked, this, &DueListWindow::exportDueList);
@@ -292,6 +311,7 @@ void DueListWindow::updateButtons()
     m_mail->setEnabled(chosen.size() == 1 && !chosen.first().email.trimmed().isEmpty());
     m_account->setEnabled(chosen.size() == 1);
     m_notice->setEnabled(chosen.size() == 1);
+    m_remind->setEnabled(!chosen.isEmpty());
     const bool listed = !m_customers.isEmpty();
     m_print->setEnabled(listed);
     m_preview->setEnabled(listed);

@@ -53,6 +53,12 @@ Q_SIGNALS:
     void openCustomerRequested(qint64 number);
     // The user wants this customer's account.
     void accountRequested(qint64 number);
+    // Reminders by mail to the chosen customers, the mail settings, the log of what was sent
+    // (of one customer when one is chosen, -1 for all): the mail feature's, which this window
+    // does not hold.
+    void remindersRequested(const QList<CustomerRecord>& customers);
+    void mailSettingsRequested();
+    void sentLogRequested(qint64 customer);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -90,6 +96,9 @@ private:
     QPushButton* m_account = nullptr;
     QPushButton* m_notice = nullptr;
     QMenu* m_noticeMenu = nullptr;
+    QPushButton* m_remind = nullptr;
+    QPushButton* m_mailSettings = nullptr;
+    QPushButton* m_sentLog = nullptr;
     QPushButton* m_print = nullptr;
     QPushButton* m_preview = nullptr;
     QPushButton* m_export = nullptr;

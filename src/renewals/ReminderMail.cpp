@@ -2,9 +2,8 @@
 
 #include "common/TextHelpers.h"
 #include "db/Customers.h"
+#include "db/mail/MailAddress.h"
 #include "os/RenewalSettings.h"
-
-#include <QRegularExpression>
 
 namespace {
 
@@ -44,12 +43,8 @@ QString subject(const CustomerRecord& customer, const RenewalSettings& settings)
 
 } // namespace
 
-bool ReminderMail::isPlainAddress(const QString& email)
-{
-    static const QRegularExpression plain(
-        QStringLiteral("^[^@\\s,;:<>()\\[\\]\"\\\\?&%=/]+@[^@\\s,;:<>()\\[\\]\"\\\\?&%=/]+$"));
-    return plain.match(email).hasMatch();
-}
+// The same rule as the reminders sent by the program itself.
+bool ReminderMail::isPlainAddress(const QString& email) { return MailAddress::isPlain(email); }
 
 QString ReminderMail::filledIn(const QString& mailTemplate, const CustomerRecord& customer)
 {

@@ -13,6 +13,7 @@
 #include "form/MainFormBuilder.h"
 #include "form/SearchProgress.h"
 #include "ledger/AccountWindow.h"
+#include "mail/Mailing.h"
 #include "os/Clock.h"
 #include "os/KeyStore.h"
 #include "print/GridPrinting.h"
@@ -60,6 +61,7 @@ static void registerAssets() { Q_INIT_RESOURCE(assets); }
 namespace {
 
 constexpr int automaticBackupDelayMs = 5000;
+constexpr int automaticRemindersDelayMs = 60 * 1000;
 
 // The seam the caller gave, or the real thing, owned by the window.
 template <typename Real, typename Seam> Seam& givenOrOwn(Seam* given, std::unique_ptr<Seam>& own)
@@ -137,6 +139,8 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
         std::make_unique<PasswordChange>(m_form, m_database, m_keyStore, m_dialogs, m_clock,
                                          *m_backups, m_programFolder, m_configuration);
     m_dueNotice = std::make_unique<DueNotice>(m_form, m_database, m_clock, m_programFolder);
+    m_mailing = std::make_unique<Mailing>(m_form.window, m_database, m_dialogs, m_clock, m_keyStore,
+                                          m_programFolder);
     // A new local file never takes the key every copy of the program holds.
     const auto newFileKey = [this](const QString& file) {
         return firstPassword::forNewFile(m_configuration, m_keyStore, m_dialogs, this, file);
@@ -150,7 +154,7 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
         *m_gridPrinting, *m_backups, m_restoreWindow, *m_passwordChange, m_dueList, m_statistics,
         m_importWindow, *m_migration, m_accountWindow, m_programFolder);
     wireBehaviours();
-    startUp(seams.automaticBackups);
+    startUp(seams.automaticBackups, seams.automaticReminders);
     m_startUpReads.reset();
 }
 
@@ -297,6 +301,13 @@ void MainWindow::wireBehaviours()
     connect(grid, &CustomerGrid::openCustomerRequested, m_commands.get(),
             &Commands::viewModifyCustomer);
     connect(m_commands.get(), &Commands::exitRequested, this, &MainWindow::exitProgram);
+
+    // Reminders by mail: the settings and the log from the data safety menu.
+    Mailing* mailing = m_mailing.get();
+    connect(m_form.数据安全菜单邮件设置, &QAction::triggered, mailing,
+            [mailing] { mailing->openMailSettings(); });
+    connect(m_form.数据安全菜单发送记录, &QAction::triggered, mailing,
+            [mailing] { mailing->openSentLog(); });
 }
 
 RestoreWindow& MainWindow::restoreWindow() { return *m_restoreWindow; }
@@ -326,6 +337,13 @@ std::unique_ptr<DueListWindow> MainWindow::makeDueList()
             &MainWindow::openChosenCustomer);
     connect(dueList.get(), &DueListWindow::accountRequested, m_commands.get(),
             &Commands::openCustomerAccount);
+    Mailing* mailing = m_mailing.get();
+    connect(dueList.get(), &DueListWindow::remindersRequested, mailing, &Mailing::sendReminders);
+    connect(dueList.get(), &DueListWindow::mailSettingsRequested, mailing,
+            [mailing] { mailing->openMailSettings(); });
+    connect(dueList.get(), &DueListWindow::sentLogRequested, mailing, [mailing](qint64 customer) {
+        mailing->openSentLog(customer < 0 ? std::nullopt : std::optional<qint64>(customer));
+    });
     return dueList;
 }
 
@@ -360,7 +378,7 @@ void MainWindow::openChosenCustomer(qint64 number)
     activateWindow();
 }
 
-void MainWindow::startUp(bool automaticBackups)
+void MainWindow::startUp(bool automaticBackups, bool automaticReminders)
 {
     m_dialogs.beginStartUp();
     // An oversized set.ini reads as missing; the user learns why every setting is its default.
@@ -402,6 +420,9 @@ void MainWindow::startUp(bool automaticBackups)
     // A few seconds in, when the window is up and the first clicks are done.
     if (m_database.isOpen() && automaticBackups)
         m_backups->scheduleAutomaticBackups(automaticBackupDelayMs);
+    // A minute in, then every hour: what is due goes out while the program runs.
+    if (m_database.isOpen() && automaticReminders)
+        m_mailing->scheduleAutomaticSending(automaticRemindersDelayMs);
     m_dialogs.endStartUp();
 }
 

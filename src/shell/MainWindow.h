@@ -34,6 +34,7 @@ class DetailBalloon;
 class Dialogs;
 class DueListWindow;
 class DueNotice;
+class Mailing;
 class ExpiryColours;
 class GridPrinting;
 class ImportWindow;
@@ -67,6 +68,9 @@ struct WindowSeams {
     // Where the database key may be remembered: the program passes the system's keyring; left
     // out, there is none and the password is asked for whenever the kept keys do not open.
     KeyStore* keyStore = nullptr;
+    // Whether reminders go out by themselves (when the mail settings say so) after start-up
+    // and hourly; tests that do not look at them keep them from sending.
+    bool automaticReminders = true;
 };
 
 // The program's one window. It builds the form and the behaviours, wires them together in one
@@ -96,6 +100,7 @@ public:
     RestoreWindow& restoreWindow();
     StatusClock& statusClock() { return *m_statusClock; }
     DueListWindow& dueList();
+    Mailing& mailing() { return *m_mailing; }
     StatisticsWindow& statistics();
     ImportWindow& importWindow();
     AccountWindow& accountWindow();
@@ -120,7 +125,7 @@ private:
     std::unique_ptr<ImportWindow> makeImportWindow();
     std::unique_ptr<AccountWindow> makeAccountWindow();
     void openChosenCustomer(qint64 number);
-    void startUp(bool automaticBackups);
+    void startUp(bool automaticBackups, bool automaticReminders);
     void shutDown();
 
     std::unique_ptr<Dialogs> m_ownDialogs;
@@ -169,6 +174,7 @@ private:
     OnFirstUse<RestoreWindow> m_restoreWindow;
     OnFirstUse<DueListWindow> m_dueList;
     std::unique_ptr<DueNotice> m_dueNotice;
+    std::unique_ptr<Mailing> m_mailing;
     OnFirstUse<StatisticsWindow> m_statistics;
     OnFirstUse<ImportWindow> m_importWindow;
     OnFirstUse<AccountWindow> m_accountWindow;

@@ -61,7 +61,8 @@ bool TestDatabase::open(const QString& engine)
     if (engine == QLatin1String("postgresql")
         && !(m_database.execute({QStringLiteral("delete from khxx"), {}})
              && m_database.execute({QStringLiteral("delete from lb"), {}})
-             && m_database.execute({QStringLiteral("delete from ledger_entries"), {}}))) {
+             && m_database.execute({QStringLiteral("delete from ledger_entries"), {}})
+             && m_database.execute({QStringLiteral("delete from sent_reminders"), {}}))) {
         m_error = QStringLiteral("could not empty the test tables");
         return false;
     }
@@ -94,6 +95,7 @@ bool TestDatabase::addNumberedCustomers(int count)
 
 bool TestDatabase::makeFirstVersion()
 {
-    return m_database.execute({QStringLiteral("drop table ledger_entries"), {}})
+    return m_database.execute({QStringLiteral("drop table sent_reminders"), {}})
+           && m_database.execute({QStringLiteral("drop table ledger_entries"), {}})
            && m_database.execute({QStringLiteral("drop table schema_version"), {}});
 }

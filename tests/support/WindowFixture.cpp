@@ -77,7 +77,7 @@ MainWindow& WindowFixture::open()
         database();
     m_window = std::make_unique<MainWindow>(
         programFolder(), WindowSeams{&dialogs, &sounds, &clock, workingFolder(), &printerChooser,
-                                     &desktop, automaticBackups, &keyStore});
+                                     &desktop, automaticBackups, &keyStore, false});
     return *m_window;
 }
 

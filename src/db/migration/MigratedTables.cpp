@@ -56,6 +56,22 @@ MigratedTable ledgerTable()
     return table;
 }
 
+// The log of reminders sent by mail, its number first: copied with the rest, so that what went
+// out before the move is not sent again from the other database. Its times are texts (UTC).
+MigratedTable sentRemindersTable()
+{
+    using C = MigratedColumn;
+    return {
+        QStringLiteral("sent_reminders"),
+        {QStringLiteral("id"), QStringLiteral("customer"), QStringLiteral("expiry"),
+         QStringLiteral("step"), QStringLiteral("address"), QStringLiteral("started"),
+         QStringLiteral("finished"), QStringLiteral("outcome"), QStringLiteral("reply")},
+        {C::Integer, C::Integer, C::Day, C::Integer, C::Text, C::Text, C::Text, C::Text, C::Text},
+        {QStringLiteral("记录编号"), QStringLiteral("客户编号"), QStringLiteral("到期时间"),
+         QStringLiteral("提醒"), QStringLiteral("邮箱"), QStringLiteral("发送时间"),
+         QStringLiteral("完成时间"), QStringLiteral("结果"), QStringLiteral("服务器回答")}};
+}
+
 // A time as the copy writes it and compares it: to the second.
 QDateTime toTheSecond(const QDateTime& time)
 {
@@ -74,6 +90,7 @@ const QList<MigratedTable>& migratedTables()
          {QStringLiteral("编号"), QStringLiteral("空间类型")}},
         customerTable(),
         ledgerTable(),
+        sentRemindersTable(),
     };
     return tables;
 }

@@ -12,7 +12,7 @@ enum class MigratedColumn { Text, Day, Integer, Time };
 
 // The tables a migration carries from one database to the other, numbers included: the
 // categories first, so that a reader of the target never sees a customer of a type not yet
-// there, and the ledger last.
+// there, then the ledger and the log of sent reminders.
 struct MigratedTable {
     QString name;
     // The number first, then the columns in the table's order.

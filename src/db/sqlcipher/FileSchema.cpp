@@ -44,6 +44,18 @@ CREATE TABLE ledger_entries (
     written_at TIMESTAMP NOT NULL);
 CREATE INDEX ledger_entries_customer ON ledger_entries (customer_number);
 CREATE INDEX ledger_entries_received ON ledger_entries (received_on);
+CREATE TABLE sent_reminders (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    customer INTEGER NOT NULL,
+    expiry DATE NOT NULL,
+    step INTEGER NOT NULL,
+    address TEXT NOT NULL,
+    started TEXT NOT NULL,
+    finished TEXT,
+    outcome TEXT NOT NULL,
+    reply TEXT,
+    UNIQUE (customer, expiry, step));
+CREATE INDEX sent_reminders_started ON sent_reminders (started);
 )";
 
 // One row of sqlite_master.
