@@ -12,6 +12,7 @@
 #include "os/Clock.h"
 #include "os/ShopSettings.h"
 #include "os/WindowSizes.h"
+#include "widgets/DialogButtons.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -43,14 +44,6 @@ const QStringList accountHeaderTexts = {"编号",       "类别",       "收款�
 const int accountColumnWidths[] = {50, 45, 100, 75, 75, 75, 180, 120, 110, 170, 200};
 const QString kAccountWindowKey = QStringLiteral("客户账目");
 const QSize kAccountDefaultSize(1100, 540);
-
-QPushButton* accountButton(QWidget* parent, const char* name, const char* text)
-{
-    auto* result = new QPushButton(QString::fromUtf8(text), parent);
-    result->setObjectName(QString::fromUtf8(name));
-    result->setAutoDefault(false);
-    return result;
-}
 
 QString periodText(const LedgerEntry& entry)
 {
@@ -107,14 +100,14 @@ void AccountWindow::buildControls()
     layout->addLayout(figures);
 
     auto* buttons = new QHBoxLayout;
-    m_payment = accountButton(this, "账目收款按钮", "收款…");
-    m_refund = accountButton(this, "账目退款按钮", "退款…");
-    m_adjustment = accountButton(this, "账目调整按钮", "调整…");
-    m_void = accountButton(this, "账目作废按钮", "作废…");
-    m_print = accountButton(this, "收据打印按钮", "打印收据");
-    m_preview = accountButton(this, "收据预览按钮", "预览收据");
-    m_pdf = accountButton(this, "收据PDF按钮", "收据存为 PDF");
-    QPushButton* close = accountButton(this, "账目关闭按钮", "关闭");
+    m_payment = commandButton(this, "账目收款按钮", "收款…");
+    m_refund = commandButton(this, "账目退款按钮", "退款…");
+    m_adjustment = commandButton(this, "账目调整按钮", "调整…");
+    m_void = commandButton(this, "账目作废按钮", "作废…");
+    m_print = commandButton(this, "收据打印按钮", "打印收据");
+    m_preview = commandButton(this, "收据预览按钮", "预览收据");
+    m_pdf = commandButton(this, "收据PDF按钮", "收据存为 PDF");
+    QPushButton* close = commandButton(this, "账目关闭按钮", "关闭");
     for (QPushButton* each : {m_payment, m_refund, m_adjustment, m_void})
         buttons->addWidget(each);
     buttons->addStretch();

@@ -4,6 +4,7 @@
 #include "common/TextHelpers.h"
 #include "mail/BackgroundSend.h"
 #include "os/Clock.h"
+#include "widgets/DialogButtons.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,7 +17,7 @@
 
 namespace {
 
-enum Column { Address, Step, Services, State };
+enum SendColumn { Address, Step, Services, State };
 
 QString servicesOf(const QList<CustomerRecord>& services)
 {
@@ -25,14 +26,6 @@ QString servicesOf(const QList<CustomerRecord>& services)
         names << QStringLiteral("%1（%2）")
                      .arg(c.domain.isEmpty() ? c.hostName : c.domain, formatDateText(c.expiry));
     return names.join(QStringLiteral("、"));
-}
-
-QPushButton* button(QWidget* parent, const char* name, const char* text)
-{
-    auto* result = new QPushButton(QString::fromUtf8(text), parent);
-    result->setObjectName(QString::fromUtf8(name));
-    result->setAutoDefault(false);
-    return result;
 }
 
 QString stateText(const ReminderSending::Delivery& delivery)
@@ -89,10 +82,10 @@ ReminderSendDialog::ReminderSendDialog(QWidget* parent, Database& database, Dial
     m_result->setWordWrap(true);
     layout->addWidget(m_result);
     auto* buttons = new QHBoxLayout;
-    m_send = button(this, "开始发送按钮", "发送");
-    m_cancel = button(this, "取消发送按钮", "取消");
-    m_retry = button(this, "重试发送按钮", "重试失败的");
-    m_close = button(this, "发送提醒关闭按钮", "关闭");
+    m_send = commandButton(this, "开始发送按钮", "发送");
+    m_cancel = commandButton(this, "取消发送按钮", "取消");
+    m_retry = commandButton(this, "重试发送按钮", "重试失败的");
+    m_close = commandButton(this, "发送提醒关闭按钮", "关闭");
     buttons->addStretch();
     for (QPushButton* each : {m_send, m_cancel, m_retry, m_close})
         buttons->addWidget(each);

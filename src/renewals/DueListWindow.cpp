@@ -12,6 +12,7 @@
 #include "renewals/RenewDialog.h"
 #include "renewals/RenewalNoticeSlip.h"
 #include "report/GridExport.h"
+#include "widgets/DialogButtons.h"
 #include "widgets/GridControl.h"
 
 #include <QApplication>
@@ -36,14 +37,6 @@ const QStringList dueHeaderTexts = {"编号", "剩余天数", "到期时间", "�
 const int columnWidths[] = {45, 60, 118, 110, 130, 95, 80, 140, 80, 60};
 constexpr int customSpan = 4;
 constexpr int dueMinimumRows = 20; // header included, as in the customer grid
-
-QPushButton* button(QWidget* parent, const char* name, const char* text)
-{
-    auto* result = new QPushButton(QString::fromUtf8(text), parent);
-    result->setObjectName(QString::fromUtf8(name));
-    result->setAutoDefault(false);
-    return result;
-}
 
 QString money(double sum) { return formatNumberText(std::round(sum * 100) / 100); }
 
@@ -99,7 +92,7 @@ void DueListWindow::buildControls()
     choice->addWidget(m_from);
     choice->addWidget(new QLabel(QStringLiteral("到"), this));
     choice->addWidget(m_to);
-    m_show = button(this, "到期查询按钮", "查询");
+    m_show = commandButton(this, "到期查询按钮", "查询");
     choice->addWidget(m_show);
     choice->addStretch();
     layout->addLayout(choice);
@@ -119,19 +112,19 @@ void DueListWindow::buildControls()
     layout->addWidget(m_total);
 
     auto* buttons = new QHBoxLayout;
-    m_renew = button(this, "续费按钮", "续费…");
-    m_open = button(this, "打开客户按钮", "查看/修改");
-    m_copy = button(this, "复制联系方式按钮", "复制联系方式");
-    m_mail = button(this, "发送提醒邮件按钮", "发送提醒邮件");
-    m_remind = button(this, "发送提醒按钮", "发送提醒…");
-    m_mailSettings = button(this, "邮件设置按钮", "邮件设置…");
-    m_sentLog = button(this, "发送记录按钮", "发送记录");
-    m_print = button(this, "到期打印按钮", "打印");
-    m_preview = button(this, "到期打印预览按钮", "打印预览");
-    m_export = button(this, "到期导出按钮", "导出");
-    QPushButton* close = button(this, "到期关闭按钮", "关闭");
-    m_account = button(this, "到期客户账目按钮", "客户账目");
-    m_notice = button(this, "续费通知单按钮", "续费通知单 ▾");
+    m_renew = commandButton(this, "续费按钮", "续费…");
+    m_open = commandButton(this, "打开客户按钮", "查看/修改");
+    m_copy = commandButton(this, "复制联系方式按钮", "复制联系方式");
+    m_mail = commandButton(this, "发送提醒邮件按钮", "发送提醒邮件");
+    m_remind = commandButton(this, "发送提醒按钮", "发送提醒…");
+    m_mailSettings = commandButton(this, "邮件设置按钮", "邮件设置…");
+    m_sentLog = commandButton(this, "发送记录按钮", "发送记录");
+    m_print = commandButton(this, "到期打印按钮", "打印");
+    m_preview = commandButton(this, "到期打印预览按钮", "打印预览");
+    m_export = commandButton(this, "到期导出按钮", "导出");
+    QPushButton* close = commandButton(this, "到期关闭按钮", "关闭");
+    m_account = commandButton(this, "到期客户账目按钮", "客户账目");
+    m_notice = commandButton(this, "续费通知单按钮", "续费通知单 ▾");
     m_noticeMenu = new QMenu(this);
     m_noticeMenu->setObjectName(QStringLiteral("续费通知单菜单"));
     const auto noticeItem = [this](const char* name, const char* text,

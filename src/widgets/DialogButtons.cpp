@@ -24,3 +24,11 @@ void centreOnScreen(QDialog* dialog, const QWidget* window)
     dialog->adjustSize();
     dialog->move(window->screen()->availableGeometry().center() - dialog->rect().center());
 }
+
+QPushButton* commandButton(QWidget* parent, const char* name, const char* text)
+{
+    auto* result = new QPushButton(QString::fromUtf8(text), parent);
+    result->setObjectName(QString::fromUtf8(name));
+    result->setAutoDefault(false);
+    return result;
+}
