@@ -335,7 +335,7 @@ void TestStatisticsWindow::renewalRateAndIncomeExportOfOneSpaceType()
     m_fixture->dialogs.expectSaveFile(csv);
     QTest::mouseClick(child<QPushButton>(window, "统计窗口导出"), Qt::LeftButton);
     QVERIFY(m_fixture->dialogs.boxes().value(0).choices.value(0).endsWith(
-        "/收入统计（独立主机，按月收入）.csv"));
+        "/收入统计（独立主机，按月收入）.xlsx"));
     QFile file(csv);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("\xEF\xBB\xBF"

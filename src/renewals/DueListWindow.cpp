@@ -135,15 +135,21 @@ void DueListWindow::buildControls()
     noticeItem("续费通知单打印", "打印…", &DueListWindow::printRenewalNotice);
     noticeItem("续费通知单预览", "打印预览", &DueListWindow::previewRenewalNotice);
     noticeItem("续费通知单保存PDF", "保存为 PDF…", &DueListWindow::saveRenewalNotice);
-    for (QPushButton* each : {m_renew, m_open, m_copy, m_mail, m_account, m_notice})
-        buttons->addWidget(each);
-    buttons->addStretch();
-    for (QPushButton* each : {m_remind, m_mailSettings, m_sentLog})
+    for (QPushButton* each : {m_renew, m_open, m_copy, m_mail})
         buttons->addWidget(each);
     buttons->addStretch();
     for (QPushButton* each : {m_print, m_preview, m_export, close})
         buttons->addWidget(each);
     layout->addLayout(buttons);
+    // The money and the mail of the chosen customers on a row of their own, so that the window
+    // stays as narrow as a small screen needs.
+    auto* moneyAndMail = new QHBoxLayout;
+    for (QPushButton* each : {m_account, m_notice})
+        moneyAndMail->addWidget(each);
+    moneyAndMail->addStretch();
+    for (QPushButton* each : {m_remind, m_mailSettings, m_sentLog})
+        moneyAndMail->addWidget(each);
+    layout->addLayout(moneyAndMail);
 
     m_renew->setToolTip(QStringLiteral("从原到期时间起延长选中客户的到期时间"));
     m_copy->setToolTip(
