@@ -14,6 +14,7 @@
 #include "mail/SentLogWindow.h"
 #include "os/Configuration.h"
 #include "os/MailPassword.h"
+#include "os/ShopSettings.h"
 #include "renewals/DueListWindow.h"
 #include "widgets/GridControl.h"
 
@@ -30,6 +31,7 @@ private Q_SLOTS:
     void presetFillsTheServerAndThePasswordGoesToTheKeyring_data();
     void presetFillsTheServerAndThePasswordGoesToTheKeyring();
     void unknownPlaceholderIsRefusedAndNothingSaved();
+    void previewIsTheStepsMessageWithTheShopOfTheReceipts();
     void dueListSendsWithPreviewSummaryAndRetry();
     void testMailShowsTheServersAnswer_data();
     void testMailShowsTheServersAnswer();
@@ -141,6 +143,42 @@ void TestMailWindows::unknownPlaceholderIsRefusedAndNothingSaved()
     QCOMPARE(m_fixture->dialogs.boxes().size(), 1);
     QVERIFY(m_fixture->dialogs.boxes().first().text.contains("{客户姓名}"));
     QVERIFY(!settingsText().contains("邮件"));
+}
+
+// A customer eight days past its expiry is previewed in the 30-days-before reminder as that
+// message went out, not as "-8 days left"; the shop's name and contact are the ones receipts
+// print, edited here or on the settings page alike.
+void TestMailWindows::previewIsTheStepsMessageWithTheShopOfTheReceipts()
+{
+    m_fixture->addCustomer(WindowFixture::customer("过期客户", "虚拟主机", QDate(2027, 3, 2)));
+    QVERIFY((ShopSettings{"墨鸢主机", "QQ 10000"}.save(m_fixture->programFolder()).isEmpty()));
+    MainWindow& main = m_fixture->openShown();
+    QString before, after, shownShop;
+    ModalAnswers<MailSettingsDialog> answers({[&](MailSettingsDialog& dialog) {
+        shownShop = child<QLineEdit>(&dialog, "店名框")->text();
+        userInput::retype(child<QLineEdit>(&dialog, "店名框"), "墨鸢云主机");
+        userInput::type(child<QLineEdit>(&dialog, "SMTP服务器框"), "smtp.example.com");
+        userInput::type(child<QLineEdit>(&dialog, "邮箱账号框"), "shop@example.com");
+        userInput::type(child<QLineEdit>(&dialog, "发件人地址框"), "shop@example.com");
+        child<QTabWidget>(&dialog, "邮件设置页")->setCurrentIndex(1);
+        auto* steps = child<QListWidget>(&dialog, "提醒步骤列表");
+        auto* body = child<QPlainTextEdit>(&dialog, "提醒正文框");
+        steps->setCurrentRow(0);
+        userInput::retype(body, "{店名}：还有 {剩余天数} 天 {服务列表}");
+        before = child<QPlainTextEdit>(&dialog, "提醒预览框")->toPlainText();
+        steps->setCurrentRow(steps->count() - 1);
+        after = child<QPlainTextEdit>(&dialog, "提醒预览框")->toPlainText();
+        QTest::mouseClick(child<QPushButton>(&dialog, "邮件设置保存按钮"), Qt::LeftButton);
+    }});
+    main.form().数据安全菜单邮件设置->trigger();
+    QCOMPARE(answers.shown(), 1);
+    QCOMPARE(shownShop, QStringLiteral("墨鸢主机"));
+    QVERIFY2(before.contains("（2027年1月31日发出时）"), qPrintable(before));
+    QVERIFY2(before.contains("墨鸢云主机：还有 30 天"), qPrintable(before));
+    QVERIFY2(!before.contains("-8"), qPrintable(before));
+    QVERIFY2(after.contains("已过期 3 天"), qPrintable(after));
+    QCOMPARE(ShopSettings::load(m_fixture->programFolder()).name, QStringLiteral("墨鸢云主机"));
+    QCOMPARE(ShopSettings::load(m_fixture->programFolder()).contact, QStringLiteral("QQ 10000"));
 }
 
 void TestMailWindows::dueListSendsWithPreviewSummaryAndRetry()

@@ -10,6 +10,15 @@ std::optional<qint64> centsOfText(const QString& text)
     return qint64(std::llround(*amount * 100));
 }
 
+std::optional<qint64> centsOfTypedAmount(const QString& typed)
+{
+    const QString text = typed.trimmed();
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    if (text.isEmpty() || !isPlainDecimal(text) || (point >= 0 && text.size() - point - 1 > 2))
+        return std::nullopt;
+    return centsOfText(text);
+}
+
 QString textOfCents(qint64 cents)
 {
     // Unsigned, so that the most negative amount has a magnitude too.

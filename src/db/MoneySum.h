@@ -24,6 +24,11 @@ inline std::optional<double> amountOfText(const QString& text)
 // text is 0, "99.5" is 9950, nullopt for 面议 and for what no qint64 of fen holds. Negative
 // amounts come back negative; whether one is allowed is the caller's to say.
 std::optional<qint64> centsOfText(const QString& text);
+// An amount the user types where money is written into the ledger (a renewal, a 收款): a plain
+// decimal number of 元 with at most two decimals, in fen; nullopt for anything else (面议, 1e3,
+// "300元", three decimals, empty) and for what no qint64 of fen holds. A sign is kept: whether
+// a negative amount is allowed is the caller's to say.
+std::optional<qint64> centsOfTypedAmount(const QString& typed);
 // Fen as the ledger shows them: "1234.50", "-0.05".
 QString textOfCents(qint64 cents);
 

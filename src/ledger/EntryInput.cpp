@@ -14,10 +14,7 @@ std::variant<qint64, QString> centsTyped(const QString& typed, const QString& wh
                                          bool negativeAllowed)
 {
     const QString text = typed.trimmed();
-    const qsizetype point = text.indexOf(QLatin1Char('.'));
-    const std::optional<qint64> cents =
-        isPlainDecimal(text) && (point < 0 || text.size() - point - 1 <= 2) ? centsOfText(text)
-                                                                            : std::nullopt;
+    const std::optional<qint64> cents = centsOfTypedAmount(text);
     if (!cents)
         return QStringLiteral("%1“%2”不是一个金额，请填写数字，如 288 或 99.50（最多两位小数）。")
             .arg(what, text);
@@ -27,8 +24,6 @@ std::variant<qint64, QString> centsTyped(const QString& typed, const QString& wh
 }
 
 } // namespace
-
-QDate earliestDay() { return QDate(1900, 1, 1); }
 
 std::variant<LedgerEntry, QString> read(const Typed& typed)
 {
@@ -53,7 +48,7 @@ std::variant<LedgerEntry, QString> read(const Typed& typed)
         return QStringLiteral("调整的金额和成本不能都为 0。");
     if (adjustment && typed.note.trimmed().isEmpty())
         return QStringLiteral("请在备注中写明调整的原因。");
-    if (!typed.receivedOn.isValid() || typed.receivedOn < earliestDay())
+    if (!typed.receivedOn.isValid() || typed.receivedOn < LedgerEntry::earliestReceivedOn())
         return QStringLiteral("日期不能早于 1900年1月1日，请重新选择。");
 
     LedgerEntry entry;

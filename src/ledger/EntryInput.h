@@ -26,7 +26,4 @@ struct Typed {
 // the reason it was refused.
 std::variant<LedgerEntry, QString> read(const Typed& typed);
 
-// The earliest day money can have come in.
-QDate earliestDay();
-
 } // namespace entryInput

@@ -1,6 +1,7 @@
 #include "mail/MailSettingsDialog.h"
 
 #include "common/Dialogs.h"
+#include "common/TextHelpers.h"
 #include "db/Database.h"
 #include "db/mail/MailAddress.h"
 #include "db/mail/MailTemplate.h"
@@ -27,6 +28,8 @@ const QString kTitle = QStringLiteral("邮件设置");
 const QString kAuthCodeHint =
     QStringLiteral("QQ 邮箱和 163 邮箱要先在网页邮箱的设置里开启 SMTP 服务，这里的密码填写它给出的"
                    "授权码，而不是登录密码。");
+const QString kMailShopTip =
+    QStringLiteral("与基本设置页“店铺信息…”中的是同一份：收据和续费通知单上印的也是它");
 
 QLineEdit* lineEdit(QWidget* parent, const char* name, const QString& text)
 {
@@ -133,10 +136,12 @@ void MailSettingsDialog::buildAccountPage(QWidget* page, const MailSettings& set
     m_replyTo = lineEdit(page, "回复地址框", settings.replyTo);
     m_replyTo->setPlaceholderText(QStringLiteral("可不填：客户回信默认回到发件人地址"));
     form->addRow(QStringLiteral("回复地址："), m_replyTo);
-    m_shopName = lineEdit(page, "店名框", settings.shopName);
+    m_shopName = lineEdit(page, "店名框", settings.shop.name);
+    m_shopName->setToolTip(kMailShopTip);
     form->addRow(QStringLiteral("店名："), m_shopName);
-    m_contact = lineEdit(page, "联系方式框", settings.contact);
+    m_contact = lineEdit(page, "联系方式框", settings.shop.contact);
     m_contact->setPlaceholderText(QStringLiteral("例如 QQ 12345 或 电话 138…"));
+    m_contact->setToolTip(kMailShopTip);
     form->addRow(QStringLiteral("联系方式："), m_contact);
     m_unverified =
         new QCheckBox(QStringLiteral("接受无法验证的服务器证书（只用于自己架设的服务器）"), page);
@@ -320,7 +325,7 @@ void MailSettingsDialog::showPreview()
 {
     const int row = m_stepList->currentRow();
     const int index = m_previewCustomer->currentIndex();
-    if (row < 0 || index < 0 || index >= m_previewCustomers.size()) {
+    if (row < 0 || row >= m_steps.size() || index < 0 || index >= m_previewCustomers.size()) {
         m_preview->setPlainText(QStringLiteral("（没有可以预览的客户）"));
         return;
     }
@@ -333,11 +338,15 @@ void MailSettingsDialog::showPreview()
                 .arg(unknown.join(QStringLiteral("、")), MailTemplate::placeholders().join(u' ')));
         return;
     }
+    // The message as it goes out on the step's day, so that the days left of a customer who has
+    // already expired do not read "-8" in a reminder meant for thirty days before.
     const CustomerRecord& customer = m_previewCustomers[index];
+    const QDate sentOn =
+        customer.expiry.isValid() ? customer.expiry.addDays(m_steps[row].days) : m_today;
     const MailTemplate::Values values{
-        {customer}, m_today, m_shopName->text().trimmed(), m_contact->text().trimmed()};
-    m_preview->setPlainText(QStringLiteral("收件人：%1\n标题：%2\n\n%3")
-                                .arg(customer.email.trimmed(),
+        {customer}, sentOn, m_shopName->text().trimmed(), m_contact->text().trimmed()};
+    m_preview->setPlainText(QStringLiteral("（%1发出时）\n收件人：%2\n标题：%3\n\n%4")
+                                .arg(formatDateText(sentOn), customer.email.trimmed(),
                                      MailTemplate::filledIn(subject, values).simplified(),
                                      MailTemplate::filledIn(body, values)));
 }
@@ -352,8 +361,8 @@ MailSettings MailSettingsDialog::settings() const
     s.senderName = m_senderName->text().trimmed();
     s.senderAddress = m_senderAddress->text().trimmed();
     s.replyTo = m_replyTo->text().trimmed();
-    s.shopName = m_shopName->text().trimmed();
-    s.contact = m_contact->text().trimmed();
+    s.shop.name = m_shopName->text().trimmed();
+    s.shop.contact = m_contact->text().trimmed();
     s.acceptUnverifiedCertificate = m_unverified->isChecked();
     s.sendAutomatically = m_automatic->isChecked();
     QList<MailSettings::Step> steps = m_steps;

@@ -12,6 +12,7 @@
 #include "os/MailPassword.h"
 #include "os/MailSettings.h"
 #include "os/UserTimer.h"
+#include "widgets/WindowPlacement.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ bool Mailing::openMailSettings()
     const MailSettings before = MailSettings::load(m_programFolder);
     MailSettingsDialog dialog(m_window, m_database, m_dialogs, before,
                               password(before).value_or(QString()), m_clock.now().date());
+    new WindowPlacement(dialog, m_programFolder, QStringLiteral("邮件设置窗口"));
     if (dialog.exec() != QDialog::Accepted)
         return false;
     const MailSettings after = dialog.settings();
@@ -97,6 +99,7 @@ void Mailing::sendReminders(const QList<CustomerRecord>& customers)
     ReminderSendDialog dialog(
         m_window, m_database, m_dialogs, m_clock, settings, *secret,
         ReminderPlanner::plan(customers, settings, m_clock.now().date(), true));
+    new WindowPlacement(dialog, m_programFolder, QStringLiteral("发送提醒窗口"));
     dialog.exec();
     reloadOpenSentLog();
 }
@@ -109,8 +112,10 @@ void Mailing::reloadOpenSentLog()
 
 void Mailing::openSentLog(std::optional<qint64> customer)
 {
-    if (!m_sentLog)
+    if (!m_sentLog) {
         m_sentLog = std::make_unique<SentLogWindow>(m_window, m_database, m_dialogs, m_clock);
+        new WindowPlacement(*m_sentLog, m_programFolder, QStringLiteral("发送记录窗口"));
+    }
     m_sentLog->openSentLog(customer);
 }
 

@@ -74,9 +74,9 @@ QList<MailSettings::Step> MailSettings::defaultSteps()
 {
     const QString before = QStringLiteral("续费提醒：您的空间将于 {到期时间} 到期");
     const QString after = QStringLiteral("续费提醒：您的空间已于 {到期时间} 到期");
-    const QString bodyBefore = QStringLiteral(
-        "{主机名} 您好：\n\n您在{店名}的以下服务将在 {剩余天数} 天后到期：\n\n{服务列表}\n\n"
-        "请在到期前办理续费，以免网站停止访问。\n联系方式：{联系方式}\n\n谢谢！");
+    const QString bodyBefore =
+        QStringLiteral("{主机名} 您好：\n\n您在{店名}的以下服务快要到期了：\n\n{服务列表}\n\n"
+                       "请在到期前办理续费，以免网站停止访问。\n联系方式：{联系方式}\n\n谢谢！");
     const QString bodyAfter = QStringLiteral(
         "{主机名} 您好：\n\n您在{店名}的以下服务已经到期：\n\n{服务列表}\n\n"
         "续费后即可恢复使用，逾期较久的数据可能无法保留。\n联系方式：{联系方式}\n\n谢谢！");
@@ -105,8 +105,7 @@ MailSettings MailSettings::load(const QString& programFolder)
     settings.senderName = text("发件人名称");
     settings.senderAddress = text("发件人地址");
     settings.replyTo = text("回复地址");
-    settings.shopName = text("店名");
-    settings.contact = text("联系方式");
+    settings.shop = ShopSettings::load(programFolder);
     settings.acceptUnverifiedCertificate = text("接受未验证的证书") == QStringLiteral("是");
     settings.certificateFile = text("证书文件");
     settings.timeoutSeconds =
@@ -155,8 +154,6 @@ bool MailSettings::save(const QString& programFolder) const
         {QStringLiteral("发件人名称"), senderName.trimmed()},
         {QStringLiteral("发件人地址"), senderAddress.trimmed()},
         {QStringLiteral("回复地址"), replyTo.trimmed()},
-        {QStringLiteral("店名"), shopName.trimmed()},
-        {QStringLiteral("联系方式"), contact.trimmed()},
         {QStringLiteral("接受未验证的证书"),
          acceptUnverifiedCertificate ? QStringLiteral("是") : QStringLiteral("否")},
         {QStringLiteral("证书文件"), certificateFile.trimmed()},
@@ -172,5 +169,5 @@ bool MailSettings::save(const QString& programFolder) const
         if (!IniFile::write(path, kMailSection, subjectKey(step.days), oneLineValue(step.subject))
             || !IniFile::write(path, kMailSection, bodyKey(step.days), oneLineValue(step.body)))
             return false;
-    return true;
+    return shop.save(programFolder).isEmpty();
 }

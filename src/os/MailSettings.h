@@ -1,5 +1,7 @@
 #pragma once
 
+#include "os/ShopSettings.h"
+
 #include <QList>
 #include <QString>
 
@@ -24,9 +26,9 @@ struct MailSettings {
     QString senderName;
     QString senderAddress;
     QString replyTo;
-    // What the templates' {店名} and {联系方式} stand for.
-    QString shopName;
-    QString contact;
+    // What the templates' {店名} and {联系方式} stand for: the shop of the receipts and notices,
+    // kept once in set.ini's [店铺] section, whichever window edits it.
+    ShopSettings shop;
     // A server whose certificate no authority vouches for (one of the shop's own) is accepted
     // only when the user chose so, warned.
     bool acceptUnverifiedCertificate = false;

@@ -52,8 +52,8 @@ public:
         s.account = qEnvironmentVariable("MOYUAN_TEST_SMTP_USER");
         s.senderName = QStringLiteral("墨鸢主机");
         s.senderAddress = QStringLiteral("shop@example.com");
-        s.shopName = QStringLiteral("墨鸢主机");
-        s.contact = QStringLiteral("QQ 10000");
+        s.shop.name = QStringLiteral("墨鸢主机");
+        s.shop.contact = QStringLiteral("QQ 10000");
         s.certificateFile = qEnvironmentVariable("MOYUAN_TEST_SMTP_CA");
         s.timeoutSeconds = 10;
         s.steps = MailSettings::defaultSteps();

@@ -30,4 +30,7 @@ struct LedgerEntry {
     qint64 signedAmountCents() const;
     qint64 signedCostCents() const;
     static QString kindName(Kind kind);
+    // The earliest day money can have come in: the ledger's days, like the program's dates,
+    // begin in 1900, and an earlier one is a typing slip.
+    static QDate earliestReceivedOn() { return QDate(1900, 1, 1); }
 };

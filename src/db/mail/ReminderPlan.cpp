@@ -148,7 +148,8 @@ ReminderPlanner::Composed ReminderPlanner::compose(const PlannedReminder& mail,
     const MailSettings::Step fallback = MailSettings::defaultSteps().first();
     if (!step)
         step = &fallback;
-    const MailTemplate::Values values{mail.services, today, settings.shopName, settings.contact};
+    const MailTemplate::Values values{mail.services, today, settings.shop.name,
+                                      settings.shop.contact};
     return {MailTemplate::filledIn(step->subject, values),
             MailTemplate::filledIn(step->body, values)};
 }
