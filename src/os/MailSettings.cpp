@@ -75,11 +75,11 @@ QList<MailSettings::Step> MailSettings::defaultSteps()
     const QString before = QStringLiteral("续费提醒：您的空间将于 {到期时间} 到期");
     const QString after = QStringLiteral("续费提醒：您的空间已于 {到期时间} 到期");
     const QString bodyBefore =
-        QStringLiteral("{主机名} 您好：\n\n您在{店名}的以下服务快要到期了：\n\n{服务列表}\n\n"
-                       "请在到期前办理续费，以免网站停止访问。\n联系方式：{联系方式}\n\n谢谢！");
+        QStringLiteral("{主机名} 您好：\n\n您的以下服务快要到期了：\n\n{服务列表}\n\n"
+                       "请在到期前办理续费，以免网站停止访问。\n\n{店名}\n联系方式：{联系方式}");
     const QString bodyAfter = QStringLiteral(
-        "{主机名} 您好：\n\n您在{店名}的以下服务已经到期：\n\n{服务列表}\n\n"
-        "续费后即可恢复使用，逾期较久的数据可能无法保留。\n联系方式：{联系方式}\n\n谢谢！");
+        "{主机名} 您好：\n\n您的以下服务已经到期：\n\n{服务列表}\n\n"
+        "续费后即可恢复使用，逾期较久的数据可能无法保留。\n\n{店名}\n联系方式：{联系方式}");
     return {{-30, before, bodyBefore},
             {-7, before, bodyBefore},
             {-1, before, bodyBefore},
