@@ -33,6 +33,8 @@ private Q_SLOTS:
     void fixedUntilAllowed();
     void listsTakeTheRoom_data();
     void listsTakeTheRoom();
+    void longTextsTakeTheRoomOthersDoNotNeed_data();
+    void longTextsTakeTheRoomOthersDoNotNeed();
     void treeFitsItsLongestNodeUntilDragged();
     void sizePlaceAndTreeAreKeptAcrossStarts_data();
     void sizePlaceAndTreeAreKeptAcrossStarts();
@@ -170,6 +172,58 @@ void TestWindowSize::listsTakeTheRoom()
     QCOMPARE(f.分组框1->geometry(), QRect(5, 3, 740, 408));
     QCOMPARE(window.findChild<QWidget*>("保存客户信息按钮")->geometry(), QRect(456, 352, 64, 24));
     QCOMPARE(f.图片框4->geometry(), QRect(3, 6, 136, 96));
+}
+
+void TestWindowSize::longTextsTakeTheRoomOthersDoNotNeed_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("scrollsFurther"); // whether the other columns could not give enough
+    QTest::newRow("the design's size: as designed") << QSize(755, 473) << false;
+    QTest::newRow("wide: the others give the room") << QSize(1400, 700) << false;
+    QTest::newRow("a little wider: the grid scrolls further") << QSize(800, 500) << true;
+}
+
+// A company's full name and a long domain are cut in the design's columns; widened, they are
+// shown whole, first with the room of the columns that have more than they need (none narrower
+// than designed), then by scrolling further.
+void TestWindowSize::longTextsTakeTheRoomOthersDoNotNeed()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, scrollsFurther);
+    CustomerRecord company = WindowFixture::customer("青岛蓝海网络科技有限公司北京分公司");
+    company.domain = QStringLiteral("www.qingdao-lanhai-network.com.cn");
+    m_fixture->addCustomer(company);
+    m_fixture->addCustomer(WindowFixture::customer("张三"));
+    keep(QStringLiteral("可调整大小"), QStringLiteral("1"));
+    MainWindow& window = m_fixture->openShown();
+    GridControl* grid = form().主窗口高级表格;
+    QList<int> designWidths;
+    for (int column = 1; column < grid->columnCount(); ++column)
+        designWidths << grid->columnWidth(column);
+    window.resize(size);
+    QTRY_COMPARE(window.size(), size);
+
+    const bool designed = size.width() == 755;
+    const double scale = std::max(1.0, grid->width() / 608.0);
+    int proportional = 0, shown = 0;
+    for (int column = 1; column < grid->columnCount(); ++column) {
+        proportional += int(std::lround(designWidths[column - 1] * scale));
+        shown += grid->columnWidth(column);
+        QVERIFY2(grid->columnWidth(column) >= designWidths[column - 1],
+                 qPrintable(QString::number(column)));
+    }
+    QVERIFY2(scrollsFurther ? shown > proportional : shown == proportional,
+             qPrintable(QStringLiteral("%1 against %2").arg(shown).arg(proportional)));
+    const int companyRow = grid->cellText(1, 1) == company.hostName ? 0 : 1;
+    for (const int column : {1, 5}) { // 主机名, 域名
+        // What the text needs, and the pixel of the grid's line.
+        const int need =
+            grid->sizeHintForIndex(grid->model()->index(companyRow, column)).width() + 1;
+        if (designed)
+            QCOMPARE(grid->columnWidth(column), designWidths[column - 1]);
+        else
+            QVERIFY2(grid->columnWidth(column) >= need, qPrintable(QString::number(column)));
+    }
 }
 
 void TestWindowSize::treeFitsItsLongestNodeUntilDragged()
