@@ -304,6 +304,8 @@ void TestSpreadsheetSource::hostileFilesAreRefused_data()
                                                          << "超过 300 万格";
     QTest::newRow("header only") << "header"
                                  << "下面没有客户";
+    QTest::newRow("a part claiming more bytes than the file has") << "damaged"
+                                                                  << "已损坏";
 }
 
 void TestSpreadsheetSource::hostileFilesAreRefused()
@@ -346,6 +348,17 @@ void TestSpreadsheetSource::hostileFilesAreRefused()
             QVERIFY(writeWorkbook(path, sheet, sharedStrings(texts)));
         } else {
             QVERIFY(writeWorkbook(path, plainSheet(rows), sharedStrings(texts)));
+        }
+        if (kind == "damaged") {
+            // The central directory's first entry says it takes 3.4 GB of a file of a few
+            // kilobytes, which a reader would set memory aside for.
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QByteArray bytes = file.readAll();
+            const qsizetype entry = bytes.indexOf(QByteArray("PK\x01\x02", 4));
+            QVERIFY(entry > 0);
+            bytes.replace(entry + 20, 4, QByteArray::fromHex("2cd000cb"));
+            QVERIFY(file.seek(0) && file.write(bytes) == bytes.size());
         }
     }
     const QByteArray before = [&] {

@@ -289,15 +289,23 @@ std::optional<ArchiveLook> lookIntoArchive(const QString& path, QString& error)
         return std::nullopt;
     }
     const zip_int64_t count = zip_get_num_entries(archive, 0);
+    const qint64 fileSize = QFileInfo(path).size();
     std::optional<ArchiveKind> kind;
     qint64 total = 0;
     bool tooLarge = count > ImportLimits::mostSpreadsheetParts;
+    bool damaged = false;
     for (zip_int64_t i = 0; i < count && !tooLarge; ++i) {
         zip_stat_t stat;
         zip_stat_init(&stat);
         if (zip_stat_index(archive, zip_uint64_t(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)
             || !(stat.valid & ZIP_STAT_NAME)) {
             tooLarge = true;
+            break;
+        }
+        // A part that claims more packed bytes than the whole file holds was never written by
+        // a spreadsheet program, and the library would set that much memory aside to read it.
+        if ((stat.valid & ZIP_STAT_COMP_SIZE) && stat.comp_size > zip_uint64_t(fileSize)) {
+            damaged = true;
             break;
         }
         const std::string_view name(stat.name);
@@ -310,8 +318,15 @@ std::optional<ArchiveLook> lookIntoArchive(const QString& path, QString& error)
             || total > ImportLimits::largestSpreadsheetContent)
             tooLarge = true;
     }
-    const bool days1904 = kind == ArchiveKind::OpenXml && !tooLarge && countsFrom1904(archive);
+    const bool days1904 =
+        kind == ArchiveKind::OpenXml && !tooLarge && !damaged && countsFrom1904(archive);
     zip_discard(archive);
+    if (damaged) {
+        error = QStringLiteral("文件“%1”已损坏（其中记录的大小与文件不符），没有读取。"
+                               "请在电子表格程序中打开它另存一份，再导入。")
+                    .arg(QDir::toNativeSeparators(path));
+        return std::nullopt;
+    }
     if (tooLarge) {
         error = QStringLiteral("文件“%1”展开后超过 %2 MB，不像一份客户名单，没有读取。"
                                "请在电子表格程序中只留下要导入的工作表后另存，再导入。")

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/transfer/OrcusSheet.h" // qText
+
 #include <QString>
 
 #include <orcus/spreadsheet/import_interface.hpp>
