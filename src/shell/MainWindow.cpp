@@ -152,7 +152,7 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
     m_commands = std::make_unique<Commands>(
         m_form, m_dialogs, *m_customerGrid, *m_searchPanel, *m_customerForm, *m_customerDeletion,
         *m_gridPrinting, *m_backups, m_restoreWindow, *m_passwordChange, m_dueList, m_statistics,
-        m_importWindow, *m_migration, m_accountWindow, m_programFolder);
+        m_importWindow, *m_migration, m_accountWindow, m_database, m_programFolder);
     wireBehaviours();
     startUp(seams.automaticBackups, seams.automaticReminders);
     m_startUpReads.reset();
