@@ -141,6 +141,8 @@ void TestLedgerExport::everyEntryWithEveryField()
         const QByteArray sheet = partOf(path, "xl/worksheets/sheet1.xml");
         const QStringList texts = sharedTexts(path);
         QVERIFY(!sheet.contains("<f>"));
+        // Streamed a row at a time: the texts are in their cells, no table of them held whole.
+        QVERIFY(partOf(path, "xl/sharedStrings.xml").isEmpty());
         const auto cell = [&](const QString& reference) {
             const Cell written = cellOf(sheet, texts, reference);
             return written.kind + ":" + written.value;
@@ -195,13 +197,17 @@ void TestLedgerExport::everyEntryWithEveryField()
 
 void TestLedgerExport::longLedgerShowsProgressAndMayBeCancelled_data()
 {
+    QTest::addColumn<int>("filter");
     QTest::addColumn<bool>("cancel");
-    QTest::newRow("left to finish") << false;
-    QTest::newRow("cancelled") << true;
+    QTest::newRow("CSV left to finish") << 1 << false;
+    QTest::newRow("CSV cancelled") << 1 << true;
+    // Its rows streamed to a file of their own beside the target until the end.
+    QTest::newRow("workbook cancelled") << 0 << true;
 }
 
 void TestLedgerExport::longLedgerShowsProgressAndMayBeCancelled()
 {
+    QFETCH(int, filter);
     QFETCH(bool, cancel);
     // Many pages of entries, enough for the progress to show.
     QList<LedgerEntry> many;
@@ -232,8 +238,8 @@ void TestLedgerExport::longLedgerShowsProgressAndMayBeCancelled()
             QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
     });
     watcher.start();
-    const QString path = m_folder->filePath("账目.csv");
-    const bool saved = exportLedger(path, 1);
+    const QString path = m_folder->filePath(filter == 0 ? "账目.xlsx" : "账目.csv");
+    const bool saved = exportLedger(path, filter);
     watcher.stop();
 
     QVERIFY(progressSeen);

@@ -9,9 +9,9 @@ namespace {
 
 const QString kLedgerReadFailure = QStringLiteral("无法读取数据库中的账目，没有导出。请稍后重试。");
 
-QString dayText(const QDate& day) { return day.isValid() ? formatDateText(day) : QString(); }
+QString entryDayText(const QDate& day) { return day.isValid() ? formatDateText(day) : QString(); }
 
-QString timeText(const QDateTime& time)
+QString entryTimeText(const QDateTime& time)
 {
     return time.isValid() ? formatDateTimeText(time) : QString();
 }
@@ -84,18 +84,18 @@ QStringList LedgerRows::cellsOf(const LedgerEntry& entry)
     return {QString::number(entry.number),
             QString::number(entry.customerNumber),
             LedgerEntry::kindName(entry.kind),
-            dayText(entry.receivedOn),
+            entryDayText(entry.receivedOn),
             textOfCents(entry.signedAmountCents()),
             textOfCents(entry.signedCostCents()),
-            dayText(entry.periodFrom),
-            dayText(entry.periodTo),
+            entryDayText(entry.periodFrom),
+            entryDayText(entry.periodTo),
             entry.spaceType,
             entry.hostName,
             entry.domain,
             entry.note,
-            timeText(entry.voidedAt),
+            entryTimeText(entry.voidedAt),
             entry.voidReason,
             entry.voidedBy,
             entry.writtenBy,
-            timeText(entry.writtenAt)};
+            entryTimeText(entry.writtenAt)};
 }

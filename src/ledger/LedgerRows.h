@@ -9,7 +9,8 @@ class Database;
 
 // Every entry of every customer, oldest first, as the rows of an export: read from the database
 // a page at a time, so that a ledger of any length takes no more memory than one page. Amounts
-// are signed as they count (a refund negative); a voided entry says when, why and by whom.
+// are signed as they count (a refund negative); a voided entry says when, why and by whom. A
+// workbook of them is written a row at a time as well.
 class LedgerRows : public ExportRows {
 public:
     explicit LedgerRows(Database& database, int pageRows = 2000);
@@ -22,6 +23,8 @@ public:
     void rewind() override;
     bool next(QStringList& cells) override;
     QString failure() const override { return m_failure; }
+    // Half a million entries and more: a workbook of them is streamed.
+    bool tooManyToHold() const override { return true; }
 
 private:
     bool readPage();

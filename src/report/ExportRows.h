@@ -20,4 +20,7 @@ public:
     virtual bool next(QStringList& cells) = 0;
     // Why reading stopped before the last row, in the program's words; empty when it did not.
     virtual QString failure() const { return QString(); }
+    // Rows too many to hold whole, which no import of the program reads back: a workbook of
+    // them is written a row at a time, its texts in their cells (XlsxWriter::Texts::InCells).
+    virtual bool tooManyToHold() const { return false; }
 };

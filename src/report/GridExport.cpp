@@ -143,7 +143,9 @@ QString GridExport::writeXlsx(const QString& path, const QString& listName,
 GridExport::Outcome GridExport::write(const Target& target, QProgressDialog* progress) const
 {
     if (target.kind == Kind::Xlsx) {
-        XlsxWriter writer(target.path, target.listName, target.numberColumns);
+        XlsxWriter writer(target.path, target.listName, target.numberColumns,
+                          m_rows.tooManyToHold() ? XlsxWriter::Texts::InCells
+                                                 : XlsxWriter::Texts::Shared);
         return writeRows(writer, progress);
     }
     // GB18030 is GBK for every character GBK has and keeps the others (emoji, rare names)

@@ -40,6 +40,15 @@ inline QString cellXml(const QByteArray& sheet, const QString& reference)
     return cell.match(QString::fromUtf8(sheet)).captured(0);
 }
 
+// A text as the XML holds it, read back.
+inline QString unescaped(QString text)
+{
+    return text.replace("&quot;", "\"")
+        .replace("&lt;", "<")
+        .replace("&gt;", ">")
+        .replace("&amp;", "&");
+}
+
 // The workbook's table of texts, in order: a text cell names its text by its place there.
 inline QStringList sharedTexts(const QString& path)
 {
@@ -48,12 +57,7 @@ inline QStringList sharedTexts(const QString& path)
     QRegularExpressionMatchIterator each =
         QRegularExpression("<si><t[^>]*>([^<]*)</t></si>").globalMatch(table);
     while (each.hasNext())
-        texts << each.next()
-                     .captured(1)
-                     .replace("&quot;", "\"")
-                     .replace("&lt;", "<")
-                     .replace("&gt;", ">")
-                     .replace("&amp;", "&");
+        texts << unescaped(each.next().captured(1));
     return texts;
 }
 
@@ -64,11 +68,19 @@ struct Cell {
     QString value;
 };
 
+// A text is in the table of texts (`texts`), or in the cell itself in a streamed workbook.
 inline Cell cellOf(const QByteArray& sheet, const QStringList& texts, const QString& reference)
 {
+    const QString xml = cellXml(sheet, reference);
+    const QRegularExpressionMatch inCell =
+        QRegularExpression(
+            R"x(^<c r="\w+"( s="\d+")? t="inlineStr"><is><t[^>]*>([^<]*)</t></is></c>$)x")
+            .match(xml);
+    if (inCell.hasMatch())
+        return {QStringLiteral("text"), unescaped(inCell.captured(2))};
     const QRegularExpressionMatch parts =
         QRegularExpression(R"x(^<c r="\w+"( s="(\d+)")?( t="(\w+)")?><v>([^<]*)</v></c>$)x")
-            .match(cellXml(sheet, reference));
+            .match(xml);
     if (!parts.hasMatch())
         return {};
     if (parts.captured(4) == QLatin1String("s"))
