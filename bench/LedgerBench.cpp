@@ -11,13 +11,19 @@
 #include "db/renewals/Renewal.h"
 #include "db/sqlcipher/FileSchema.h"
 #include "db/sqlcipher/SqlCipherConnection.h"
+#include "ledger/LedgerRows.h"
 #include "os/Configuration.h"
+#include "report/GridExport.h"
+
+#include <FakeDialogs.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
+
+#include <malloc.h>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -186,6 +192,59 @@ double engineInsertsTheLedger(const QString& folder, const QList<LedgerEntry>& e
     return milliseconds;
 }
 
+// The engine's side of the export: every entry read with one prepared select, each column as
+// its text, in the order the export writes them.
+double engineReadsTheLedger(const QString& folder, qint64 expected)
+{
+    sqlite3* db = nullptr;
+    const QByteArray key = Configuration::load(folder).password.toUtf8();
+    const QByteArray file = QFile::encodeName(QDir(folder).filePath(QStringLiteral("okdata.db")));
+    // The key is derived at the first read: done before the clock starts, as the program's
+    // database is open before its export.
+    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK
+        || sqlite3_key(db, key.constData(), int(key.size())) != SQLITE_OK
+        || sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr)
+               != SQLITE_OK)
+        ledgerFail(QStringLiteral("the engine could not open the file"));
+    const QByteArray select = Statements(Dialect::Sqlite).selectLedgerEntries().sql.toUtf8();
+    const Stopwatch stopwatch;
+    sqlite3_stmt* read = nullptr;
+    qint64 rows = 0;
+    if (sqlite3_prepare_v2(db, select.constData(), -1, &read, nullptr) == SQLITE_OK) {
+        const int columns = sqlite3_column_count(read);
+        while (sqlite3_step(read) == SQLITE_ROW) {
+            for (int column = 0; column < columns; ++column)
+                sqlite3_column_text(read, column);
+            ++rows;
+        }
+    }
+    const double milliseconds = stopwatch.milliseconds();
+    sqlite3_finalize(read);
+    sqlite3_close(db);
+    if (rows != expected)
+        ledgerFail(QStringLiteral("the engine read %1 entries, not %2").arg(rows).arg(expected));
+    return milliseconds;
+}
+
+// The highest resident memory since the last call, in KiB: what was freed is given back to the
+// system and the kernel's high-water mark set back to the memory in use now, so that each
+// export's peak is its own.
+qint64 peakSinceLastLook()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    qint64 peak = 0;
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                peak = line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    malloc_trim(0);
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    if (reset.open(QIODevice::WriteOnly))
+        reset.write("5");
+    return peak;
+}
+
 Measurement ratio(const QString& operation, qint64 customers, qint64 rows,
                   const QList<double>& program, const QList<double>& engine)
 {
@@ -264,4 +323,47 @@ QList<Measurement> measureLedger(const QString& programFolder, int runs)
                                     "inserting the same rows, one prepared insert"),
                      entries, entries, building, inserting);
     return results;
+}
+
+QList<Measurement> measureLedgerExport(const QString& programFolder, int runs)
+{
+    std::unique_ptr<Database> database = opened(programFolder);
+    const qint64 entries = database->count(database->statements().countLedgerEntries()).value_or(0);
+    const qint64 customers = database->count(database->statements().countCustomers()).value_or(0);
+    QTemporaryDir into;
+    FakeDialogs dialogs;
+    LedgerRows rows(*database);
+    const GridExport exporting(rows, nullptr, dialogs, into.path());
+    const QString workbook = QDir(into.path()).filePath(QStringLiteral("账目.xlsx"));
+    const QString csv = QDir(into.path()).filePath(QStringLiteral("账目.csv"));
+
+    QList<double> xlsxTimes, csvTimes, engineTimes;
+    qint64 xlsxPeak = 0, csvPeak = 0;
+    // Once untimed: the first read brings the file's pages into the cache.
+    engineReadsTheLedger(programFolder, entries);
+    for (int run = 0; run < runs; ++run) {
+        peakSinceLastLook();
+        const Stopwatch xlsxClock;
+        QString failure =
+            exporting.writeXlsx(workbook, QStringLiteral("账目"), LedgerRows::numberColumns());
+        xlsxTimes << xlsxClock.milliseconds();
+        xlsxPeak = std::max(xlsxPeak, peakSinceLastLook());
+        const Stopwatch csvClock;
+        if (failure.isEmpty())
+            failure = exporting.writeCsv(csv);
+        csvTimes << csvClock.milliseconds();
+        csvPeak = std::max(csvPeak, peakSinceLastLook());
+        if (!failure.isEmpty())
+            ledgerFail(failure);
+        engineTimes << engineReadsTheLedger(programFolder, entries);
+    }
+    Measurement toXlsx = ratio(QStringLiteral("export the whole ledger (导出账目) to .xlsx ÷ the "
+                                              "engine reading the same rows"),
+                               customers, entries, xlsxTimes, engineTimes);
+    toXlsx.peakKiB = xlsxPeak;
+    Measurement toCsv = ratio(QStringLiteral("export the whole ledger (导出账目) to CSV ÷ the "
+                                             "engine reading the same rows"),
+                              customers, entries, csvTimes, engineTimes);
+    toCsv.peakKiB = csvPeak;
+    return {toXlsx, toCsv};
 }

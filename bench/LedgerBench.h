@@ -11,3 +11,8 @@
 // against the engine inserting the same rows with one prepared statement in one transaction.
 // Every run works on copies of the program folder's file, which stays as it was.
 QList<Measurement> measureLedger(const QString& programFolder, int runs);
+
+// The whole ledger exported (导出账目) from the program folder's database, as a workbook and as
+// CSV, each against the engine reading the same rows with one prepared select; the peak memory
+// of the export is its own, measured from the start of each export.
+QList<Measurement> measureLedgerExport(const QString& programFolder, int runs);

@@ -1,6 +1,7 @@
 // Measures the program against the database engine at several list sizes and prints one table:
 //     moyuan_bench [--runs R] [--ledger] [N ...]   (default: 5 runs of 10000 100000 1000000)
-// --ledger measures only what the ledger costs, on the embedded file (LedgerBench.h).
+// --ledger measures only what the ledger costs, on the embedded file (LedgerBench.h): its
+// writes, its first building, and exporting it whole (five entries a customer).
 // For each N a fresh database is generated (moyuan_generate, beside this program) and measured
 // by processes of their own: one per start-up, as a user starts the program, and one for all
 // other operations. Each size's peak memory is thus that of the program alone. 导入 of the
@@ -347,6 +348,14 @@ int main(int argc, char* argv[])
                           .filePath(QStringLiteral("moyuan_generate")),
                       {programFolder, QString::number(customers)});
             results << measureLedger(programFolder, runs);
+            // The export of the whole ledger, over the entries of five years of such a list.
+            const QString withEntries = QDir(base.path()).filePath(QStringLiteral("entries"));
+            runHelper(QDir(QCoreApplication::applicationDirPath())
+                          .filePath(QStringLiteral("moyuan_generate")),
+                      {QStringLiteral("--ledger"),
+                       QString::number(customers * ledgerEntriesPerCustomer), withEntries,
+                       QString::number(customers)});
+            results << measureLedgerExport(withEntries, runs);
         }
         printTable(results);
         return 0;

@@ -2,19 +2,23 @@
 // grid's menu, the modify page and the due list; money received, refunded and corrected is
 // written and adds up, bad input is refused with a word and writes nothing, an entry is voided
 // only with a reason, the window follows what others write, and the receipt of an entry prints
-// and saves as a PDF whose Chinese can be searched.
+// and saves as a PDF whose Chinese can be searched; the list exports as a workbook or CSV, and
+// the mail sent to the customer is a click away.
 #include "ModalAnswers.h"
 #include "PdfText.h"
 #include "TestDatabase.h"
 #include "UserInput.h"
 #include "WindowFixture.h"
+#include "WorkbookParts.h"
 
 #include "db/CustomerWrites.h"
 #include "db/ledger/CustomerEntries.h"
 #include "db/ledger/Ledger.h"
+#include "db/mail/SentLog.h"
 #include "db/renewals/Renewal.h"
 #include "ledger/AccountWindow.h"
 #include "ledger/EntryDialog.h"
+#include "mail/SentLogWindow.h"
 #include "os/IniFile.h"
 #include "renewals/DueListWindow.h"
 #include "report/PrintPreviewWindow.h"
@@ -28,6 +32,7 @@
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -87,6 +92,9 @@ private Q_SLOTS:
     void receiptPreviewsOnOnePage();
     void receiptThatCannotBeWrittenIsSaid();
     void windowKeepsTheSizeItWasGiven();
+    void exportHoldsWhatTheListShows_data();
+    void exportHoldsWhatTheListShows();
+    void sentLogShowsTheMailOfThisCustomer();
 
 private:
     // A customer with its purchase in the ledger, as adding it on the add page leaves it.
@@ -623,16 +631,127 @@ void TestCustomerAccount::receiptThatCannotBeWrittenIsSaid()
 
 void TestCustomerAccount::windowKeepsTheSizeItWasGiven()
 {
-    // Closed, then left open when the program ends.
-    openAccountFromGrid().resize(1040, 610);
+    // Closed, then left open when the program ends; sizes that the screen holds whole.
+    const QRect screen = openAccountFromGrid().screen()->availableGeometry();
+    const QSize first = screen.size() - QSize(40, 120);
+    const QSize second = screen.size() - QSize(100, 230);
+    m_account->resize(first);
     m_account->close();
     m_fixture->closeWindow();
     openAccountFromGrid();
-    QCOMPARE(m_account->size(), QSize(1040, 610));
-    m_account->resize(900, 480);
+    QCOMPARE(m_account->size(), first);
+    m_account->resize(second);
     m_fixture->closeWindow();
+    QCOMPARE(IniFile::read(m_fixture->programFolder() + "/set.ini", "窗口", "客户账目窗口", ""),
+             QStringLiteral("%1,%2").arg(second.width()).arg(second.height()));
     openAccountFromGrid();
-    QCOMPARE(m_account->size(), QSize(900, 480));
+    QCOMPARE(m_account->size(), second);
+}
+
+void TestCustomerAccount::exportHoldsWhatTheListShows_data()
+{
+    QTest::addColumn<int>("filter"); // of the save dialog: 0 a workbook, 1 CSV in UTF-8
+    QTest::newRow("workbook") << 0;
+    QTest::newRow("CSV") << 1;
+}
+
+void TestCustomerAccount::exportHoldsWhatTheListShows()
+{
+    QFETCH(int, filter);
+    // Beside the purchase, a payment whose note a spreadsheet would take for a formula, and a
+    // refund that was voided.
+    Ledger ledger(m_fixture->database());
+    LedgerEntry payment;
+    payment.customerNumber = m_customer;
+    payment.kind = LedgerEntry::Kind::Payment;
+    payment.receivedOn = QDate(2026, 12, 1);
+    payment.amountCents = 5050;
+    payment.note = "=1+2";
+    const std::optional<qint64> paid = ledger.append(payment);
+    LedgerEntry refund = payment;
+    refund.kind = LedgerEntry::Kind::Refund;
+    refund.amountCents = 2000;
+    refund.note = "退一部分";
+    const std::optional<qint64> refunded = ledger.append(refund);
+    QVERIFY(paid && refunded);
+    QCOMPARE(ledger.voidEntry(*refunded, "记错了"), Ledger::VoidOutcome::Voided);
+
+    openAccountFromGrid();
+    QCOMPARE(list()->topLevelItemCount(), 3);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(filter == 0 ? "账目.xlsx" : "账目.csv");
+    m_fixture->dialogs.expectSaveFile(path, filter);
+    QTest::mouseClick(button("账目导出按钮"), Qt::LeftButton);
+    const FakeDialogs::Box& offered = m_fixture->dialogs.boxes().first();
+    QCOMPARE(offered.form, FakeDialogs::Form::SaveFile);
+    QVERIFY2(offered.choices.value(0).endsWith(QString("/客户账目-%1.xlsx").arg(m_customer)),
+             qPrintable(offered.choices.value(0)));
+    QCOMPARE(m_fixture->dialogs.boxes().last().text, "已导出到：" + QDir::toNativeSeparators(path));
+
+    const QString purchase = list()->topLevelItem(0)->text(0);
+    if (filter == 0) {
+        using namespace workbookParts;
+        const QByteArray sheet = partOf(path, "xl/worksheets/sheet1.xml");
+        const QStringList texts = sharedTexts(path);
+        QVERIFY(!sheet.contains("<f>"));
+        const auto cell = [&](const char* reference) {
+            const Cell written = cellOf(sheet, texts, reference);
+            return written.kind + ":" + written.value;
+        };
+        QCOMPARE(cell("A1"), QString("text:编号"));
+        QCOMPARE(cell("K1"), QString("text:作废"));
+        QCOMPARE(cell("A2"), "number:" + purchase);
+        QCOMPARE(cell("B2"), QString("text:新购"));
+        QCOMPARE(cell("C2"), QString("date:46082")); // 2026-03-01
+        QCOMPARE(cell("D2"), QString("number:288"));
+        QCOMPARE(cell("E2"), QString("number:100"));
+        QCOMPARE(cell("F2"), QString("number:188"));
+        QCOMPARE(cell("G2"), QString("text:2026年3月1日 至 2027年3月1日"));
+        QCOMPARE(cell("D3"), QString("number:50.5"));
+        QCOMPARE(cell("H3"), QString("text:=1+2"));
+        QCOMPARE(cell("K3"), QString(":"));
+        QCOMPARE(cell("A4"), "number:" + QString::number(*refunded));
+        QCOMPARE(cell("D4"), QString("number:-20"));
+        QVERIFY2(cell("K4").startsWith("text:已作废：记错了（"), qPrintable(cell("K4")));
+        QCOMPARE(cell("A5"), QString(":"));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n");
+        QCOMPARE(lines.size(), 5); // the header, three entries, and the end of the last line
+        QStringList header;
+        for (int column = 0; column < list()->columnCount(); ++column)
+            header << list()->headerItem()->text(column);
+        QCOMPARE(lines[0], "\uFEFF" + header.join(','));
+        QVERIFY2(lines[1].startsWith(purchase + ",新购,2026-03-01,288.00,100.00,188.00,"),
+                 qPrintable(lines[1]));
+        // A formula stays a text; a negative amount stays a number.
+        QVERIFY2(lines[2].contains(",50.50,0.00,50.50,,'=1+2,"), qPrintable(lines[2]));
+        QVERIFY2(lines[3].startsWith(QString::number(*refunded) + ",退款,2026-12-01,-20.00,"),
+                 qPrintable(lines[3]));
+        QVERIFY2(lines[3].contains(",已作废：记错了（"), qPrintable(lines[3]));
+        QVERIFY(lines[4].isEmpty());
+    }
+}
+
+void TestCustomerAccount::sentLogShowsTheMailOfThisCustomer()
+{
+    // Mail to this customer, and to another one.
+    Database& db = m_fixture->database();
+    const QDateTime sent(today, QTime(8, 0), Qt::UTC);
+    for (const qint64 customer : {m_customer, m_customer + 1}) {
+        QCOMPARE(SentLog::claim(db, customer, QDate(2027, 3, 1), 1, "tea@example.cn", sent),
+                 SentLog::Claim::Claimed);
+        QVERIFY(SentLog::record(db, customer, QDate(2027, 3, 1), 1, sent, SentLog::Outcome::Sent,
+                                "250 OK", sent));
+    }
+    openAccountFromGrid();
+    QTest::mouseClick(button("账目发送记录按钮"), Qt::LeftButton);
+    auto* log = m_fixture->window().findChild<SentLogWindow*>("发送记录窗口");
+    QVERIFY(log && log->isVisible());
+    auto* rows = log->findChild<QTableWidget*>("发送记录表格");
+    QCOMPARE(rows->rowCount(), 1);
+    QCOMPARE(rows->item(0, 1)->text(), QString::number(m_customer));
 }
 
 QTEST_MAIN(TestCustomerAccount)

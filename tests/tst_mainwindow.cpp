@@ -240,13 +240,14 @@ void TestMainWindow::toolbarAndMenus()
                                                  "从数据库导入…",
                                                  "导出…",
                                                  "迁移到共享数据库…",
-                                                 "从共享数据库迁回本地…"}));
+                                                 "从共享数据库迁回本地…",
+                                                 "导出账目…"}));
     QCOMPARE(itemTexts(f.弹出打印), (QStringList{"打印", "打印预览"}));
     QCOMPARE(itemTexts(f.主窗口弹出窗口),
              (QStringList{"新增", "查看/修改", "删除", "-", "导出…", "-", "客户账目…"}));
     QCOMPARE(itemTexts(f.导入导出菜单),
              (QStringList{"导入…", "从数据库导入…", "导出…", "-", "迁移到共享数据库…",
-                          "从共享数据库迁回本地…"}));
+                          "从共享数据库迁回本地…", "-", "导出账目…"}));
     QVERIFY(f.菜单栏->isHidden());
 }
 

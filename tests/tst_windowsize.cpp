@@ -4,6 +4,7 @@
 // too (tests/CMakeLists.txt), where every place below must hold in the window's own pixels.
 #include "WindowFixture.h"
 
+#include "ledger/AccountWindow.h"
 #include "os/Configuration.h"
 #include "os/IniFile.h"
 #include "renewals/DueListWindow.h"
@@ -346,6 +347,10 @@ void TestWindowSize::windowsOfTheirOwnStayOnTheScreen_data()
                                              << "" << true;
     QTest::newRow("statistics, kept larger than the screen") << "统计窗口"
                                                              << "9000,9000" << false;
+    QTest::newRow("account, kept smaller") << "客户账目窗口"
+                                           << "700,420" << true;
+    QTest::newRow("account, kept larger than the screen") << "客户账目窗口"
+                                                          << "9000,9000" << false;
 }
 
 void TestWindowSize::windowsOfTheirOwnStayOnTheScreen()
@@ -355,6 +360,7 @@ void TestWindowSize::windowsOfTheirOwnStayOnTheScreen()
     QFETCH(bool, fitsTheScreen);
     if (!keptSize.isEmpty())
         keep(key, keptSize);
+    const qint64 customer = m_fixture->addCustomer(WindowFixture::customer("南山茶社"));
     MainWindow& window = m_fixture->openShown();
     // The main window near its screen's far corner, where another screen may lie beside it: the
     // other window still opens whole on the main window's screen.
@@ -364,6 +370,9 @@ void TestWindowSize::windowsOfTheirOwnStayOnTheScreen()
     if (key == QStringLiteral("到期提醒窗口")) {
         window.dueList().openDueList();
         other = &window.dueList();
+    } else if (key == QStringLiteral("客户账目窗口")) {
+        window.accountWindow().openAccount(customer);
+        other = &window.accountWindow();
     } else {
         window.statistics().openStatistics();
         other = &window.statistics();

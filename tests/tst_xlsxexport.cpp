@@ -1,5 +1,6 @@
 #include "FakeDialogs.h"
 #include "FileSizeLimit.h"
+#include "WorkbookParts.h"
 #include "db/transfer/SpreadsheetSource.h"
 #include "os/IniFile.h"
 #include "report/GridExport.h"
@@ -11,39 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <zip.h>
-
-namespace {
-
-// A part of the workbook as it is in the file, to see how each cell was written.
-QByteArray partOf(const QString& path, const char* name)
-{
-    int error = 0;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
-    if (!archive)
-        return {};
-    QByteArray bytes;
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat(archive, name, 0, &stat) == 0) {
-        if (zip_file_t* part = zip_fopen(archive, name, 0)) {
-            bytes.resize(qsizetype(stat.size));
-            bytes.resize(qsizetype(qMax<zip_int64_t>(0, zip_fread(part, bytes.data(), stat.size))));
-            zip_fclose(part);
-        }
-    }
-    zip_discard(archive);
-    return bytes;
-}
-
-// The cell's element in the sheet, e.g. <c r="B2" t="inlineStr"><is><t>013800138000</t></is></c>.
-QString cellXml(const QByteArray& sheet, const QString& reference)
-{
-    const QRegularExpression cell(QStringLiteral("<c r=\"%1\"[^>]*(/>|>.*?</c>)").arg(reference));
-    return cell.match(QString::fromUtf8(sheet)).captured(0);
-}
-
-} // namespace
+using workbookParts::cellXml;
+using workbookParts::partOf;
 
 class TestXlsxExport : public QObject {
     Q_OBJECT

@@ -308,6 +308,24 @@ Statement Statements::countLedgerEntries() const
     return {QStringLiteral("select count(*) from %1").arg(LedgerEntries::table()), {}};
 }
 
+Statement Statements::selectLedgerPage(qint64 afterNumber, int rows) const
+{
+    const QString columns =
+        QStringLiteral("%1, %2").arg(LedgerEntries::numberColumn(), LedgerEntries::columnList());
+    const QString where = QStringLiteral("from %1 where %2 > ? order by %2")
+                              .arg(LedgerEntries::table(), LedgerEntries::numberColumn());
+    // Access takes the count only as a number in the text; it is the program's own, never typed.
+    if (m_dialect == Dialect::Access)
+        return {QStringLiteral("select top %1 %2 %3").arg(rows).arg(columns, where),
+                {Value::integer(afterNumber)}};
+    if (m_dialect == Dialect::Standard)
+        return {
+            QStringLiteral("select %1 %2 fetch first %3 rows only").arg(columns, where).arg(rows),
+            {Value::integer(afterNumber)}};
+    return {QStringLiteral("select %1 %2 limit ?").arg(columns, where),
+            {Value::integer(afterNumber), Value::integer(rows)}};
+}
+
 Statement Statements::selectLedgerEntriesOf(qint64 customerNumber) const
 {
     static const QString sql =

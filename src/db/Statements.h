@@ -69,6 +69,9 @@ public:
     // Every entry, oldest first.
     Statement selectLedgerEntries() const;
     Statement countLedgerEntries() const;
+    // The first `rows` entries numbered above afterNumber, oldest first: the ledger read a page
+    // at a time, each page a short query of its own.
+    Statement selectLedgerPage(qint64 afterNumber, int rows) const;
     // Every entry of the customer, oldest first.
     Statement selectLedgerEntriesOf(qint64 customerNumber) const;
     Statement selectLedgerEntry(qint64 entryNumber) const;

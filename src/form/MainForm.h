@@ -92,6 +92,7 @@ struct MainForm {
     QAction* 操作菜单导入 = nullptr;
     QAction* 操作菜单从数据库导入 = nullptr;
     QAction* 操作菜单导出 = nullptr;
+    QAction* 操作菜单导出账目 = nullptr;
     QAction* 操作菜单迁移到共享数据库 = nullptr;
     QAction* 操作菜单迁回本地数据库 = nullptr;
     QAction* 工具条1导入导出 = nullptr;

@@ -80,7 +80,8 @@ void buildToolbarAndMenus(MainForm& f)
               {&f.操作菜单从数据库导入, "操作菜单从数据库导入", "从数据库导入…", 3},
               {&f.操作菜单导出, "操作菜单导出", "导出…", 8},
               {&f.操作菜单迁移到共享数据库, "操作菜单迁移到共享数据库", "迁移到共享数据库…", 5},
-              {&f.操作菜单迁回本地数据库, "操作菜单迁回本地数据库", "从共享数据库迁回本地…", 5}});
+              {&f.操作菜单迁回本地数据库, "操作菜单迁回本地数据库", "从共享数据库迁回本地…", 5},
+              {&f.操作菜单导出账目, "操作菜单导出账目", "导出账目…", 8}});
     f.弹出打印 = new QMenu(f.window);
     f.弹出打印->setObjectName("弹出打印");
     addItems(f.弹出打印, {{&f.弹出打印打印, "弹出打印打印", "打印", 4},
@@ -204,6 +205,8 @@ void buildToolbarAndMenus(MainForm& f)
     f.导入导出菜单->addActions({f.操作菜单导入, f.操作菜单从数据库导入, f.操作菜单导出});
     f.导入导出菜单->addSeparator();
     f.导入导出菜单->addActions({f.操作菜单迁移到共享数据库, f.操作菜单迁回本地数据库});
+    f.导入导出菜单->addSeparator();
+    f.导入导出菜单->addAction(f.操作菜单导出账目);
     // A migration that cannot run on the database in use is disabled; its tooltip says why.
     f.导入导出菜单->setToolTipsVisible(true);
     f.工具条1导入导出 = f.工具条1->addAction(f.window->style()->standardIcon(QStyle::SP_ArrowRight),
@@ -211,7 +214,7 @@ void buildToolbarAndMenus(MainForm& f)
     f.工具条1导入导出->setObjectName("工具条1导入导出");
     f.工具条1导入导出->setToolTip(
         QStringLiteral("从 CSV 文件或其他数据库导入客户（Ctrl+I）、导出客户列表（Ctrl+E）、"
-                       "迁移到共享数据库"));
+                       "迁移到共享数据库、导出全部账目"));
     f.工具条1导入导出->setMenu(f.导入导出菜单);
     if (auto* button = qobject_cast<QToolButton*>(f.工具条1->widgetForAction(f.工具条1导入导出)))
         button->setPopupMode(QToolButton::InstantPopup);

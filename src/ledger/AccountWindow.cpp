@@ -11,12 +11,12 @@
 #include "ledger/ReceiptSlip.h"
 #include "os/Clock.h"
 #include "os/ShopSettings.h"
-#include "os/WindowSizes.h"
+#include "report/GridExport.h"
+#include "report/TreeRows.h"
 #include "widgets/DialogButtons.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -42,7 +42,6 @@ const QStringList accountHeaderTexts = {"编号",       "类别",       "收款�
                                         "成本（元）", "利润（元）", "服务期限", "备注",
                                         "记录人",     "记录时间",   "作废"};
 const int accountColumnWidths[] = {50, 45, 100, 75, 75, 75, 180, 120, 110, 170, 200};
-const QString kAccountWindowKey = QStringLiteral("客户账目");
 const QSize kAccountDefaultSize(1100, 540);
 
 QString periodText(const LedgerEntry& entry)
@@ -65,8 +64,8 @@ AccountWindow::AccountWindow(QWidget* parent, Database& database, Dialogs& dialo
     setObjectName(QStringLiteral("客户账目窗口"));
     setWindowTitle(QStringLiteral("客户账目"));
     buildControls();
-    m_keptSize = windowSizes::load(m_programFolder, kAccountWindowKey, kAccountDefaultSize);
-    resize(m_keptSize);
+    // Until the user gives it a size of their own, which its placement keeps.
+    resize(kAccountDefaultSize);
 }
 
 AccountWindow::~AccountWindow() = default;
@@ -107,15 +106,19 @@ void AccountWindow::buildControls()
     m_print = commandButton(this, "收据打印按钮", "打印收据");
     m_preview = commandButton(this, "收据预览按钮", "预览收据");
     m_pdf = commandButton(this, "收据PDF按钮", "收据存为 PDF");
+    m_export = commandButton(this, "账目导出按钮", "导出…");
+    m_sentLog = commandButton(this, "账目发送记录按钮", "发送记录");
     QPushButton* close = commandButton(this, "账目关闭按钮", "关闭");
     for (QPushButton* each : {m_payment, m_refund, m_adjustment, m_void})
         buttons->addWidget(each);
     buttons->addStretch();
-    for (QPushButton* each : {m_print, m_preview, m_pdf, close})
+    for (QPushButton* each : {m_print, m_preview, m_pdf, m_export, m_sentLog, close})
         buttons->addWidget(each);
     layout->addLayout(buttons);
     m_void->setToolTip(QStringLiteral("作废选中的一笔账目：它仍然显示（划掉），不再计入合计"));
     m_adjustment->setToolTip(QStringLiteral("更正已记的账，金额和成本可正可负"));
+    m_export->setToolTip(QStringLiteral("把这位客户的账目存为 Excel 工作簿或 CSV 文件"));
+    m_sentLog->setToolTip(QStringLiteral("查看发给这位客户的提醒邮件"));
 
     connect(m_payment, &QPushButton::clicked, this, &AccountWindow::addPayment);
     connect(m_refund, &QPushButton::clicked, this, &AccountWindow::addRefund);
@@ -124,6 +127,8 @@ void AccountWindow::buildControls()
     connect(m_print, &QPushButton::clicked, this, &AccountWindow::printReceipt);
     connect(m_preview, &QPushButton::clicked, this, &AccountWindow::previewReceipt);
     connect(m_pdf, &QPushButton::clicked, this, &AccountWindow::saveReceipt);
+    connect(m_export, &QPushButton::clicked, this, &AccountWindow::exportEntries);
+    connect(m_sentLog, &QPushButton::clicked, this, [this] { Q_EMIT sentLogRequested(m_number); });
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &AccountWindow::updateButtons);
     updateButtons();
@@ -366,18 +371,11 @@ void AccountWindow::saveReceipt()
                              receiptSlip::fileName(*entry));
 }
 
-void AccountWindow::hideEvent(QHideEvent* event)
+void AccountWindow::exportEntries()
 {
-    QDialog::hideEvent(event);
-    // Minimizing hides it too, spontaneously, and leaves the size alone.
-    if (!event->spontaneous())
-        keepSize();
-}
-
-void AccountWindow::keepSize()
-{
-    // Only a size the user changed is written: looking leaves set.ini as it was.
-    if (!isMaximized() && size() != m_keptSize
-        && windowSizes::save(m_programFolder, kAccountWindowKey, size()))
-        m_keptSize = size();
+    // The number and the three amounts are numbers in a workbook; the rest is text as shown.
+    TreeRows rows(*m_list);
+    GridExport(rows, this, m_dialogs, m_programFolder)
+        .exportList(QStringLiteral("客户账目-%1").arg(m_number),
+                    {int(EntryNumber), int(Amount), int(Cost), int(Profit)});
 }

@@ -21,9 +21,10 @@ struct CustomerRenewal;
 // 客户账目: every entry of one customer's account, oldest first (voided ones struck through,
 // with why), what they add up to and when the service next expires; money received, refunded
 // or corrected is written here, an entry voided with a reason, and the receipt of an entry
-// printed, previewed or saved as PDF. A window of its own beside the main window that keeps
-// the size the user gave it, and reads again whenever the customer or its account changes,
-// here or at another seat whose change reaches this one.
+// printed, previewed or saved as PDF; the list is exported as a workbook or CSV, and the mail
+// sent to the customer looked up. A window of its own beside the main window that reads again
+// whenever the customer or its account changes, here or at another seat whose change reaches
+// this one.
 class AccountWindow : public QDialog {
     Q_OBJECT
 
@@ -52,12 +53,12 @@ public:
     void printReceipt();
     void previewReceipt();
     void saveReceipt();
-    // Keeps the window's size in set.ini when the user changed it: on closing the window, and
-    // when the program ends with it open.
-    void keepSize();
+    // Saves the entries as the list shows them, every column, as a workbook or a CSV file.
+    void exportEntries();
 
-protected:
-    void hideEvent(QHideEvent* event) override;
+Q_SIGNALS:
+    // 发送记录: the log of the mail sent to the customer numbered `customer`.
+    void sentLogRequested(qint64 customer);
 
 private:
     void buildControls();
@@ -79,7 +80,6 @@ private:
     // What the list shows, row by row.
     QList<LedgerEntry> m_entries;
     SlipReport m_receipts;
-    QSize m_keptSize;
 
     QLabel* m_heading = nullptr;
     QTreeWidget* m_list = nullptr;
@@ -92,4 +92,6 @@ private:
     QPushButton* m_print = nullptr;
     QPushButton* m_preview = nullptr;
     QPushButton* m_pdf = nullptr;
+    QPushButton* m_export = nullptr;
+    QPushButton* m_sentLog = nullptr;
 };

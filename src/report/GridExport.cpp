@@ -7,6 +7,7 @@
 #include "os/Configuration.h"
 #include "os/IniFile.h"
 #include "os/UserFolders.h"
+#include "report/GridRows.h"
 #include "widgets/GridControl.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QProgressDialog>
 
+#include <limits>
 #include <optional>
 #include <type_traits>
 
@@ -46,9 +48,19 @@ void exportDates(QStringList& cells)
 } // namespace
 
 GridExport::GridExport(const GridControl& grid, Dialogs& dialogs, const QString& programFolder)
-    : m_grid(grid), m_dialogs(dialogs), m_settingsFile(Configuration::settingsFile(programFolder))
+    : m_gridRows(std::make_unique<GridRows>(grid)), m_rows(*m_gridRows), m_window(grid.window()),
+      m_dialogs(dialogs), m_settingsFile(Configuration::settingsFile(programFolder))
 {
 }
+
+GridExport::GridExport(ExportRows& rows, QWidget* window, Dialogs& dialogs,
+                       const QString& programFolder)
+    : m_rows(rows), m_window(window), m_dialogs(dialogs),
+      m_settingsFile(Configuration::settingsFile(programFolder))
+{
+}
+
+GridExport::~GridExport() = default;
 
 QString GridExport::xlsxFilter() { return QStringLiteral("Excel 工作簿 (*.xlsx)"); }
 
@@ -89,10 +101,10 @@ bool GridExport::exportList(const QString& listName, const QList<int>& numberCol
         kind = Kind::CsvUtf8;
 
     std::optional<QProgressDialog> progress;
-    const int records = recordCount();
+    const int records = int(qMin<qint64>(m_rows.count(), std::numeric_limits<int>::max()));
     if (records > kRowsWithoutProgress) {
         progress.emplace(QStringLiteral("正在导出 %1 行……").arg(records), QStringLiteral("取消"), 0,
-                         records, m_grid.window());
+                         records, m_window);
         progress->setObjectName(QStringLiteral("导出进度"));
         progress->setWindowTitle(QStringLiteral("导出"));
         progress->setWindowModality(Qt::WindowModal);
@@ -128,19 +140,12 @@ QString GridExport::writeXlsx(const QString& path, const QString& listName,
     return write({path, Kind::Xlsx, listName, numberColumns}, nullptr).failure;
 }
 
-int GridExport::recordCount() const
-{
-    int count = 0;
-    for (int row = 1; row < m_grid.rowCount(); ++row)
-        if (!m_grid.cellText(row, 0).isEmpty())
-            ++count;
-    return count;
-}
-
 GridExport::Outcome GridExport::write(const Target& target, QProgressDialog* progress) const
 {
     if (target.kind == Kind::Xlsx) {
-        XlsxWriter writer(target.path, target.listName, target.numberColumns);
+        XlsxWriter writer(target.path, target.listName, target.numberColumns,
+                          m_rows.tooManyToHold() ? XlsxWriter::Texts::InCells
+                                                 : XlsxWriter::Texts::Shared);
         return writeRows(writer, progress);
     }
     // GB18030 is GBK for every character GBK has and keeps the others (emoji, rare names)
@@ -157,19 +162,16 @@ GridExport::Outcome GridExport::writeRows(Writer& writer, QProgressDialog* progr
         return {false, writer.error()};
     // A workbook takes the program's date texts and makes date cells of them itself.
     constexpr bool csv = std::is_same_v<Writer, CsvWriter>;
-    writer.writeRow(m_grid.rowTexts(0));
+    m_rows.rewind();
+    writer.writeRow(m_rows.header());
     int written = 0;
     // The first look lets the window that was just shown paint, so that its 取消 is there from
     // the start.
     bool looked = false;
     QElapsedTimer sinceUpdate;
     sinceUpdate.start();
-    // The row count is read on every turn: the progress window lets events through, and a
-    // refresh may have read the list again meanwhile.
-    for (int row = 1; row < m_grid.rowCount(); ++row) {
-        QStringList cells = m_grid.rowTexts(row);
-        if (cells.value(0).isEmpty())
-            continue;
+    QStringList cells;
+    while (m_rows.next(cells)) {
         if (csv)
             exportDates(cells);
         writer.writeRow(cells);
@@ -186,5 +188,8 @@ GridExport::Outcome GridExport::writeRows(Writer& writer, QProgressDialog* progr
                 return {true, QString()};
         }
     }
+    // Rows that stopped coming before the last leave no file either.
+    if (!m_rows.failure().isEmpty())
+        return {false, m_rows.failure()};
     return {false, writer.commit() ? QString() : writer.error()};
 }

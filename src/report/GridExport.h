@@ -5,14 +5,18 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 class Dialogs;
+class ExportRows;
 class GridControl;
 class QProgressDialog;
+class QWidget;
 
-// Saves a list shown in a grid as an Excel workbook (the default) or a CSV file: the header row,
-// then every row that shows a record (column 0 not empty), in the order shown. Every list the
-// program exports goes through here: a list joins by handing over its grid, its name and which
-// of its columns hold numbers.
+// Saves a list as an Excel workbook (the default) or a CSV file: the header row, then every
+// row in the order shown; of a grid, every row that shows a record (column 0 not empty). Every
+// list the program exports goes through here: a list joins by handing over its grid (or its
+// rows, see ExportRows), its name and which of its columns hold numbers.
 //
 // In a workbook every text is a text cell, a date the program shows as 2026年12月17日 a date
 // cell, and a number column's cell a number when its text is wholly one (XlsxWriter); in a CSV
@@ -22,6 +26,9 @@ public:
     // The kind of file picked last is remembered in programFolder's set.ini and offered first
     // the next time.
     GridExport(const GridControl& grid, Dialogs& dialogs, const QString& programFolder);
+    // Rows of another kind of list; the progress window stands over `window`.
+    GridExport(ExportRows& rows, QWidget* window, Dialogs& dialogs, const QString& programFolder);
+    ~GridExport();
 
     // Asks where to save, offering listName in the user's documents folder as a workbook or as
     // CSV in UTF-8 or GBK, then writes and tells the user where the file went or why it could
@@ -53,11 +60,13 @@ private:
     };
     Outcome write(const Target& target, QProgressDialog* progress) const;
     template <typename Writer> Outcome writeRows(Writer& writer, QProgressDialog* progress) const;
-    int recordCount() const;
     Kind rememberedKind() const;
     void rememberKind(Kind kind) const;
 
-    const GridControl& m_grid;
+    // The grid's rows, when a grid was handed over.
+    std::unique_ptr<ExportRows> m_gridRows;
+    ExportRows& m_rows;
+    QWidget* m_window;
     Dialogs& m_dialogs;
     QString m_settingsFile;
 };

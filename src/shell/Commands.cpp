@@ -7,6 +7,7 @@
 #include "edit/CustomerForm.h"
 #include "form/MainForm.h"
 #include "ledger/AccountWindow.h"
+#include "ledger/LedgerRows.h"
 #include "print/GridPrinting.h"
 #include "renewals/DueListWindow.h"
 #include "report/GridExport.h"
@@ -41,12 +42,12 @@ Commands::Commands(MainForm& form, Dialogs& dialogs, CustomerGrid& grid, SearchP
                    PasswordChange& passwordChange, OnFirstUse<DueListWindow>& dueList,
                    OnFirstUse<StatisticsWindow>& statistics, OnFirstUse<ImportWindow>& importing,
                    DatabaseMigration& migration, OnFirstUse<AccountWindow>& account,
-                   const QString& programFolder)
+                   Database& database, const QString& programFolder)
     : m_form(form), m_dialogs(dialogs), m_grid(grid), m_search(search),
       m_customerForm(customerForm), m_deletion(deletion), m_printing(printing), m_backups(backups),
       m_restore(restore), m_passwordChange(passwordChange), m_dueList(dueList),
       m_statistics(statistics), m_importing(importing), m_migration(migration), m_account(account),
-      m_programFolder(programFolder)
+      m_database(database), m_programFolder(programFolder)
 {
     // A pop-up item and its twin in the operation menu run the very same command, guard
     // included. The hidden toolbar entry under 退出软件 shows the about box.
@@ -79,6 +80,7 @@ Commands::Commands(MainForm& form, Dialogs& dialogs, CustomerGrid& grid, SearchP
         {m_form.操作菜单统计, &Commands::showStatistics},
         {m_form.操作菜单导出, &Commands::exportCustomers},
         {m_form.主窗口弹出窗口导出, &Commands::exportCustomers},
+        {m_form.操作菜单导出账目, &Commands::exportLedger},
         {m_form.操作菜单导入, &Commands::importFromCsv},
         {m_form.操作菜单从数据库导入, &Commands::importFromDatabase},
         {m_form.主窗口弹出窗口客户账目, &Commands::openCursorCustomerAccount},
@@ -209,6 +211,14 @@ void Commands::exportCustomers()
                                 int(CustomerField::Profit) + 1};
     GridExport(*m_form.主窗口高级表格, m_dialogs, m_programFolder)
         .exportList(QStringLiteral("客户列表"), numbers);
+}
+
+void Commands::exportLedger()
+{
+    // Straight from the database, whatever the grid shows, a page at a time.
+    LedgerRows rows(m_database);
+    GridExport(rows, m_form.window, m_dialogs, m_programFolder)
+        .exportList(QStringLiteral("账目"), LedgerRows::numberColumns());
 }
 
 void Commands::importFromCsv() { m_importing->openCsvImport(); }

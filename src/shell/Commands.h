@@ -7,6 +7,7 @@
 class AccountWindow;
 class BackupScheduler;
 class CustomerDeletion;
+class Database;
 class DatabaseMigration;
 class CustomerGrid;
 class CustomerForm;
@@ -34,7 +35,7 @@ public:
              BackupScheduler& backups, OnFirstUse<RestoreWindow>& restore,
              PasswordChange& passwordChange, OnFirstUse<DueListWindow>& dueList,
              OnFirstUse<StatisticsWindow>& statistics, OnFirstUse<ImportWindow>& importing,
-             DatabaseMigration& migration, OnFirstUse<AccountWindow>& account,
+             DatabaseMigration& migration, OnFirstUse<AccountWindow>& account, Database& database,
              const QString& programFolder);
 
     void addCustomer();
@@ -55,6 +56,8 @@ public:
     void showStatistics();
     // Saves the customers the grid has loaded, as shown, to a workbook or a CSV file.
     void exportCustomers();
+    // Saves every entry of every customer's account, read from the database as it is now.
+    void exportLedger();
     void importFromCsv();
     void importFromDatabase();
     // 客户账目 of the customer under the grid's cursor, of the one open on the modify page, or
@@ -92,5 +95,6 @@ private:
     OnFirstUse<ImportWindow>& m_importing;
     DatabaseMigration& m_migration;
     OnFirstUse<AccountWindow>& m_account;
+    Database& m_database;
     QString m_programFolder; // where set.ini remembers the kind of file exported last
 };

@@ -152,7 +152,7 @@ MainWindow::MainWindow(const QString& programFolder, const WindowSeams& seams)
     m_commands = std::make_unique<Commands>(
         m_form, m_dialogs, *m_customerGrid, *m_searchPanel, *m_customerForm, *m_customerDeletion,
         *m_gridPrinting, *m_backups, m_restoreWindow, *m_passwordChange, m_dueList, m_statistics,
-        m_importWindow, *m_migration, m_accountWindow, m_programFolder);
+        m_importWindow, *m_migration, m_accountWindow, m_database, m_programFolder);
     wireBehaviours();
     startUp(seams.automaticBackups, seams.automaticReminders);
     m_startUpReads.reset();
@@ -359,8 +359,13 @@ std::unique_ptr<StatisticsWindow> MainWindow::makeStatistics()
 
 std::unique_ptr<AccountWindow> MainWindow::makeAccountWindow()
 {
-    return std::make_unique<AccountWindow>(m_form.window, m_database, m_dialogs, m_clock,
-                                           m_printerChooser, m_programFolder);
+    auto account = std::make_unique<AccountWindow>(m_form.window, m_database, m_dialogs, m_clock,
+                                                   m_printerChooser, m_programFolder);
+    new WindowPlacement(*account, m_programFolder, QStringLiteral("客户账目窗口"));
+    Mailing* mailing = m_mailing.get();
+    connect(account.get(), &AccountWindow::sentLogRequested, mailing,
+            [mailing](qint64 customer) { mailing->openSentLog(customer); });
+    return account;
 }
 
 std::unique_ptr<ImportWindow> MainWindow::makeImportWindow()
@@ -430,8 +435,6 @@ void MainWindow::shutDown()
 {
     m_windowSizing->saveWindowSize();
     m_columnWidths->saveColumnWidths();
-    if (AccountWindow* account = m_accountWindow.ifBuilt())
-        account->keepSize();
     m_database.close();
     m_workingFolder.remove();
 }

@@ -109,8 +109,8 @@ bool isWhole(const QString& path)
 } // namespace
 
 XlsxWriter::XlsxWriter(const QString& path, const QString& listName,
-                       const QList<int>& numberColumns)
-    : m_path(path), m_sheetName(sheetName(listName)), m_numberColumns(numberColumns)
+                       const QList<int>& numberColumns, Texts texts)
+    : m_path(path), m_sheetName(sheetName(listName)), m_numberColumns(numberColumns), m_texts(texts)
 {
 }
 
@@ -154,11 +154,19 @@ bool XlsxWriter::open()
         return false;
     }
     m_temporary->close();
-    // The library's constant-memory mode would stream the rows, but writes its texts inline in
-    // the cells, which liborcus (and so this program's own import) does not read: the texts go
-    // to the shared table, as spreadsheet programs write them.
+    // The library's constant-memory mode streams the rows, but writes its texts inline in the
+    // cells, which liborcus (and so this program's own import) does not read: unless asked,
+    // the texts go to the shared table, as spreadsheet programs write them. The rows it streams
+    // wait in a file beside the target, where there is room for the target too (a temporary
+    // folder may be memory).
     const QByteArray temporaryPath = QFile::encodeName(m_temporary->fileName());
-    m_workbook = workbook_new(temporaryPath.constData());
+    lxw_workbook_options options = {};
+    if (m_texts == Texts::InCells) {
+        m_rowsFolder = QFile::encodeName(target.absolutePath());
+        options.constant_memory = LXW_TRUE;
+        options.tmpdir = m_rowsFolder.data();
+    }
+    m_workbook = workbook_new_opt(temporaryPath.constData(), &options);
     const QByteArray name = m_sheetName.toUtf8();
     m_sheet = m_workbook ? workbook_add_worksheet(m_workbook, name.constData()) : nullptr;
     if (!m_sheet) {

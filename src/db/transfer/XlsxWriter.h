@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -21,9 +22,20 @@ class QTemporaryFile;
 // the name is refused.
 class XlsxWriter {
 public:
+    enum class Texts {
+        // Kept once each in the workbook's table of texts, as spreadsheet programs write them
+        // and as this program's own import reads them; the workbook is held whole until commit().
+        Shared,
+        // In their cells, each row written out as soon as the next begins: memory stays that of
+        // one row however many there are. Spreadsheet programs read it alike; this program's
+        // import does not, so it is for lists that are never imported (the whole ledger).
+        InCells,
+    };
+
     // The sheet is named after the list (made a valid sheet name, see sheetName()); the columns
     // at numberColumns (0-based) hold amounts.
-    XlsxWriter(const QString& path, const QString& listName, const QList<int>& numberColumns);
+    XlsxWriter(const QString& path, const QString& listName, const QList<int>& numberColumns,
+               Texts texts = Texts::Shared);
     ~XlsxWriter();
     XlsxWriter(const XlsxWriter&) = delete;
     XlsxWriter& operator=(const XlsxWriter&) = delete;
@@ -49,6 +61,8 @@ private:
     QString m_path;
     QString m_sheetName;
     QList<int> m_numberColumns;
+    Texts m_texts;
+    QByteArray m_rowsFolder; // where the library keeps the streamed rows until commit()
     std::unique_ptr<QTemporaryFile> m_temporary;
     lxw_workbook* m_workbook = nullptr;
     lxw_worksheet* m_sheet = nullptr;
