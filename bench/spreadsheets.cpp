@@ -25,7 +25,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
 #include <zip.h>
 #include <zlib.h>
 
@@ -40,11 +39,19 @@ void fail(const QString& message)
     std::exit(1);
 }
 
+// The peak resident memory of this program, from the kernel's high-water mark of its own
+// memory. Not getrusage's ru_maxrss: that keeps what the process held before it started this
+// program, which is the whole benchmark that forked it.
 qint64 peakKiB()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("cannot read /proc/self/status"));
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    fail(QStringLiteral("no VmHWM in /proc/self/status"));
+    return 0;
 }
 
 QStringList gridHeader()
