@@ -3,6 +3,8 @@
 //     moyuan_spreadsheet_bench [--runs R] [N]        (default: 5 runs of 100000)
 // Every export and every import runs in a process of its own, so that each line's peak memory
 // is that of the one operation (the list it works on included). Times are processor time.
+// Under the workbook's figure it prints what zlib alone takes to compress the same parts: the
+// floor under any export through libxlsxwriter, which compresses at zlib's default level.
 #include "CustomerGenerator.h"
 #include "Stopwatch.h"
 
@@ -23,7 +25,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
+#include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -36,11 +39,19 @@ void fail(const QString& message)
     std::exit(1);
 }
 
+// The peak resident memory of this program, from the kernel's high-water mark of its own
+// memory. Not getrusage's ru_maxrss: that keeps what the process held before it started this
+// program, which is the whole benchmark that forked it.
 qint64 peakKiB()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("cannot read /proc/self/status"));
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    fail(QStringLiteral("no VmHWM in /proc/self/status"));
+    return 0;
 }
 
 QStringList gridHeader()
@@ -170,6 +181,55 @@ struct Figures {
     }
 };
 
+// The parts of a workbook as they are before compression.
+QList<QByteArray> partsOf(const QString& workbook)
+{
+    int code = 0;
+    zip_t* archive = zip_open(QFile::encodeName(workbook).constData(), ZIP_RDONLY, &code);
+    if (!archive)
+        fail(QStringLiteral("cannot open %1").arg(workbook));
+    QList<QByteArray> parts;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        zip_stat_t stat;
+        zip_file_t* part = zip_stat_index(archive, zip_uint64_t(i), 0, &stat) == 0
+                               ? zip_fopen_index(archive, zip_uint64_t(i), 0)
+                               : nullptr;
+        if (!part)
+            fail(QStringLiteral("cannot read part %1 of %2").arg(i).arg(workbook));
+        QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
+        if (zip_fread(part, bytes.data(), stat.size) != zip_int64_t(stat.size))
+            fail(QStringLiteral("cannot read part %1 of %2").arg(i).arg(workbook));
+        zip_fclose(part);
+        parts << bytes;
+    }
+    zip_discard(archive);
+    return parts;
+}
+
+// Processor time zlib takes to compress the parts at `level` as a ZIP archive holds them (raw
+// deflate), into buffers made beforehand.
+double deflateMilliseconds(const QList<QByteArray>& parts, int level)
+{
+    QList<QByteArray> out;
+    for (const QByteArray& part : parts)
+        out << QByteArray(qsizetype(compressBound(uLong(part.size()))), Qt::Uninitialized);
+    const Stopwatch stopwatch;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        z_stream stream{};
+        if (deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            fail(QStringLiteral("zlib refused level %1").arg(level));
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(parts[i].constData()));
+        stream.avail_in = uInt(parts[i].size());
+        stream.next_out = reinterpret_cast<Bytef*>(out[i].data());
+        stream.avail_out = uInt(out[i].size());
+        const int result = deflate(&stream, Z_FINISH);
+        deflateEnd(&stream);
+        if (result != Z_STREAM_END)
+            fail(QStringLiteral("zlib could not compress part %1").arg(i));
+    }
+    return stopwatch.milliseconds();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -231,5 +291,22 @@ int main(int argc, char** argv)
     std::printf("\nfiles: CSV %.1f MiB, workbook %.1f MiB\n",
                 double(QFileInfo(csv).size()) / (1 << 20),
                 double(QFileInfo(workbook).size()) / (1 << 20));
+
+    const QList<QByteArray> parts = partsOf(QDir(base.path()).filePath("out.xlsx"));
+    qint64 bytes = 0;
+    for (const QByteArray& part : parts)
+        bytes += part.size();
+    const double csvMs = median(exportCsv.ms);
+    std::printf("\nzlib alone on the exported workbook's %lld parts (%.1f MiB before "
+                "compression), median of %d:\n",
+                qint64(parts.size()), double(bytes) / (1 << 20), runs);
+    for (const int level : {Z_DEFAULT_COMPRESSION, 1}) {
+        QList<double> ms;
+        for (int run = 0; run < runs; ++run)
+            ms << deflateMilliseconds(parts, level);
+        std::printf("  level %s: %.1f ms, %.2f times the CSV export\n",
+                    level == Z_DEFAULT_COMPRESSION ? "6 (the default, libxlsxwriter's)" : "1",
+                    median(ms), median(ms) / csvMs);
+    }
     return 0;
 }

@@ -26,6 +26,8 @@ private Q_SLOTS:
     void cellsHaveTheirTypes();
     void sheetIsNamedHeaderBoldAndFrozenColumnsFitted();
     void exportedListReadsBackAsItWas();
+    void overlongTextIsCutWhereACellEnds_data();
+    void overlongTextIsCutWhereACellEnds();
     void workbookIsOfferedFirstAndTheKindPickedIsRemembered();
     void failedWriteLeavesNoHalfFile();
 
@@ -175,6 +177,30 @@ void TestXlsxExport::exportedListReadsBackAsItWas()
                                                 "100年1月1日", "面议", "2026-01-02"}));
     QCOMPARE(source.next()->cells.value(1), QString("\uFEFF标记在前"));
     QVERIFY(!source.next());
+}
+
+void TestXlsxExport::overlongTextIsCutWhereACellEnds_data()
+{
+    // A cell holds 32767 characters as spreadsheets (and the program's own import) count them,
+    // an emoji counting two; the cut never splits one.
+    const QString emoji = QStringLiteral("\U0001F600");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("emoji ends the cell") << QString(32765, u'x') + emoji;
+    QTest::newRow("emoji across the end left out") << QString(32766, u'x');
+}
+
+void TestXlsxExport::overlongTextIsCutWhereACellEnds()
+{
+    QFETCH(QString, kept);
+    m_grid.setCellText(3, 5, kept + QStringLiteral("\U0001F600不要的尾巴"));
+    const QString path = m_folder->filePath("long.xlsx");
+    QCOMPARE(GridExport(m_grid, m_dialogs, m_programFolder->path()).writeXlsx(path, "list", {0}),
+             QString());
+    SpreadsheetSource source(path);
+    QVERIFY2(source.open(), qPrintable(source.error()));
+    source.next();
+    source.next();
+    QCOMPARE(source.next()->cells.value(5), kept);
 }
 
 void TestXlsxExport::workbookIsOfferedFirstAndTheKindPickedIsRemembered()

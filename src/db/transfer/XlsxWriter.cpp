@@ -13,9 +13,10 @@
 
 namespace {
 
-// A spreadsheet cell holds at most this many characters, and the library refuses a longer text
-// rather than write it. The program keeps no longer text (ImportLimits::longestCell); one that
-// came in some other way is cut there rather than lose the whole export.
+// A spreadsheet cell holds at most this many characters, counted in UTF-16 as spreadsheets (and
+// ImportLimits::longestCell) count them, and the library refuses a longer text rather than write
+// it. The program keeps no longer text; one that came in some other way is cut there rather than
+// lose the whole export.
 constexpr qsizetype kLongestCellCharacters = 32767;
 // Columns are fitted to their contents, but a long remark does not make a column wider than a
 // screen.
@@ -24,13 +25,17 @@ constexpr int kNarrowestColumn = 6;
 
 // The amount a number column's text stands for, when the text is wholly one: "12.5", "-3",
 // "１２０" (full-width, as a Chinese input method types it). "面议" or "120元" stay texts, so
-// that nothing typed is lost in the sheet; an empty cell stays empty.
-std::optional<double> wholeAmount(const QString& text)
+// that nothing typed is lost in the sheet; an empty cell stays empty. `folded` receives the
+// text as it was read: trimmed, in half-width characters.
+std::optional<double> wholeAmount(const QString& text, QString& folded)
 {
-    QString folded;
-    for (const QChar c : text.trimmed()) {
+    // Folded in place: a list has hundreds of thousands of amounts, and building the text
+    // character by character cost more than reading it.
+    folded = text.trimmed();
+    for (QChar& c : folded) {
         const char16_t code = c.unicode();
-        folded += code >= 0xFF01 && code <= 0xFF5E ? QChar(code - 0xFEE0) : c;
+        if (code >= 0xFF01 && code <= 0xFF5E)
+            c = QChar(code - 0xFEE0);
     }
     if (folded.isEmpty() || !isPlainDecimal(folded))
         return std::nullopt;
@@ -43,29 +48,38 @@ bool forbiddenInSheetName(QChar c)
     return c == u':' || c == u'\\' || c == u'/' || c == u'?' || c == u'*' || c == u'[' || c == u']';
 }
 
-// How many columns a character takes on screen: two for the wide Chinese ones.
-int displayWidth(const QString& text)
+// A date cell is shown as 2026-12-18: spreadsheets count from 1900, so the year has four digits.
+constexpr int kDateWidth = 10;
+
+// How many columns the first line of a text takes on screen: two for each wide Chinese
+// character. Only the first line shows in a cell of one line's height.
+int displayWidth(QStringView text)
 {
     int width = 0;
-    for (const QChar c : text)
+    for (const QChar c : text) {
+        if (c == u'\n')
+            break;
         width += c.unicode() >= 0x1100 ? 2 : 1;
+    }
     return width;
 }
 
-// The UTF-8 of the text, cut after as many characters as a cell holds.
-QByteArray cellBytes(const QString& text)
+// The text, cut after as many characters as a cell holds, as a nul-ended UTF-8 string in
+// `bytes`: one buffer for every cell of the list rather than one allocation per cell.
+const char* cellBytes(const QString& text, QStringEncoder& encoder, QByteArray& bytes)
 {
-    if (text.size() <= kLongestCellCharacters)
-        return text.toUtf8();
-    QString cut = text;
-    qsizetype characters = 0;
-    qsizetype end = 0;
-    while (end < cut.size() && characters < kLongestCellCharacters) {
-        end += cut[end].isHighSurrogate() && end + 1 < cut.size() ? 2 : 1;
-        ++characters;
+    QStringView kept(text);
+    if (kept.size() > kLongestCellCharacters) {
+        // Never between the two halves of an emoji.
+        const qsizetype end = kLongestCellCharacters;
+        kept = kept.first(kept[end - 1].isHighSurrogate() ? end - 1 : end);
     }
-    cut.truncate(end);
-    return cut.toUtf8();
+    const qsizetype room = encoder.requiredSpace(kept.size()) + 1;
+    if (bytes.size() < room)
+        bytes.resize(room);
+    char* end = encoder.appendToBuffer(bytes.data(), kept);
+    *end = '\0';
+    return bytes.constData();
 }
 
 // Whether the workbook the library wrote is whole. The library writes each part to a temporary
@@ -110,8 +124,16 @@ bool isWhole(const QString& path)
 
 XlsxWriter::XlsxWriter(const QString& path, const QString& listName,
                        const QList<int>& numberColumns, Texts texts)
-    : m_path(path), m_sheetName(sheetName(listName)), m_numberColumns(numberColumns), m_texts(texts)
+    : m_path(path), m_sheetName(sheetName(listName)), m_texts(texts),
+      m_encoder(QStringConverter::Utf8)
 {
+    for (const int column : numberColumns) {
+        if (column < 0)
+            continue;
+        if (m_isNumberColumn.size() <= column)
+            m_isNumberColumn.resize(column + 1);
+        m_isNumberColumn[column] = true;
+    }
 }
 
 XlsxWriter::~XlsxWriter()
@@ -203,33 +225,39 @@ void XlsxWriter::writeCell(int column, const QString& text, lxw_format* format)
     QDate date = m_row == 0 ? QDate() : parseDateText(text);
     if (date.isValid() && date.year() < 1900)
         date = QDate();
-    const std::optional<double> found =
-        m_row > 0 && m_numberColumns.contains(column) ? wholeAmount(text) : std::nullopt;
-    const bool isAmount = found.has_value();
-    const double amount = found.value_or(0);
+    const std::optional<double> found = m_row > 0 && !date.isValid() && isNumberColumn(column)
+                                            ? wholeAmount(text, m_folded)
+                                            : std::nullopt;
     if (date.isValid()) {
         lxw_datetime when = {date.year(), date.month(), date.day(), 0, 0, 0};
         written = worksheet_write_datetime(m_sheet, row, col, &when, m_date);
-        noteWidth(column, date.toString(Qt::ISODate));
-    } else if (isAmount) {
-        written = worksheet_write_number(m_sheet, row, col, amount, format);
-        noteWidth(column, formatNumberText(amount));
+        noteWidth(column, kDateWidth);
+    } else if (found) {
+        written = worksheet_write_number(m_sheet, row, col, *found, format);
+        // As wide as the amount as typed: the sheet shows it without the zeros a price may end
+        // in, never wider.
+        noteWidth(column, int(m_folded.size()));
     } else {
         // Always a string: the library's write_string never reads the text as a formula.
-        const QByteArray bytes = cellBytes(text);
-        written = worksheet_write_string(m_sheet, row, col, bytes.constData(), format);
-        noteWidth(column, text.section(u'\n', 0, 0));
+        written =
+            worksheet_write_string(m_sheet, row, col, cellBytes(text, m_encoder, m_bytes), format);
+        noteWidth(column, displayWidth(text));
     }
     if (written != LXW_NO_ERROR)
         m_failed = true;
 }
 
-void XlsxWriter::noteWidth(int column, const QString& shown)
+bool XlsxWriter::isNumberColumn(int column) const
+{
+    return column < m_isNumberColumn.size() && m_isNumberColumn[column];
+}
+
+void XlsxWriter::noteWidth(int column, int shownWidth)
 {
     while (m_widths.size() <= column)
         m_widths.append(kNarrowestColumn);
     // A bold header is a little wider than the same text in the rows.
-    const int width = displayWidth(shown) + (m_row == 0 ? 3 : 2);
+    const int width = shownWidth + (m_row == 0 ? 3 : 2);
     m_widths[column] = qMax(m_widths[column], qMin(width, kWidestColumn));
 }
 

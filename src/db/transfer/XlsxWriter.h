@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringConverter>
 #include <QStringList>
 
 #include <memory>
@@ -56,13 +57,14 @@ public:
 
 private:
     void writeCell(int column, const QString& text, lxw_format* format);
-    void noteWidth(int column, const QString& shown);
+    bool isNumberColumn(int column) const;
+    void noteWidth(int column, int shownWidth);
 
     QString m_path;
     QString m_sheetName;
-    QList<int> m_numberColumns;
     Texts m_texts;
     QByteArray m_rowsFolder; // where the library keeps the streamed rows until commit()
+    QList<bool> m_isNumberColumn;
     std::unique_ptr<QTemporaryFile> m_temporary;
     lxw_workbook* m_workbook = nullptr;
     lxw_worksheet* m_sheet = nullptr;
@@ -71,5 +73,9 @@ private:
     int m_row = 0;
     bool m_failed = false;
     QList<int> m_widths; // in characters, a wide (CJK) character counting two
+    // Reused from cell to cell.
+    QStringEncoder m_encoder;
+    QByteArray m_bytes;
+    QString m_folded;
     QString m_error;
 };
