@@ -78,6 +78,7 @@ class TestDatabaseUpgrade : public QObject {
 private Q_SLOTS:
     void init();
     void oldFileIsUpgradedOnceAndKept();
+    void lockLeftEmptyByAKilledCopyIsTakenOver();
     void fileReachedThroughALinkIsUpgradedWhereItIs();
     void linkIntoAFolderThatCannotBeWrittenChangesNothing();
     void wrongPasswordChangesNothing();
@@ -157,6 +158,25 @@ void TestDatabaseUpgrade::oldFileIsUpgradedOnceAndKept()
     QVERIFY(db.open(configuration(kKey), m_folder->path()));
     QVERIFY(db.upgradeNotice().isEmpty());
     QCOMPARE(folderEntries().size(), 2);
+}
+
+// A copy killed between making the upgrade's lock file and writing into it leaves the file
+// empty; the next start takes it over instead of waiting for a copy that is gone.
+void TestDatabaseUpgrade::lockLeftEmptyByAKilledCopyIsTakenOver()
+{
+    QFile lock(QDir(m_folder->path()).filePath(QStringLiteral(".okdata-upgrade.lock")));
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                             QFileDevice::FileModificationTime));
+    lock.close();
+
+    QElapsedTimer timer;
+    timer.start();
+    Database db;
+    QVERIFY2(db.open(configuration(kKey), m_folder->path()), qPrintable(db.openError()));
+    QVERIFY(timer.elapsed() < 30000);
+    QCOMPARE(dump(file(), /*compatible=*/false), m_before);
+    QVERIFY(!lock.exists());
 }
 
 void TestDatabaseUpgrade::fileReachedThroughALinkIsUpgradedWhereItIs()

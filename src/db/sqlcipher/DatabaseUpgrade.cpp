@@ -5,6 +5,8 @@
 #include "db/sqlcipher/SqliteBinding.h"
 #include "os/DiskWrites.h"
 
+#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
@@ -26,6 +28,27 @@ const QString kTemporaryPattern = QStringLiteral(".okdata-upgrade-*.tmp*");
 const QString kLockName = QStringLiteral(".okdata-upgrade.lock");
 // Long enough for another copy of the program to upgrade a large file on a slow disk.
 constexpr int kLockWaitMs = 120000;
+// A copy writes who it is into the lock's file the moment it has made it: an empty one older
+// than this was left by a copy killed in between.
+constexpr qint64 kAbandonedLockMs = 2000;
+constexpr int kLockRetryMs = 250;
+
+// Takes the upgrade's lock, waiting for another copy that holds it. QLockFile takes a lock over
+// when the copy named in it is gone, but never one that names nobody while no stale time is set
+// (a stale time would break into a long upgrade); such an empty file is removed here.
+bool takeUpgradeLock(QLockFile& lock, const QString& path)
+{
+    QDeadlineTimer deadline(kLockWaitMs);
+    while (!lock.tryLock(kLockRetryMs)) {
+        if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
+            return false;
+        const QFileInfo left(path);
+        if (left.exists() && left.size() == 0
+            && left.lastModified().msecsTo(QDateTime::currentDateTime()) > kAbandonedLockMs)
+            QFile::remove(path);
+    }
+    return true;
+}
 
 UpgradeOutcome upgradeFailed(const QString& reason)
 {
@@ -160,10 +183,11 @@ UpgradeOutcome DatabaseUpgrade::run(const QString& databaseFile, const QString& 
     };
     // A second copy of the program starting at the same moment waits here, then finds the file
     // in the current format below and leaves it alone.
-    QLockFile lock(folder.filePath(kLockName));
+    const QString lockPath = folder.filePath(kLockName);
+    QLockFile lock(lockPath);
     // Stale only when the copy that holds it is gone, however long a large file takes.
     lock.setStaleLockTime(0);
-    if (!lock.tryLock(kLockWaitMs))
+    if (!takeUpgradeLock(lock, lockPath))
         return upgradeFailed(
             lock.error() == QLockFile::LockFailedError
                 ? QStringLiteral("另一个墨鸢正在升级数据库文件，请等它完成后再试：%1")
