@@ -28,6 +28,8 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -52,6 +54,23 @@ qint64 peakKiB()
             return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     fail(QStringLiteral("no VmHWM in /proc/self/status"));
     return 0;
+}
+
+// The processor time and the largest peak of the processes this one waited for: a workbook is
+// read in a copy of the importing process, whose work the import's figures must hold.
+double childrenMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0
+           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
+qint64 childrenPeakKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_maxrss;
 }
 
 QStringList gridHeader()
@@ -129,6 +148,7 @@ int importList(const QString& kind, const QString& path, const QString& programF
     if (!database.open(Configuration::load(programFolder), programFolder))
         fail(database.openError());
     const Stopwatch stopwatch;
+    const double childrenBefore = childrenMs();
     std::unique_ptr<ImportSource> source;
     ImportChoices choices;
     if (kind == QLatin1String("xlsx")) {
@@ -146,10 +166,12 @@ int importList(const QString& kind, const QString& path, const QString& programF
     CustomerImport import(database, *source, ImportMapping::fromHeader(source->header()), choices,
                           QDate::currentDate());
     const CustomerImport::Outcome outcome = import.run([](int) { return true; });
-    const double milliseconds = stopwatch.milliseconds();
+    const double milliseconds = stopwatch.milliseconds() + childrenMs() - childrenBefore;
     if (outcome.result != CustomerImport::Result::Imported)
         fail(outcome.error);
-    std::printf("%.1f %lld %lld\n", milliseconds, peakKiB(), outcome.report.imported);
+    // The reading copy's peak counts the pages it shares with this process, as it began as it.
+    std::printf("%.1f %lld %lld\n", milliseconds, std::max(peakKiB(), childrenPeakKiB()),
+                outcome.report.imported);
     return 0;
 }
 

@@ -1,4 +1,5 @@
 #include "db/transfer/ImportLimits.h"
+#include "db/transfer/IsolatedReading.h"
 #include "db/transfer/SpreadsheetSource.h"
 
 #include <QDir>
@@ -6,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <sys/resource.h>
 #include <zip.h>
 
@@ -169,6 +171,7 @@ private Q_SLOTS:
     void numbersComeAsTheirDigits();
     void hostileFilesAreRefused_data();
     void hostileFilesAreRefused();
+    void readerThatDiesTakesOnlyItsOwnProcess();
 
 private:
     QTemporaryDir m_folder;
@@ -306,19 +309,28 @@ void TestSpreadsheetSource::hostileFilesAreRefused_data()
                                  << "下面没有客户";
     QTest::newRow("a part claiming more bytes than the file has") << "damaged"
                                                                   << "已损坏";
+    QTest::newRow("xls on which the library reads outside its buffers") << "outside-buffers"
+                                                                        << "不是能读取的电子表格";
+    QTest::newRow("ods on which the library stops on a failed assertion") << "failed-assertion"
+                                                                          << "不是能读取的电子表格";
 }
 
 void TestSpreadsheetSource::hostileFilesAreRefused()
 {
     QFETCH(QString, kind);
-    const QString path =
-        m_folder.filePath(kind == "encrypted-xls" ? "encrypted.xls" : kind + ".xlsx");
+    const bool xls = kind == "encrypted-xls" || kind == "outside-buffers";
+    const QString path = m_folder.filePath(kind == "encrypted-xls"      ? "encrypted.xls"
+                                           : xls                        ? kind + ".xls"
+                                           : kind == "failed-assertion" ? kind + ".ods"
+                                                                        : kind + ".xlsx");
     if (kind == "text" || kind == "zip") {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(kind == "text"
                        ? QByteArray("主机名,域名\n甲,a.cn\n")
                        : QByteArray::fromHex("504b0506000000000000000000000000000000000000"));
+    } else if (kind == "outside-buffers" || kind == "failed-assertion") {
+        QVERIFY(QFile::copy(fixture(QFileInfo(path).fileName()), path));
     } else if (kind.startsWith("encrypted")) {
         // Saved with a password by LibreOffice. A workbook locked with a password is a compound
         // file whatever its name says, .xlsx or .xls: its name alone cannot tell.
@@ -375,6 +387,36 @@ void TestSpreadsheetSource::hostileFilesAreRefused()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
+}
+
+// The .xls reader runs in a copy of the process: what it read comes back whole, and a reader
+// that crashes there leaves this process running with the message of a damaged file.
+void TestSpreadsheetSource::readerThatDiesTakesOnlyItsOwnProcess()
+{
+    SheetContent read;
+    read.sheetNames = QStringList{"客户", "第二页"};
+    read.rows.push_back({3, {"主机名", QString(), "域名"}, 0});
+    read.rows.push_back({7, {"张三", "\u00e9\U0001F600", "zhang.cn"}, 0});
+    read.merges.append({1, 2, 0, 3});
+    const SheetContent back = readIsolated([&] { return read; }, "list.xls");
+    QCOMPARE(back.sheetNames, read.sheetNames);
+    QCOMPARE(back.rows.size(), read.rows.size());
+    for (size_t i = 0; i < read.rows.size(); ++i) {
+        QCOMPARE(back.rows[i].position, read.rows[i].position);
+        QCOMPARE(back.rows[i].cells, read.rows[i].cells);
+    }
+    QCOMPARE(back.merges.size(), 1);
+    QCOMPARE(back.merges[0].lastColumn, 3);
+    QVERIFY(back.error.isEmpty());
+
+    const SheetContent died = readIsolated(
+        []() -> SheetContent {
+            std::signal(SIGABRT, SIG_DFL); // no test framework's handler in the copy
+            std::abort();
+        },
+        "list.xls");
+    QVERIFY(died.rows.empty());
+    QVERIFY2(died.error.contains("不是能读取的电子表格"), qPrintable(died.error));
 }
 
 void TestSpreadsheetSource::expandingArchiveIsRefusedBeforeItIsRead_data()

@@ -1,6 +1,7 @@
 #include "db/transfer/SpreadsheetSource.h"
 
 #include "db/transfer/ImportMapping.h"
+#include "db/transfer/IsolatedReading.h"
 #include "db/transfer/WorkbookReading.h"
 
 #include <QDir>
@@ -42,14 +43,22 @@ bool SpreadsheetSource::open()
                       .arg(QDir::toNativeSeparators(m_path));
         return false;
     }
-    m_content = xls ? workbookReading::readXls(m_path, m_sheet)
-                    : workbookReading::readOpenXmlOrOds(m_path, m_sheet);
-    // An .xls that is really an .xlsx (renamed, or saved so by a program) is read as what it is.
-    if (xls && !m_content.error.isEmpty()) {
-        SheetContent asOpenXml = workbookReading::readOpenXmlOrOds(m_path, m_sheet);
-        if (asOpenXml.error.isEmpty())
-            m_content = std::move(asOpenXml);
-    }
+    // The libraries read in a copy of this process, beyond the reach of their own faults on a
+    // damaged or crafted file.
+    m_content = readIsolated(
+        [&] {
+            SheetContent content = xls ? workbookReading::readXls(m_path, m_sheet)
+                                       : workbookReading::readOpenXmlOrOds(m_path, m_sheet);
+            // An .xls that is really an .xlsx (renamed, or saved so by a program) is read as
+            // what it is.
+            if (xls && !content.error.isEmpty()) {
+                SheetContent asOpenXml = workbookReading::readOpenXmlOrOds(m_path, m_sheet);
+                if (asOpenXml.error.isEmpty())
+                    content = std::move(asOpenXml);
+            }
+            return content;
+        },
+        m_path);
     if (!m_content.error.isEmpty()) {
         m_error = m_content.error;
         m_content.rows.clear();
