@@ -1,9 +1,10 @@
 // Workbooks come from any spreadsheet program, or are damaged, or were made to hurt, so the
 // reader gets arbitrary bytes under the name their first bytes suggest: a ZIP holding an
 // OpenDocument mimetype as .ods, anything else as .xlsx (which must be refused as no workbook
-// unless it is one). An OLE compound file (.xls) is left out: FreeXL reads it in a process of its
-// own, where its faults (it reads outside its buffers on some damaged files) cannot reach this
-// one, and each such fault would cost this fuzzer a sanitizer report in the copy.
+// unless it is one). The libraries read in a program of their own (moyuan-read-sheet), whose
+// faults on a damaged file end only it. An OLE compound file (.xls) is left out: FreeXL reads
+// outside its buffers on many damaged ones, and each such fault costs a sanitizer report in the
+// reader, which takes a second.
 // Properties: it never crashes and stays within the reader's memory bounds (the run's RSS limit);
 // open() and error() agree; rows come with increasing row numbers and every one holds something;
 // progress only grows and stays within 0..1000; reading again after rewind() gives the same

@@ -26,6 +26,13 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   target_link_options(moyuan PRIVATE -Wl,-z,now)
 endif()
 install(TARGETS moyuan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The workbook reader, which only the program starts: beside it on Windows, in the package's own
+# folder of programs elsewhere.
+if(WIN32)
+  install(TARGETS moyuan-read-sheet RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+else()
+  install(TARGETS moyuan-read-sheet RUNTIME DESTINATION lib/moyuan)
+endif()
 install(FILES ${MOYUAN_PACKAGING}/${MOYUAN_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${MOYUAN_PACKAGING}/${MOYUAN_APP_ID}.metainfo.xml

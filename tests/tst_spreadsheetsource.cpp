@@ -7,7 +7,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
 #include <sys/resource.h>
 #include <zip.h>
 
@@ -171,7 +170,7 @@ private Q_SLOTS:
     void numbersComeAsTheirDigits();
     void hostileFilesAreRefused_data();
     void hostileFilesAreRefused();
-    void readerThatDiesTakesOnlyItsOwnProcess();
+    void readerOfItsOwnHandsBackTheSheetWhole();
 
 private:
     QTemporaryDir m_folder;
@@ -389,34 +388,26 @@ void TestSpreadsheetSource::hostileFilesAreRefused()
     QCOMPARE(file.readAll(), before);
 }
 
-// The .xls reader runs in a copy of the process: what it read comes back whole, and a reader
-// that crashes there leaves this process running with the message of a damaged file.
-void TestSpreadsheetSource::readerThatDiesTakesOnlyItsOwnProcess()
+// The reader in its own process hands back the sheet as read here: every sheet name, row
+// number, cell and merge of a spreadsheet program's files. (That it dies alone is in
+// hostileFilesAreRefused: the libraries crash on two of those files.)
+void TestSpreadsheetSource::readerOfItsOwnHandsBackTheSheetWhole()
 {
-    SheetContent read;
-    read.sheetNames = QStringList{"客户", "第二页"};
-    read.rows.push_back({3, {"主机名", QString(), "域名"}, 0});
-    read.rows.push_back({7, {"张三", "\u00e9\U0001F600", "zhang.cn"}, 0});
-    read.merges.append({1, 2, 0, 3});
-    const SheetContent back = readIsolated([&] { return read; }, "list.xls");
-    QCOMPARE(back.sheetNames, read.sheetNames);
-    QCOMPARE(back.rows.size(), read.rows.size());
-    for (size_t i = 0; i < read.rows.size(); ++i) {
-        QCOMPARE(back.rows[i].position, read.rows[i].position);
-        QCOMPARE(back.rows[i].cells, read.rows[i].cells);
+    for (const QString& name : {"customers.xlsx", "customers.xls", "customers.ods"}) {
+        const SheetContent here = readSheetHere(fixture(name), 0);
+        const SheetContent there = readSheetIsolated(fixture(name), 0);
+        QVERIFY2(here.error.isEmpty() && there.error.isEmpty(), qPrintable(there.error));
+        QVERIFY(!here.rows.empty());
+        QCOMPARE(there.sheetNames, here.sheetNames);
+        QCOMPARE(there.rows.size(), here.rows.size());
+        for (size_t i = 0; i < here.rows.size(); ++i) {
+            QCOMPARE(there.rows[i].position, here.rows[i].position);
+            QCOMPARE(there.rows[i].cells, here.rows[i].cells);
+        }
+        QCOMPARE(there.merges.size(), here.merges.size());
+        for (qsizetype i = 0; i < here.merges.size(); ++i)
+            QCOMPARE(there.merges[i].lastColumn, here.merges[i].lastColumn);
     }
-    QCOMPARE(back.merges.size(), 1);
-    QCOMPARE(back.merges[0].lastColumn, 3);
-    QVERIFY(back.error.isEmpty());
-
-    const SheetContent died = readIsolated(
-        []() -> SheetContent {
-            std::signal(SIGABRT, SIG_DFL); // no test framework's handler in the copy
-            std::abort();
-        },
-        "list.xls");
-    QVERIFY(died.rows.empty());
-    QVERIFY2(died.error.contains("不是能读取的电子表格"), qPrintable(died.error));
 }
 
 void TestSpreadsheetSource::expandingArchiveIsRefusedBeforeItIsRead_data()

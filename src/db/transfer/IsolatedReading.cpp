@@ -3,16 +3,21 @@
 #include "db/transfer/WorkbookReading.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
+#include <QProcess>
 
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
+#include <cstdio>
 
 namespace {
+
+// A sheet of the largest workbook the bounds let in is read in seconds; a reader still busy
+// after this is stuck in the library.
+constexpr int kLongestReadingMs = 5 * 60 * 1000;
 
 QByteArray packed(const SheetContent& content)
 {
@@ -50,72 +55,81 @@ std::optional<SheetContent> unpacked(const QByteArray& bytes)
     return content;
 }
 
-#ifdef Q_OS_UNIX
-bool writeAll(int fd, const QByteArray& bytes)
+// Beside the program (the build folder, an unpacked archive, Windows), where the Debian package
+// puts it (/usr/lib/moyuan), or where this build made it (the tests, the benchmark).
+QString readerProgram()
 {
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        written += n;
+#ifdef Q_OS_WIN
+    const QString name = QStringLiteral("moyuan-read-sheet.exe");
+#else
+    const QString name = QStringLiteral("moyuan-read-sheet");
+#endif
+    QStringList candidates;
+    if (QCoreApplication::instance()) {
+        const QDir here(QCoreApplication::applicationDirPath());
+        candidates << here.filePath(name) << here.filePath(QStringLiteral("../lib/moyuan/") + name);
     }
-    return true;
+#ifdef MOYUAN_READ_SHEET_BUILT
+    candidates << QStringLiteral(MOYUAN_READ_SHEET_BUILT);
+#endif
+    for (const QString& candidate : candidates)
+        if (QFileInfo(candidate).isExecutable())
+            return QFileInfo(candidate).absoluteFilePath();
+    return QString();
 }
 
-QByteArray readAll(int fd)
+SheetContent failed(const QString& error)
 {
-    QByteArray bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return bytes;
-        bytes.append(buffer, n);
-    }
+    SheetContent content;
+    content.error = error;
+    return content;
 }
-#endif
 
 } // namespace
 
-SheetContent readIsolated(const std::function<SheetContent()>& read, const QString& path)
+SheetContent readSheetHere(const QString& path, int sheetIndex)
 {
-#ifdef Q_OS_UNIX
-    int pipe[2];
-    if (::pipe(pipe) != 0)
-        return read();
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ::close(pipe[0]);
-        ::close(pipe[1]);
-        return read();
+    const bool xls = QFileInfo(path).suffix().toLower() == QLatin1String("xls");
+    SheetContent content = xls ? workbookReading::readXls(path, sheetIndex)
+                               : workbookReading::readOpenXmlOrOds(path, sheetIndex);
+    if (xls && !content.error.isEmpty()) {
+        SheetContent asOpenXml = workbookReading::readOpenXmlOrOds(path, sheetIndex);
+        if (asOpenXml.error.isEmpty())
+            content = std::move(asOpenXml);
     }
-    if (child == 0) {
-        // The copy: only the reading and the pipe, then gone without running anything the
-        // program set up to run at its end.
-        ::close(pipe[0]);
-        const bool handed = writeAll(pipe[1], packed(read()));
-        ::_exit(handed ? 0 : 1);
-    }
-    ::close(pipe[1]);
-    const QByteArray bytes = readAll(pipe[0]);
-    ::close(pipe[0]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    return content;
+}
+
+bool readSheetToStandardOutput(const QString& path, int sheetIndex)
+{
+    QFile out;
+    return out.open(stdout, QIODevice::WriteOnly)
+           && out.write(packed(readSheetHere(path, sheetIndex))) >= 0 && out.flush();
+}
+
+SheetContent readSheetIsolated(const QString& path, int sheetIndex)
+{
+    const QString reader = readerProgram();
+    if (reader.isEmpty())
+        return failed(QStringLiteral("无法读取文件“%1”：找不到墨鸢读取电子表格的程序 "
+                                     "moyuan-read-sheet，请重新安装墨鸢。")
+                          .arg(QDir::toNativeSeparators(path)));
+    QProcess process;
+    // What the libraries say when they fail goes where the program's own messages go.
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(reader, {path, QString::number(sheetIndex)});
+    process.closeWriteChannel();
+    if (!process.waitForStarted())
+        return failed(QStringLiteral("无法读取文件“%1”：读取电子表格的程序 %2 无法启动。")
+                          .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(reader)));
+    if (!process.waitForFinished(kLongestReadingMs)) {
+        process.kill();
+        process.waitForFinished();
+        return failed(workbookReading::notASpreadsheet(path));
     }
     const std::optional<SheetContent> content =
-        WIFEXITED(status) && WEXITSTATUS(status) == 0 ? unpacked(bytes) : std::nullopt;
-    if (content)
-        return *content;
-    SheetContent damaged;
-    damaged.error = workbookReading::notASpreadsheet(path);
-    return damaged;
-#else
-    Q_UNUSED(path);
-    return read();
-#endif
+        process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0
+            ? unpacked(process.readAllStandardOutput())
+            : std::nullopt;
+    return content ? *content : failed(workbookReading::notASpreadsheet(path));
 }

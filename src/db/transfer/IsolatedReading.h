@@ -2,12 +2,18 @@
 
 #include "db/transfer/SheetContent.h"
 
-#include <functional>
+// Reads a sheet of a workbook made elsewhere in a process of its own (moyuan-read-sheet), where a
+// fault of the spreadsheet libraries can neither touch the program's memory nor take the program
+// down: fuzzing found FreeXL reading outside its buffers on a damaged .xls, and liborcus stopping
+// the whole process on a failed assertion on a damaged .ods. The reader hands the sheet back on
+// its standard output. A reader that dies, or hands back what cannot be read, gives the message
+// of a damaged file; one that cannot be found or started says so.
+SheetContent readSheetIsolated(const QString& path, int sheetIndex);
 
-// Runs a reader of a file made elsewhere in a process of its own, a copy of this one, where a
-// fault of the library it calls can neither touch the program's memory nor take the program
-// down (fuzzing found FreeXL reading outside its buffers on a damaged .xls, and liborcus
-// stopping the whole process on a failed assertion on a damaged .ods): the copy hands the sheet
-// back through a pipe and ends. A copy that dies, or hands back what cannot be read, gives the
-// message of a damaged file. Where processes cannot be copied, the reader runs here.
-SheetContent readIsolated(const std::function<SheetContent()>& read, const QString& path);
+// The reading itself, as the reader does it in its own process: the sheet read here. An .xls
+// that is really an .xlsx (renamed, or saved so by a program) is read as what it is.
+SheetContent readSheetHere(const QString& path, int sheetIndex);
+
+// What moyuan-read-sheet does: the sheet read here, written to standard output. False when it
+// could not be written whole.
+bool readSheetToStandardOutput(const QString& path, int sheetIndex);

@@ -37,28 +37,14 @@ bool SpreadsheetSource::open()
 {
     m_error.clear();
     m_header.clear();
-    const bool xls = QFileInfo(m_path).suffix().toLower() == QLatin1String("xls");
     if (!QFileInfo(m_path).isFile() || !QFileInfo(m_path).isReadable()) {
         m_error = QStringLiteral("无法打开文件“%1”，请检查文件是否存在、是否有读取权限。")
                       .arg(QDir::toNativeSeparators(m_path));
         return false;
     }
-    // The libraries read in a copy of this process, beyond the reach of their own faults on a
+    // The libraries read in a process of their own, beyond the reach of their faults on a
     // damaged or crafted file.
-    m_content = readIsolated(
-        [&] {
-            SheetContent content = xls ? workbookReading::readXls(m_path, m_sheet)
-                                       : workbookReading::readOpenXmlOrOds(m_path, m_sheet);
-            // An .xls that is really an .xlsx (renamed, or saved so by a program) is read as
-            // what it is.
-            if (xls && !content.error.isEmpty()) {
-                SheetContent asOpenXml = workbookReading::readOpenXmlOrOds(m_path, m_sheet);
-                if (asOpenXml.error.isEmpty())
-                    content = std::move(asOpenXml);
-            }
-            return content;
-        },
-        m_path);
+    m_content = readSheetIsolated(m_path, m_sheet);
     if (!m_content.error.isEmpty()) {
         m_error = m_content.error;
         m_content.rows.clear();
