@@ -160,27 +160,8 @@ bool EngineImport::load(const QString& databaseFile, const QString& password)
                                    sqlite3_column_bytes(statement, 0));
     sqlite3_finalize(statement);
     const QByteArray sql = QByteArray("select ") + customerColumns + " from khxx order by bh";
-    ok =
-        ok
-        && sqlite3_prepare_v2(connection.db, sql.constData(), -1, &statement, nullptr) == SQLITE_OK;
-    while (ok && sqlite3_step(statement) == SQLITE_ROW) {
-        Row row(customerColumnCount);
-        for (int column = 0; column < customerColumnCount; ++column) {
-            Cell& cell = row[column];
-            cell.type = sqlite3_column_type(statement, column);
-            if (cell.type == SQLITE_INTEGER)
-                cell.integer = sqlite3_column_int64(statement, column);
-            else if (cell.type == SQLITE_FLOAT)
-                cell.real = sqlite3_column_double(statement, column);
-            else if (cell.type != SQLITE_NULL)
-                cell.text = QByteArray(
-                    reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
-                    sqlite3_column_bytes(statement, column));
-        }
-        m_customers.push_back(std::move(row));
-    }
-    sqlite3_finalize(statement);
-    return ok && readRows(connection.db, ledgerSelect(), ledgerColumnCount, m_entries);
+    return ok && readRows(connection.db, sql, customerColumnCount, m_customers)
+           && readRows(connection.db, ledgerSelect(), ledgerColumnCount, m_entries);
 }
 
 double EngineImport::insertInto(const QString& programFolder, const QString& password) const

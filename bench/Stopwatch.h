@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include <sys/resource.h>
+
 // Processor time of this process (user and system), not wall-clock time: the figures then do
 // not depend on whatever else the machine runs meanwhile. Every measured operation on the
 // embedded file works on one thread from files in the page cache and never waits, so on an idle
@@ -29,3 +31,13 @@ private:
 
     double m_start;
 };
+
+// The processor time (user and system) in milliseconds that getrusage reports for `who`: this
+// process (RUSAGE_SELF) or the processes it started and waited for (RUSAGE_CHILDREN).
+inline double usedProcessorMs(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0
+           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}

@@ -17,17 +17,11 @@
 
 #include <cstdio>
 
+#include "Stopwatch.h"
+
 #include <sys/resource.h>
 
 namespace {
-
-double processorMs()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0
-           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
-}
 
 long peakKiB()
 {
@@ -72,7 +66,7 @@ int measure(int count)
     settings.certificateFile = qEnvironmentVariable("SMTP_CA");
     settings.steps = MailSettings::defaultSteps();
     SystemClock clock;
-    const double cpuBefore = processorMs();
+    const double cpuBefore = usedProcessorMs(RUSAGE_SELF);
     QElapsedTimer wall;
     wall.start();
     const std::optional<QList<CustomerRecord>> customers =
@@ -84,7 +78,7 @@ int measure(int count)
         database, ReminderPlanner::plan(*customers, settings, today, false), settings,
         [&](const SmtpTransport::Mail& mail) { return transport.send(mail); }, clock);
     const double wallMs = double(wall.nsecsElapsed()) / 1e6;
-    const double cpuMs = processorMs() - cpuBefore;
+    const double cpuMs = usedProcessorMs(RUSAGE_SELF) - cpuBefore;
     const int sent = summary.count(ReminderSending::Delivery::State::Sent);
     if (sent != count) {
         std::fprintf(stderr, "sent %d of %d: %s\n", sent, count,

@@ -56,16 +56,8 @@ qint64 peakKiB()
     return 0;
 }
 
-// The processor time and the largest peak of the processes this one waited for: a workbook is
-// read in a copy of the importing process, whose work the import's figures must hold.
-double childrenMs()
-{
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0
-           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
-}
-
+// The largest peak of the processes this one waited for: a workbook is read in a copy of the
+// importing process, whose work the import's figures must hold.
 qint64 childrenPeakKiB()
 {
     rusage usage{};
@@ -148,7 +140,7 @@ int importList(const QString& kind, const QString& path, const QString& programF
     if (!database.open(Configuration::load(programFolder), programFolder))
         fail(database.openError());
     const Stopwatch stopwatch;
-    const double childrenBefore = childrenMs();
+    const double childrenBefore = usedProcessorMs(RUSAGE_CHILDREN);
     std::unique_ptr<ImportSource> source;
     ImportChoices choices;
     if (kind == QLatin1String("xlsx")) {
@@ -166,7 +158,8 @@ int importList(const QString& kind, const QString& path, const QString& programF
     CustomerImport import(database, *source, ImportMapping::fromHeader(source->header()), choices,
                           QDate::currentDate());
     const CustomerImport::Outcome outcome = import.run([](int) { return true; });
-    const double milliseconds = stopwatch.milliseconds() + childrenMs() - childrenBefore;
+    const double milliseconds =
+        stopwatch.milliseconds() + usedProcessorMs(RUSAGE_CHILDREN) - childrenBefore;
     if (outcome.result != CustomerImport::Result::Imported)
         fail(outcome.error);
     // The reading copy's peak counts the pages it shares with this process, as it began as it.
