@@ -455,14 +455,16 @@ void TestDatabaseCases::countedReadStopsAtTheEnd()
              (QList<qint64>{-1, -1, 0}));
     QCOMPARE(rowsRead({"select count(*) from nosuchtable", {}}, st.selectCustomers()),
              (QList<qint64>{-1, -1, 0}));
-    // first() after reading starts over.
+    // first() after reading starts over. (Without an order a shared server hands the rows out
+    // as they lie, which need not be the order they were added in.)
     Recordset all = db().query(st.selectCustomers());
+    const QString firstRead = all.field("xm").textValue();
     all.next();
     all.next();
     all.next();
     QVERIFY(all.atEnd());
     all.first();
-    QCOMPARE(all.field("xm").textValue(), QString("a"));
+    QCOMPARE(all.field("xm").textValue(), firstRead);
 }
 
 void TestDatabaseCases::longTextsReadWhole_data()
