@@ -4,8 +4,8 @@
 #include "Stopwatch.h"
 
 #include "db/Database.h"
+#include "db/LedgerEntries.h"
 #include "db/Statements.h"
-#include "db/ledger/LedgerEntries.h"
 #include "db/transfer/CsvSource.h"
 #include "db/transfer/CustomerImport.h"
 #include "os/Configuration.h"

@@ -5,9 +5,9 @@
 
 #include "db/CustomerWrites.h"
 #include "db/Database.h"
+#include "db/LedgerEntries.h"
 #include "db/SchemaUpgrade.h"
 #include "db/ledger/CustomerEntries.h"
-#include "db/ledger/LedgerEntries.h"
 #include "db/renewals/Renewal.h"
 #include "db/sqlcipher/FileSchema.h"
 #include "db/sqlcipher/SqlCipherConnection.h"

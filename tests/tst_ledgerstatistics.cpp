@@ -4,8 +4,8 @@
 // out in each of the past twelve months were renewed in time, late or not at all.
 #include "TestDatabase.h"
 
+#include "db/LedgerEntry.h"
 #include "db/ledger/Ledger.h"
-#include "db/ledger/LedgerEntry.h"
 #include "db/statistics/LedgerStatistics.h"
 
 #include <QtTest>

@@ -1,19 +1,13 @@
 #include "db/SchemaSteps.h"
 
-#include "db/ledger/LedgerBackfill.h"
-
 const QList<SchemaStep>& schemaSteps()
 {
     static const QList<SchemaStep> steps = {
-        {1, {QStringLiteral("khxx"), QStringLiteral("lb")}, {}},
+        {1, {QStringLiteral("khxx"), QStringLiteral("lb")}},
         // The ledger, begun with one purchase for every customer already on the list.
-        {2,
-         {schemaVersionTable(), QStringLiteral("ledger_entries")},
-         [](Database& database, const SchemaProgress& progress) {
-             return LedgerBackfill::run(database, progress);
-         }},
+        {2, {schemaVersionTable(), QStringLiteral("ledger_entries")}},
         // The log of reminders sent by mail, which starts empty.
-        {3, {QStringLiteral("sent_reminders")}, {}},
+        {3, {QStringLiteral("sent_reminders")}},
     };
     return steps;
 }

@@ -4,21 +4,16 @@
 
 #include <functional>
 
-class Database;
-
 // How far a step's work has come: rows done of total.
 using SchemaProgress = std::function<void(qint64 done, qint64 total)>;
 
 // One version of the database's schema: the tables it adds to the one before (each engine's
 // statements for them are in its schema text: FileSchema for the file, db/schema/postgresql.sql
-// for a server) and the work that fills them from what an older database already holds. A new
-// table is one more step at the end of the list.
+// for a server; what fills them from an older database's rows is SchemaUpgrade's). A new table
+// is one more step at the end of the list.
 struct SchemaStep {
     int version = 0;
     QStringList tables;
-    // Runs inside the upgrade's transaction, after the tables were made; false undoes the whole
-    // upgrade. Empty when the new tables start empty.
-    std::function<bool(Database&, const SchemaProgress&)> fill;
 };
 
 // Every step in order; the first is the schema of the first version, khxx and lb.

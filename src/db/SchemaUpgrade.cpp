@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "db/ServerSchema.h"
+#include "db/ledger/LedgerBackfill.h"
 #include "db/sqlcipher/FileSchema.h"
 
 namespace {
@@ -23,7 +24,11 @@ bool makeStep(Database& database, const SchemaStep& step, const SchemaProgress& 
         for (const QString& statement : tableStatements(database.dialect(), table))
             if (!database.execute({statement, {}}))
                 return false;
-    return !step.fill || step.fill(database, progress);
+    // What fills the new tables from what an older database already holds, inside the
+    // upgrade's transaction: false undoes the whole upgrade.
+    if (step.version == 2) // the ledger: one purchase for every customer on the list
+        return LedgerBackfill::run(database, progress);
+    return true;
 }
 
 } // namespace

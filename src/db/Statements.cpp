@@ -2,8 +2,8 @@
 
 #include "db/Categories.h"
 #include "db/JsonRows.h"
+#include "db/LedgerEntries.h"
 #include "db/SchemaSteps.h"
-#include "db/ledger/LedgerEntries.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "db/CustomerFilter.h"
 #include "db/Customers.h"
 #include "db/Dialect.h"
+#include "db/LedgerEntry.h"
 #include "db/Statement.h"
-#include "db/ledger/LedgerEntry.h"
 
 #include <optional>
 #include <span>

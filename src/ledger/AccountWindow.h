@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/Customers.h"
-#include "db/ledger/LedgerEntry.h"
+#include "db/LedgerEntry.h"
 #include "report/SlipReport.h"
 
 #include <QDialog>

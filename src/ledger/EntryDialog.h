@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/ledger/LedgerEntry.h"
+#include "db/LedgerEntry.h"
 
 #include <QDialog>
 

@@ -2,8 +2,8 @@
 
 #include "common/TextHelpers.h"
 #include "db/Database.h"
+#include "db/LedgerEntries.h"
 #include "db/MoneySum.h"
-#include "db/ledger/LedgerEntries.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/Customers.h"
-#include "db/ledger/LedgerEntry.h"
+#include "db/LedgerEntry.h"
 
 // The entries that a change of a customer writes, made from the customer as it is then.
 namespace customerEntries {

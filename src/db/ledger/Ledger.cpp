@@ -2,7 +2,7 @@
 
 #include "db/DataChanges.h"
 #include "db/Database.h"
-#include "db/ledger/LedgerEntries.h"
+#include "db/LedgerEntries.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "db/Categories.h"
 #include "db/Customers.h"
+#include "db/LedgerEntries.h"
 #include "db/Recordset.h"
-#include "db/ledger/LedgerEntries.h"
 
 // Every table is numbered in its first column.
 QString MigratedTable::selectAll() const

@@ -1,8 +1,8 @@
 #include "db/renewals/RenewalPayment.h"
 
 #include "common/TextHelpers.h"
+#include "db/LedgerEntry.h"
 #include "db/MoneySum.h"
-#include "db/ledger/LedgerEntry.h"
 
 QString RenewalPayment::problem() const
 {

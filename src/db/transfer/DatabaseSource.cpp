@@ -2,9 +2,9 @@
 
 #include "db/Categories.h"
 #include "db/Customers.h"
+#include "db/LedgerEntries.h"
 #include "db/Recordset.h"
 #include "db/Statements.h"
-#include "db/ledger/LedgerEntries.h"
 #include "db/odbc/OdbcConnection.h"
 #include "db/sqlcipher/SqlCipherConnection.h"
 #include "db/transfer/ImportLimits.h"

@@ -1,4 +1,4 @@
-#include "db/ledger/LedgerEntry.h"
+#include "db/LedgerEntry.h"
 
 qint64 LedgerEntry::signedAmountCents() const
 {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "db/LedgerEntry.h"
 #include "db/Value.h"
-#include "db/ledger/LedgerEntry.h"
 
 #include <QLatin1StringView>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "db/ledger/LedgerEntries.h"
+#include "db/LedgerEntries.h"
 
 #include "db/Recordset.h"
 
