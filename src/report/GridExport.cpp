@@ -191,5 +191,12 @@ GridExport::Outcome GridExport::writeRows(Writer& writer, QProgressDialog* progr
     // Rows that stopped coming before the last leave no file either.
     if (!m_rows.failure().isEmpty())
         return {false, m_rows.failure()};
+    if (progress) {
+        // Finishing a workbook compresses it, a few seconds at a hundred thousand rows that
+        // cannot be stopped: the window says so instead of standing still at its end.
+        progress->setLabelText(QStringLiteral("正在保存文件……"));
+        progress->setCancelButton(nullptr);
+        QCoreApplication::processEvents();
+    }
     return {false, writer.commit() ? QString() : writer.error()};
 }
