@@ -1,5 +1,6 @@
 #include "db/transfer/IsolatedReading.h"
 
+#include "db/transfer/ImportLimits.h"
 #include "db/transfer/WorkbookReading.h"
 
 #include <QByteArray>
@@ -78,6 +79,15 @@ QString readerProgram()
     return QString();
 }
 
+// Whether the file is an Office "compound file", the container an .xls is saved in (and an
+// encrypted .xlsx).
+bool isCompoundFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly)
+           && file.read(8) == QByteArray::fromHex("D0CF11E0A1B11AE1");
+}
+
 SheetContent failed(const QString& error)
 {
     SheetContent content;
@@ -89,6 +99,14 @@ SheetContent failed(const QString& error)
 
 SheetContent readSheetHere(const QString& path, int sheetIndex)
 {
+    if (QFileInfo(path).size() > ImportLimits::largestSpreadsheetFile)
+        return failed(QStringLiteral("文件“%1”超过 %2 MB，不像一份客户名单，没有读取。")
+                          .arg(QDir::toNativeSeparators(path))
+                          .arg(ImportLimits::largestSpreadsheetFile / (1024 * 1024)));
+    // An .xls saved under another name reads as what it is; in place of a workbook this
+    // container holds an .xlsx or .ods locked with a password (readXls() says so).
+    if (isCompoundFile(path))
+        return workbookReading::readXls(path, sheetIndex);
     const bool xls = QFileInfo(path).suffix().toLower() == QLatin1String("xls");
     SheetContent content = xls ? workbookReading::readXls(path, sheetIndex)
                                : workbookReading::readOpenXmlOrOds(path, sheetIndex);

@@ -341,15 +341,6 @@ std::optional<ArchiveLook> lookIntoArchive(const QString& path, QString& error)
     return ArchiveLook{*kind, days1904};
 }
 
-// Whether the file is an Office "compound file", the container an encrypted .xlsx is saved in
-// (and an .xls).
-bool isCompoundFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly)
-           && file.read(8) == QByteArray::fromHex("D0CF11E0A1B11AE1");
-}
-
 } // namespace
 
 namespace workbookReading {
@@ -357,17 +348,6 @@ namespace workbookReading {
 SheetContent readOpenXmlOrOds(const QString& path, int sheetIndex)
 {
     SheetContent content;
-    if (QFileInfo(path).size() > ImportLimits::largestSpreadsheetFile) {
-        content.error = QStringLiteral("文件“%1”超过 %2 MB，不像一份客户名单，没有读取。")
-                            .arg(QDir::toNativeSeparators(path))
-                            .arg(ImportLimits::largestSpreadsheetFile / (1024 * 1024));
-        return content;
-    }
-    if (isCompoundFile(path)) {
-        // An .xls saved under another name reads as what it is; in place of a workbook this
-        // container holds an .xlsx or .ods locked with a password (readXls() says so).
-        return readXls(path, sheetIndex);
-    }
     const std::optional<ArchiveLook> look = lookIntoArchive(path, content.error);
     if (!look)
         return content;

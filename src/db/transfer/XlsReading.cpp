@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <freexl.h>
 
@@ -67,12 +66,6 @@ QString cellTooLong(const QString& path, const QString& sheet, qint64 row, int c
 SheetContent readXls(const QString& path, int sheetIndex)
 {
     SheetContent content;
-    if (QFileInfo(path).size() > ImportLimits::largestSpreadsheetFile) {
-        content.error = QStringLiteral("文件“%1”超过 %2 MB，不像一份客户名单，没有读取。")
-                            .arg(QDir::toNativeSeparators(path))
-                            .arg(ImportLimits::largestSpreadsheetFile / (1024 * 1024));
-        return content;
-    }
     XlsHandle xls;
     const QByteArray file = QFile::encodeName(path);
     const int opened = freexl_open(file.constData(), &xls.handle);
