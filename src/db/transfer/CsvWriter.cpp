@@ -1,8 +1,8 @@
 #include "db/transfer/CsvWriter.h"
 
 #include "common/TextHelpers.h"
+#include "db/transfer/SavedFileMessages.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -69,9 +69,7 @@ bool CsvWriter::open()
     // named the link, and the file it points to lies elsewhere, perhaps not the user's to
     // replace at all; naming another file is simple and replaces nothing unasked.
     if (QFileInfo(m_file.fileName()).isSymbolicLink()) {
-        m_error = QStringLiteral("这个名字是一个指向别处文件的链接，为了不覆盖它所指向的文件，"
-                                 "没有保存。请换一个文件名：%1")
-                      .arg(QDir::toNativeSeparators(m_file.fileName()));
+        m_error = savedFileMessages::isLink(m_file.fileName());
         return false;
     }
     // Owner-only like every other file of the program: the list holds every customer's
@@ -80,8 +78,7 @@ bool CsvWriter::open()
     if (!m_file.open(QIODevice::WriteOnly)
         || !m_file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         m_file.cancelWriting();
-        m_error = QStringLiteral("无法在这个文件夹中保存文件，请检查是否有写入权限：%1")
-                      .arg(QDir::toNativeSeparators(m_file.fileName()));
+        m_error = savedFileMessages::cannotSaveHere(m_file.fileName());
         return false;
     }
     m_file.write(TextCodec::byteOrderMark(m_encoding));
@@ -110,8 +107,7 @@ bool CsvWriter::commit()
 {
     if (m_file.commit())
         return true;
-    m_error = QStringLiteral("文件没有保存完整，可能是磁盘空间不足或没有写入权限：%1")
-                  .arg(QDir::toNativeSeparators(m_file.fileName()));
+    m_error = savedFileMessages::notWhole(m_file.fileName());
     return false;
 }
 

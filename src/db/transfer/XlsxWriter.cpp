@@ -2,6 +2,7 @@
 
 #include "common/TextHelpers.h"
 #include "db/MoneySum.h"
+#include "db/transfer/SavedFileMessages.h"
 #include "os/DiskWrites.h"
 
 #include <QDir>
@@ -162,17 +163,14 @@ bool XlsxWriter::open()
     const QFileInfo target(m_path);
     // As CsvWriter: the question before replacing a file named the link, not where it points.
     if (target.isSymbolicLink()) {
-        m_error = QStringLiteral("这个名字是一个指向别处文件的链接，为了不覆盖它所指向的文件，"
-                                 "没有保存。请换一个文件名：%1")
-                      .arg(QDir::toNativeSeparators(m_path));
+        m_error = savedFileMessages::isLink(m_path);
         return false;
     }
     // Made owner-only by QTemporaryFile; the library writes into the same file and keeps that.
     m_temporary = std::make_unique<QTemporaryFile>(
         target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
     if (!m_temporary->open()) {
-        m_error = QStringLiteral("无法在这个文件夹中保存文件，请检查是否有写入权限：%1")
-                      .arg(QDir::toNativeSeparators(m_path));
+        m_error = savedFileMessages::cannotSaveHere(m_path);
         return false;
     }
     m_temporary->close();
@@ -192,8 +190,7 @@ bool XlsxWriter::open()
     const QByteArray name = m_sheetName.toUtf8();
     m_sheet = m_workbook ? workbook_add_worksheet(m_workbook, name.constData()) : nullptr;
     if (!m_sheet) {
-        m_error = QStringLiteral("无法在这个文件夹中保存文件，请检查是否有写入权限：%1")
-                      .arg(QDir::toNativeSeparators(m_path));
+        m_error = savedFileMessages::cannotSaveHere(m_path);
         return false;
     }
     m_header = workbook_add_format(m_workbook);
@@ -274,8 +271,7 @@ bool XlsxWriter::commit()
     if (closed != LXW_NO_ERROR || m_failed || !isWhole(m_temporary->fileName())
         || !diskWrites::flushToDisk(m_temporary->fileName())
         || !diskWrites::replaceFile(m_temporary->fileName(), m_path)) {
-        m_error = QStringLiteral("文件没有保存完整，可能是磁盘空间不足或没有写入权限：%1")
-                      .arg(QDir::toNativeSeparators(m_path));
+        m_error = savedFileMessages::notWhole(m_path);
         return false;
     }
     m_temporary->setAutoRemove(false);
