@@ -150,14 +150,13 @@ bool CustomerImport::writeRows(const QSet<QString>& known, const Progress& progr
                 return false;
             line.imported = true;
             if (withLedger) {
-                CustomerRecord added = checked.customer;
-                added.number = *number;
+                checked.customer.number = *number;
                 const std::optional<QList<LedgerEntry>> kept = m_source.entriesOf(*row);
                 if (!kept)
-                    entries.append(customerEntries::purchase(added));
+                    entries.append(customerEntries::purchase(checked.customer));
                 for (LedgerEntry entry : kept.value_or(QList<LedgerEntry>())) {
                     entry.number = 0;
-                    entry.customerNumber = added.number;
+                    entry.customerNumber = *number;
                     entries.append(entry);
                 }
             }
