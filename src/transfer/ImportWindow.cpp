@@ -174,16 +174,10 @@ void ImportWindow::openCsvImport()
                        "Excel 工作簿 (*.xlsx *.xls);;OpenDocument 电子表格 (*.ods);;所有文件 (*)"));
     if (!path)
         return;
-    auto reading = std::make_shared<FileReading>();
-    if (SpreadsheetSource::readsFile(*path)) {
-        auto sheet = std::make_unique<SpreadsheetSource>(*path);
-        reading->sheet = sheet.get();
-        reading->source = std::move(sheet);
-    } else {
-        auto csv = std::make_unique<CsvSource>(*path);
-        reading->csv = csv.get();
-        reading->source = std::move(csv);
-    }
+    const std::shared_ptr<FileReading> reading =
+        SpreadsheetSource::readsFile(*path)
+            ? std::make_shared<FileReading>(std::make_unique<SpreadsheetSource>(*path))
+            : std::make_shared<FileReading>(std::make_unique<CsvSource>(*path));
     CustomerImport reader(m_database, *reading->source, {}, {}, QDate());
     const std::optional<QSet<QString>> categories = reader.readCategories();
     const std::optional<QSet<QString>> keys = reader.readExistingKeys();
@@ -205,13 +199,22 @@ void ImportWindow::openCsvImport()
                reading.get());
 }
 
-std::shared_ptr<ImportWindow::FileReading>
-ImportWindow::readFile(std::shared_ptr<FileReading> reading, const QSet<QString>& categories,
-                       const QSet<QString>& existingKeys, const ImportChoices& chosen)
+ImportWindow::FileReading::FileReading(std::unique_ptr<CsvSource> file) : csv(file.get())
+{
+    source = std::move(file);
+}
+
+ImportWindow::FileReading::FileReading(std::unique_ptr<SpreadsheetSource> file) : sheet(file.get())
+{
+    source = std::move(file);
+}
+
+bool ImportWindow::readFile(std::shared_ptr<FileReading> reading, const QSet<QString>& categories,
+                            const QSet<QString>& existingKeys, const ImportChoices& chosen)
 {
     const QDate today = m_clock.now().date();
     // The work shares nothing with the window: after a cancel it ends on its own, unseen.
-    const bool ended = WorkWithCancel::run(
+    return WorkWithCancel::run(
         isVisible() ? this : parentWidget(), title, QStringLiteral("正在读取文件，请稍候……"),
         [reading, categories, existingKeys, chosen, today] {
             reading->opened = reading->csv ? reading->csv->open() : reading->sheet->open();
@@ -224,7 +227,6 @@ ImportWindow::readFile(std::shared_ptr<FileReading> reading, const QSet<QString>
             reading->preview =
                 ImportPreview::read(*reading->source, check, existingKeys, chosen.importDuplicates);
         });
-    return ended ? reading : nullptr;
 }
 
 void ImportWindow::openDatabaseImport()
@@ -311,21 +313,19 @@ void ImportWindow::readFileAgain(bool sheetChanged)
 {
     if (!m_csv && !m_sheet)
         return;
-    auto reading = std::make_shared<FileReading>();
+    std::shared_ptr<FileReading> reading;
     if (m_csv) {
         auto csv = std::make_unique<CsvSource>(m_csv->path());
         csv->setEncoding(TextEncoding(m_encoding->currentData().toInt()));
         csv->setDelimiter(m_delimiter->currentData().toString().at(0));
-        reading->csv = csv.get();
-        reading->source = std::move(csv);
+        reading = std::make_shared<FileReading>(std::move(csv));
     } else {
         auto sheet = std::make_unique<SpreadsheetSource>(m_sheet->path());
         sheet->setSheet(m_sheetChoice->currentIndex());
         // Another sheet has a header of its own, found anew.
         if (!sheetChanged)
             sheet->setHeaderRow(m_headerRow->currentData().toInt());
-        reading->sheet = sheet.get();
-        reading->source = std::move(sheet);
+        reading = std::make_shared<FileReading>(std::move(sheet));
     }
     if (!readFile(reading, m_categories, m_existingKeys, choices())) {
         // Cancelled: the boxes go back to what the window shows.

@@ -49,6 +49,9 @@ public:
 private:
     // A CSV file or a workbook opened, mapped and previewed on a thread of its own.
     struct FileReading {
+        explicit FileReading(std::unique_ptr<CsvSource> file);
+        explicit FileReading(std::unique_ptr<SpreadsheetSource> file);
+
         std::unique_ptr<ImportSource> source;
         CsvSource* csv = nullptr;           // source, when it is a CSV file
         SpreadsheetSource* sheet = nullptr; // source, when it is a workbook
@@ -59,11 +62,9 @@ private:
 
     void buildControls();
     // Opens the file and reads its preview off the window's thread, checked against these
-    // space types and customers; nullptr when the user cancelled, the window unchanged.
-    std::shared_ptr<FileReading> readFile(std::shared_ptr<FileReading> reading,
-                                          const QSet<QString>& categories,
-                                          const QSet<QString>& existingKeys,
-                                          const ImportChoices& chosen);
+    // space types and customers; false when the user cancelled, the window unchanged.
+    bool readFile(std::shared_ptr<FileReading> reading, const QSet<QString>& categories,
+                  const QSet<QString>& existingKeys, const ImportChoices& chosen);
     // The preview when it was read already (a file), or read now.
     void showSource(std::unique_ptr<ImportSource> source, const QString& name,
                     const QSet<QString>& categories, const QSet<QString>& existingKeys,
