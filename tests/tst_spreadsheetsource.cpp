@@ -1,6 +1,7 @@
 #include "db/transfer/ImportLimits.h"
 #include "db/transfer/IsolatedReading.h"
 #include "db/transfer/SpreadsheetSource.h"
+#include "db/transfer/WorkbookReader.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // moyuan-read-sheet <file> <sheet>: reads one sheet of a workbook (.xlsx, .xls, .ods) and writes
-// it to standard output packed as IsolatedReading reads it back. The import runs it instead of
+// it to standard output packed as IsolatedReading reads it back (SheetPacking). The import runs it instead of
 // reading the file itself, so that a fault of the spreadsheet libraries on a damaged or crafted
 // file ends this process and never the program (see src/db/transfer/IsolatedReading.h).
-#include "db/transfer/IsolatedReading.h"
+#include "db/transfer/WorkbookReader.h"
 
 #include <QCoreApplication>
 #include <QStringList>
