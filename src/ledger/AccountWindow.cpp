@@ -267,11 +267,8 @@ void AccountWindow::showTotals()
         m_expiry->clear();
         return;
     }
-    const qint64 days = m_clock.now().date().daysTo(m_customer->expiry);
-    const QString left = days > 0    ? QStringLiteral("（还有 %1 天）").arg(days)
-                         : days == 0 ? QStringLiteral("（今天到期）")
-                                     : QStringLiteral("（已过期 %1 天）").arg(-days);
-    m_expiry->setText(QStringLiteral("下次到期：") + formatDateText(m_customer->expiry) + left);
+    m_expiry->setText(QStringLiteral("下次到期：") + formatDateText(m_customer->expiry)
+                      + daysToExpiryText(m_customer->expiry, m_clock.now().date()));
 }
 
 void AccountWindow::updateButtons()
