@@ -208,7 +208,8 @@ void AccountWindow::loadAccount()
 
 void AccountWindow::showEntries()
 {
-    const qint64 selected = selectedEntry() ? selectedEntry()->number : 0;
+    const std::optional<LedgerEntry> chosen = selectedEntry();
+    const qint64 selected = chosen ? chosen->number : 0;
     m_list->clear();
     QList<QTreeWidgetItem*> items;
     for (const LedgerEntry& entry : std::as_const(m_entries)) {
