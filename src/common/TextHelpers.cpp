@@ -303,6 +303,16 @@ QDate parseDateText(QStringView text)
     return at == text.size() ? QDate(parts[0], parts[1], parts[2]) : QDate();
 }
 
+QString daysToExpiryText(const QDate& expiry, const QDate& today)
+{
+    const qint64 days = today.daysTo(expiry);
+    if (days > 0)
+        return QStringLiteral("（还有 %1 天）").arg(days);
+    if (days == 0)
+        return QStringLiteral("（今天到期）");
+    return QStringLiteral("（已过期 %1 天）").arg(-days);
+}
+
 QString formatDateTimeText(const QDateTime& dateTime)
 {
     // Clamp on the wall-clock date and time as stored. Comparing QDateTime

@@ -59,6 +59,10 @@ void appendDateUtf8(QByteArray& out, const QDate& date);
 // The day a formatDateText text shows ("2013年4月7日"); an invalid date for any other text.
 QDate parseDateText(QStringView text);
 
+// How far an expiry is from today, as it follows the expiry's date: "（还有 3 天）",
+// "（今天到期）", "（已过期 2 天）".
+QString daysToExpiryText(const QDate& expiry, const QDate& today);
+
 // formatDateText of the date followed by the 24-hour time, omitting trailing
 // zero parts: "14时7分9秒", "0时5分", "9时", nothing at midnight. The value is
 // clamped to 100-01-01 00:00:00 .. 9999-12-31 23:59:59 (invalid shows as the

@@ -196,8 +196,7 @@ std::optional<qint64> Database::insertNumbered(const Statement& insert,
     if (const std::optional<qint64> number = m_connection->lastInsertedRowNumber())
         return number;
     // Access tells the number of the last insert of this connection.
-    const std::optional<qint64> number = count({QStringLiteral("select @@identity"), {}});
-    return number;
+    return count({QStringLiteral("select @@identity"), {}});
 }
 
 bool Database::inTransaction(const std::function<bool()>& work)

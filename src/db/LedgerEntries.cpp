@@ -109,14 +109,11 @@ LedgerEntry LedgerEntries::entry(const Recordset& row, const Columns& columns)
 {
     auto text = [&](LedgerColumn column) { return row.field(columns.of(column)).toDisplayText(); };
     auto integer = [&](LedgerColumn column) { return row.field(columns.of(column)).toCount(); };
-    auto day = [&](LedgerColumn column) {
-        const Value value = row.field(columns.of(column));
-        return value.isNull() || value.toDisplayText().isEmpty() ? QDate() : value.toDate().date();
-    };
     auto time = [&](LedgerColumn column) {
         const Value value = row.field(columns.of(column));
         return value.isNull() || value.toDisplayText().isEmpty() ? QDateTime() : value.toDate();
     };
+    auto day = [&](LedgerColumn column) { return time(column).date(); };
     LedgerEntry entry;
     entry.number = row.field(columns.number()).toCount();
     entry.customerNumber = integer(C::CustomerNumber);

@@ -24,6 +24,12 @@ QString everyFieldSet()
     return assignments.join(QStringLiteral(", "));
 }
 
+// "?, ?, …": `count` bound values in a row.
+QString boundMarks(qsizetype count)
+{
+    return QStringList(count, QStringLiteral("?")).join(QStringLiteral(", "));
+}
+
 // "<number column> = ?"
 QString numberIs() { return QString(Customers::numberColumn()) + QStringLiteral(" = ?"); }
 
@@ -127,11 +133,9 @@ Statement Statements::selectCustomer(qint64 number) const
 
 Statement Statements::insertCustomer(const CustomerRecord& customer) const
 {
-    static const QString sql =
-        QStringLiteral("insert into %1 (%2) values (%3)")
-            .arg(
-                Customers::table(), Customers::fieldColumnList(),
-                QStringList(Customers::fieldCount, QStringLiteral("?")).join(QStringLiteral(", ")));
+    static const QString sql = QStringLiteral("insert into %1 (%2) values (%3)")
+                                   .arg(Customers::table(), Customers::fieldColumnList(),
+                                        boundMarks(Customers::fieldCount));
     return {sql, Customers::values(customer)};
 }
 
@@ -227,9 +231,7 @@ Statement Statements::selectExpiries(std::span<const qint64> numbers) const
     const QString number = Customers::numberColumn();
     statement.sql =
         selectFromCustomers(number + QStringLiteral(", ") + customerColumn(CustomerField::Expiry))
-        + QStringLiteral(" where %1 in (%2)")
-              .arg(number, QStringList(qsizetype(numbers.size()), QStringLiteral("?"))
-                               .join(QStringLiteral(", ")));
+        + QStringLiteral(" where %1 in (%2)").arg(number, boundMarks(qsizetype(numbers.size())));
     for (const qint64 customer : numbers)
         statement.binds.append(Value::integer(customer));
     return statement;
@@ -258,8 +260,7 @@ Statement Statements::insertLedgerEntry(const LedgerEntry& entry) const
 {
     static const QString sql = QStringLiteral("insert into %1 (%2) values (%3)")
                                    .arg(LedgerEntries::table(), LedgerEntries::columnList(),
-                                        QStringList(LedgerEntries::columnCount, QStringLiteral("?"))
-                                            .join(QStringLiteral(", ")));
+                                        boundMarks(LedgerEntries::columnCount));
     return {sql, LedgerEntries::values(entry)};
 }
 
@@ -278,8 +279,7 @@ Statement Statements::insertLedgerEntries(std::span<const LedgerEntry> entries) 
             values += LedgerEntries::values(entry);
         return {sql, {Value::text(jsonRows(columns, values, int(entries.size())))}};
     }
-    static const QString row = QStringLiteral("(%1)").arg(
-        QStringList(LedgerEntries::columnCount, QStringLiteral("?")).join(QStringLiteral(", ")));
+    static const QString row = QStringLiteral("(%1)").arg(boundMarks(LedgerEntries::columnCount));
     Statement statement;
     statement.sql = QStringLiteral("insert into %1 (%2) values ")
                         .arg(LedgerEntries::table(), LedgerEntries::columnList())

@@ -208,7 +208,8 @@ void AccountWindow::loadAccount()
 
 void AccountWindow::showEntries()
 {
-    const qint64 selected = selectedEntry() ? selectedEntry()->number : 0;
+    const std::optional<LedgerEntry> chosen = selectedEntry();
+    const qint64 selected = chosen ? chosen->number : 0;
     m_list->clear();
     QList<QTreeWidgetItem*> items;
     for (const LedgerEntry& entry : std::as_const(m_entries)) {
@@ -267,11 +268,8 @@ void AccountWindow::showTotals()
         m_expiry->clear();
         return;
     }
-    const qint64 days = m_clock.now().date().daysTo(m_customer->expiry);
-    const QString left = days > 0    ? QStringLiteral("（还有 %1 天）").arg(days)
-                         : days == 0 ? QStringLiteral("（今天到期）")
-                                     : QStringLiteral("（已过期 %1 天）").arg(-days);
-    m_expiry->setText(QStringLiteral("下次到期：") + formatDateText(m_customer->expiry) + left);
+    m_expiry->setText(QStringLiteral("下次到期：") + formatDateText(m_customer->expiry)
+                      + daysToExpiryText(m_customer->expiry, m_clock.now().date()));
 }
 
 void AccountWindow::updateButtons()

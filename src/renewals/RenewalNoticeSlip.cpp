@@ -7,20 +7,6 @@
 
 namespace renewalNotice {
 
-namespace {
-
-QString daysLeftText(const QDate& expiry, const QDate& today)
-{
-    const qint64 days = today.daysTo(expiry);
-    if (days > 0)
-        return QStringLiteral("（还有 %1 天）").arg(days);
-    if (days == 0)
-        return QStringLiteral("（今天到期）");
-    return QStringLiteral("（已过期 %1 天）").arg(-days);
-}
-
-} // namespace
-
 PrintedSlip slip(const CustomerRecord& customer, const ShopSettings& shop, const QDate& today)
 {
     PrintedSlip result;
@@ -32,7 +18,7 @@ PrintedSlip slip(const CustomerRecord& customer, const ShopSettings& shop, const
         {QStringLiteral("域名"), customer.domain},
         {QStringLiteral("空间类型"), customer.category},
         {QStringLiteral("到期时间"),
-         formatDateText(customer.expiry) + daysLeftText(customer.expiry, today)},
+         formatDateText(customer.expiry) + daysToExpiryText(customer.expiry, today)},
     };
     // A price that is no amount (面议) prints as it was typed, without capitals.
     const std::optional<qint64> cents = centsOfText(customer.price);

@@ -15,6 +15,16 @@ LedgerEntry aboutCustomer(const CustomerRecord& customer, LedgerEntry::Kind kind
     return entry;
 }
 
+// The customer's own price or cost in fen: one that is no number (面议) counts 0, and `notes`
+// says what it was. `what` names it: 价格, 成本.
+qint64 ownCents(const QString& stored, const QString& what, QStringList& notes)
+{
+    if (const std::optional<qint64> cents = centsOfText(stored))
+        return *cents;
+    notes << QStringLiteral("%1“%2”不是数字，按 0 元记入").arg(what, stored);
+    return 0;
+}
+
 } // namespace
 
 LedgerEntry customerEntries::purchase(const CustomerRecord& customer)
@@ -24,16 +34,8 @@ LedgerEntry customerEntries::purchase(const CustomerRecord& customer)
     entry.periodFrom = customer.purchaseDate;
     entry.periodTo = customer.expiry;
     QStringList notes;
-    const std::optional<qint64> amount = centsOfText(customer.price);
-    if (amount)
-        entry.amountCents = *amount;
-    else
-        notes << QStringLiteral("价格“%1”不是数字，按 0 元记入").arg(customer.price);
-    const std::optional<qint64> cost = centsOfText(customer.cost);
-    if (cost)
-        entry.costCents = *cost;
-    else
-        notes << QStringLiteral("成本“%1”不是数字，按 0 元记入").arg(customer.cost);
+    entry.amountCents = ownCents(customer.price, QStringLiteral("价格"), notes);
+    entry.costCents = ownCents(customer.cost, QStringLiteral("成本"), notes);
     if (!notes.isEmpty())
         entry.note = notes.join(QStringLiteral("；"));
     return entry;
@@ -41,12 +43,18 @@ LedgerEntry customerEntries::purchase(const CustomerRecord& customer)
 
 LedgerEntry customerEntries::renewal(const CustomerRecord& customer, const QDate& oldExpiry,
                                      const QDate& newExpiry, const QDate& receivedOn,
-                                     qint64 amountCents, qint64 costCents)
+                                     std::optional<qint64> amountCents,
+                                     std::optional<qint64> costCents)
 {
     LedgerEntry entry = aboutCustomer(customer, LedgerEntry::Kind::Renewal);
     entry.receivedOn = receivedOn;
-    entry.amountCents = amountCents;
-    entry.costCents = costCents;
+    QStringList notes;
+    entry.amountCents =
+        amountCents ? *amountCents : ownCents(customer.price, QStringLiteral("价格"), notes);
+    entry.costCents =
+        costCents ? *costCents : ownCents(customer.cost, QStringLiteral("成本"), notes);
+    if (!notes.isEmpty())
+        entry.note = notes.join(QStringLiteral("；"));
     entry.periodFrom = oldExpiry;
     entry.periodTo = newExpiry;
     return entry;

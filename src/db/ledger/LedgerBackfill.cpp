@@ -17,25 +17,20 @@ constexpr std::array<CustomerField, 7> backfillFields = {
 
 bool LedgerBackfill::run(Database& database, const SchemaProgress& progress)
 {
-    QList<CustomerRecord> customers;
+    QList<LedgerEntry> entries;
     Recordset rows = database.query(database.statements().selectCustomerColumns(backfillFields));
     if (!rows.isOpen())
         return false;
     const Customers::Columns columns(rows);
-    for (; !rows.atEnd(); rows.next())
-        customers.append(Customers::record(rows, columns));
-    rows.close();
-
-    const qint64 total = customers.size();
-    if (progress)
-        progress(0, total);
-    QList<LedgerEntry> entries;
-    entries.reserve(total);
-    for (const CustomerRecord& customer : std::as_const(customers)) {
-        entries.append(customerEntries::purchase(customer));
+    for (; !rows.atEnd(); rows.next()) {
+        entries.append(customerEntries::purchase(Customers::record(rows, columns)));
         entries.last().fromCustomerList = true;
     }
-    customers.clear();
+    rows.close();
+
+    const qint64 total = entries.size();
+    if (progress)
+        progress(0, total);
     return Ledger(database).appendAll(entries, [&](qint64 written) {
         if (progress)
             progress(written, total);

@@ -3,7 +3,6 @@
 #include "db/DataChanges.h"
 #include "db/Database.h"
 #include "db/ExpiryStatus.h"
-#include "db/MoneySum.h"
 #include "db/ledger/CustomerEntries.h"
 #include "db/ledger/Ledger.h"
 
@@ -97,25 +96,6 @@ bool renewOne(Database& database, const RenewalTerm& term,
     return true;
 }
 
-// The ledger's renewal of one customer renewed: the payment's amounts, or the customer's own
-// price and cost, a price that is no number counting 0 with a note that says so.
-LedgerEntry renewalEntry(const CustomerRecord& customer, const CustomerRenewal& renewal,
-                         const RenewalPayment& payment)
-{
-    LedgerEntry entry = customerEntries::renewal(customer, renewal.oldExpiry, renewal.newExpiry,
-                                                 payment.receivedOn, 0, 0);
-    const LedgerEntry ownPrice = customerEntries::purchase(customer);
-    entry.amountCents = payment.amountCents.value_or(ownPrice.amountCents);
-    entry.costCents = payment.costCents.value_or(ownPrice.costCents);
-    QStringList notes;
-    if (!payment.amountCents && !centsOfText(customer.price))
-        notes << QStringLiteral("价格“%1”不是数字，按 0 元记入").arg(customer.price);
-    if (!payment.costCents && !centsOfText(customer.cost))
-        notes << QStringLiteral("成本“%1”不是数字，按 0 元记入").arg(customer.cost);
-    entry.note = notes.join(QStringLiteral("；"));
-    return entry;
-}
-
 } // namespace
 
 std::optional<QList<CustomerRenewal>> Renewal::renew(Database& database,
@@ -143,7 +123,9 @@ std::optional<QList<CustomerRenewal>> Renewal::renew(Database& database,
                 return false;
             renewals.append(renewal);
             if (withLedger && renewal.outcome == CustomerRenewal::Outcome::Renewed)
-                entries.append(renewalEntry(customer, renewal, payment));
+                entries.append(customerEntries::renewal(customer, renewal.oldExpiry,
+                                                        renewal.newExpiry, payment.receivedOn,
+                                                        payment.amountCents, payment.costCents));
         }
         return Ledger(database).appendAll(entries);
     });
