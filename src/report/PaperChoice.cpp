@@ -51,7 +51,8 @@ void PaperChoice::applyTo(QPrinter& printer) const
 
 void PaperChoice::keepFrom(const QPrinter& printer) const
 {
-    if (m_settingsFile.isEmpty() || !IniFile::refusal(m_settingsFile).isEmpty())
+    // A set.ini that must not be written is left as it is by IniFile::write itself.
+    if (m_settingsFile.isEmpty())
         return;
     const QPageLayout layout = printer.pageLayout();
     const QString size = layout.pageSize().key();

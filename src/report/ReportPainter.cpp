@@ -2,6 +2,7 @@
 
 #include "report/CellLines.h"
 #include "report/ColumnFit.h"
+#include "report/PaperPages.h"
 #include "report/PrintedFonts.h"
 #include "widgets/GridControl.h"
 #include "widgets/GridModel.h"
@@ -19,7 +20,6 @@ namespace {
 
 // Grid sizes are screen pixels at the usual 96 per inch; on paper they keep their size.
 constexpr qreal kScreenDpi = 96;
-constexpr qreal kTenthsOfMillimetrePerInch = 254;
 const QColor kPrintedLines(128, 128, 128);
 // Between a cell's lines and its text, in grid pixels, on either side.
 constexpr qreal kCellPadding = 2;
@@ -70,30 +70,15 @@ bool ReportPainter::paintPages(QPainter& painter, QPagedPaintDevice& device, int
 {
     const Layout layout = layoutFor(device);
     const int pages = pageCount(layout);
-    // The painter starts at the corner of the printable area; the layout is measured from the
-    // corner of the paper.
-    const QPointF origin = device.pageLayout().paintRectPixels(device.logicalDpiX()).topLeft();
-    for (int copy = 0; copy < std::max(1, copies); ++copy) {
-        for (int page = 1; page <= pages; ++page) {
-            if ((copy > 0 || page > 1) && !device.newPage())
-                return false;
-            painter.resetTransform();
-            painter.translate(-origin);
-            paintPage(painter, layout, page, pages);
-            if (!painter.isActive())
-                return false;
-        }
-    }
-    return true;
+    return paperPages::paintCopies(painter, device, pages, copies,
+                                   [&](int page) { paintPage(painter, layout, page, pages); });
 }
 
 ReportPainter::Layout ReportPainter::layoutFor(const QPagedPaintDevice& device) const
 {
     Layout layout;
     const qreal dpi = device.logicalDpiY();
-    const auto fromTenths = [dpi](int tenths) {
-        return std::max(0, tenths) * dpi / kTenthsOfMillimetrePerInch;
-    };
+    const auto fromTenths = [dpi](int tenths) { return paperPages::fromTenths(tenths, dpi); };
     const QRectF paper = device.pageLayout().fullRectPixels(device.logicalDpiX());
     layout.gridPixel = dpi / kScreenDpi;
 
@@ -178,9 +163,10 @@ bool ReportPainter::tooWideFor(const QPagedPaintDevice& device) const
     const QPageLayout page = device.pageLayout();
     const qreal dpi = device.logicalDpiX();
     const QRectF paper = page.fullRectPixels(int(dpi));
-    const qreal margins = std::max(0, m_margins.left) + std::max(0, m_margins.right);
-    const qreal available = paper.width() - margins * dpi / kTenthsOfMillimetrePerInch;
-    const qreal sideways = paper.height() - margins * dpi / kTenthsOfMillimetrePerInch;
+    const qreal margins =
+        paperPages::fromTenths(std::max(0, m_margins.left) + std::max(0, m_margins.right), dpi);
+    const qreal available = paper.width() - margins;
+    const qreal sideways = paper.height() - margins;
     if (sideways <= available)
         return false;
     qreal natural = 0;

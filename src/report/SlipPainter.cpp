@@ -1,5 +1,6 @@
 #include "report/SlipPainter.h"
 
+#include "report/PaperPages.h"
 #include "report/PrintedFonts.h"
 
 #include <QFontMetricsF>
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr qreal kSlipTenthsOfMillimetrePerInch = 254;
 const QColor kSlipRuledLines(96, 96, 96);
 const QColor kSlipStampColour(200, 30, 30);
 
@@ -33,27 +33,14 @@ SlipPainter::SlipPainter(const PrintedSlip& slip, const ReportMargins& margins)
 
 bool SlipPainter::paintPages(QPainter& painter, QPagedPaintDevice& device, int copies) const
 {
-    // The painter starts at the corner of the printable area; the slip is measured from the
-    // corner of the paper.
-    const QPointF origin = device.pageLayout().paintRectPixels(device.logicalDpiX()).topLeft();
-    for (int copy = 0; copy < std::max(1, copies); ++copy) {
-        if (copy > 0 && !device.newPage())
-            return false;
-        painter.resetTransform();
-        painter.translate(-origin);
-        paintSlip(painter, device);
-        if (!painter.isActive())
-            return false;
-    }
-    return true;
+    return paperPages::paintCopies(painter, device, 1, copies,
+                                   [&](int) { paintSlip(painter, device); });
 }
 
 void SlipPainter::paintSlip(QPainter& painter, const QPagedPaintDevice& device) const
 {
     const qreal dpi = device.logicalDpiY();
-    const auto fromTenths = [dpi](int tenths) {
-        return std::max(0, tenths) * dpi / kSlipTenthsOfMillimetrePerInch;
-    };
+    const auto fromTenths = [dpi](int tenths) { return paperPages::fromTenths(tenths, dpi); };
     const QRectF paper = device.pageLayout().fullRectPixels(device.logicalDpiX());
     const qreal left = fromTenths(m_margins.left);
     const qreal right = std::max(left + 1, paper.width() - fromTenths(m_margins.right));

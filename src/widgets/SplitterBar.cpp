@@ -28,5 +28,4 @@ void SplitterBar::mouseReleaseEvent(QMouseEvent* event)
     if (m_grabbedAt < 0 || event->button() != Qt::LeftButton)
         return QWidget::mouseReleaseEvent(event);
     m_grabbedAt = -1;
-    Q_EMIT released();
 }

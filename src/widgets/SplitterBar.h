@@ -13,8 +13,6 @@ public:
 Q_SIGNALS:
     // While dragging: where the bar's left edge would now be, in its parent's coordinates.
     void dragged(int left);
-    // When the button is let go.
-    void released();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

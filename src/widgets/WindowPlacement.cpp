@@ -53,7 +53,7 @@ bool WindowPlacement::restore()
         return false;
     const bool geometry = m_keeps == Keeps::Geometry;
     const QList<int> kept =
-        numbers(IniFile::read(m_settingsFile, kSection, sizeKey(), QString()), geometry ? 4 : 2);
+        numbers(IniFile::read(m_settingsFile, kSection, m_key, QString()), geometry ? 4 : 2);
     if (kept.isEmpty())
         return false;
     const QSize size = geometry ? QSize(kept[2], kept[3]) : QSize(kept[0], kept[1]);
@@ -94,8 +94,8 @@ void WindowPlacement::save() const
                                    .arg(normal.height())
                              : QStringLiteral("%1,%2").arg(normal.width()).arg(normal.height());
     // Unchanged values are not written again: a run that only looked leaves set.ini alone.
-    if (IniFile::read(m_settingsFile, kSection, sizeKey(), QString()) != text)
-        IniFile::write(m_settingsFile, kSection, sizeKey(), text);
+    if (IniFile::read(m_settingsFile, kSection, m_key, QString()) != text)
+        IniFile::write(m_settingsFile, kSection, m_key, text);
     if (m_keeps == Keeps::Geometry) {
         const QString state = maximised ? QStringLiteral("1") : QStringLiteral("0");
         if (IniFile::read(m_settingsFile, kSection, maximisedKey(), QStringLiteral("0")) != state)

@@ -4,7 +4,6 @@
 #include <QRect>
 #include <QString>
 
-class QScreen;
 class QWidget;
 
 // Where a window stands and how large it is. It is placed on the screen that holds the window it
@@ -37,17 +36,15 @@ public:
     // Writes what is kept now (the size the window has when not maximised).
     void save() const;
 
-    // `frame` moved, and made smaller where it is larger, to lie wholly inside `area`.
-    static QRect keptInside(const QRect& frame, const QRect& area);
-    // The free area of the screen that holds `anchor` (the primary screen's without one).
-    static QRect availableAround(const QWidget* anchor);
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // `frame` moved, and made smaller where it is larger, to lie wholly inside `area`.
+    static QRect keptInside(const QRect& frame, const QRect& area);
+    // The free area of the screen that holds `anchor` (the primary screen's without one).
+    static QRect availableAround(const QWidget* anchor);
     void place();
-    QString sizeKey() const { return m_key; }
     QString maximisedKey() const;
 
     QWidget& m_window;

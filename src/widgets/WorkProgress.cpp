@@ -47,7 +47,6 @@ void WorkProgress::operator()(qint64 done, qint64 total)
         box.dialog->setAutoClose(false);
         box.dialog->setAutoReset(false);
         // At start-up the window it belongs to is not on the screen yet.
-        box.dialog->adjustSize();
         centreOnScreen(box.dialog.get(), box.parent);
         box.dialog->show();
     }
