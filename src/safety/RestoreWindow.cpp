@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableWidget>
 #include <QThread>
 #include <QVBoxLayout>
@@ -168,9 +167,7 @@ void RestoreWindow::restoreAtStartUp(const QString& key)
     m_atStartUp = true;
     listBackups();
     startChecks();
-    // The main window is not on the screen yet.
-    if (const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    // Its WindowPlacement puts it in the middle of the screen: the main window is not on it yet.
     exec();
     m_atStartUp = false;
 }
