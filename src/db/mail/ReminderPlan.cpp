@@ -148,12 +148,10 @@ QString ReminderPlanner::templateError(const MailSettings& settings)
 ReminderPlanner::Composed ReminderPlanner::compose(const PlannedReminder& mail,
                                                    const MailSettings& settings, const QDate& today)
 {
-    const MailSettings::Step* step = stepOf(settings.steps, mail.step);
-    const MailSettings::Step fallback = MailSettings::defaultSteps().first();
-    if (!step)
-        step = &fallback;
+    const MailSettings::Step* found = stepOf(settings.steps, mail.step);
+    const MailSettings::Step step = found ? *found : MailSettings::defaultSteps().first();
     const MailTemplate::Values values{mail.services, today, settings.shop.name,
                                       settings.shop.contact};
-    return {MailTemplate::filledIn(step->subject, values),
-            MailTemplate::filledIn(step->body, values)};
+    return {MailTemplate::filledIn(step.subject, values),
+            MailTemplate::filledIn(step.body, values)};
 }
