@@ -75,7 +75,7 @@ MailSettingsDialog::MailSettingsDialog(QWidget* parent, Database& database, Dial
     m_tabs->addTab(steps, QStringLiteral("提醒时间和内容"));
     layout->addWidget(m_tabs, 1);
     buildAccountPage(account, settings, password);
-    buildStepsPage(steps, settings);
+    buildStepsPage(steps);
 
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* test =
@@ -185,9 +185,8 @@ void MailSettingsDialog::applyPreset(int index)
         m_senderAddress->setText(m_account->text().trimmed());
 }
 
-void MailSettingsDialog::buildStepsPage(QWidget* page, const MailSettings& settings)
+void MailSettingsDialog::buildStepsPage(QWidget* page)
 {
-    Q_UNUSED(settings);
     auto* layout = new QHBoxLayout(page);
     auto* left = new QVBoxLayout;
     left->addWidget(new QLabel(QStringLiteral("什么时候发："), page));
