@@ -295,13 +295,10 @@ void MailSettingsDialog::addStep()
         if (step.days == days)
             return m_dialogs.information(
                 kTitle, QStringLiteral("“%1”已经有了。").arg(MailSettings::stepName(days)));
-    const QList<MailSettings::Step> defaults = MailSettings::defaultSteps();
-    MailSettings::Step step = days > 0 ? defaults.last() : defaults.first();
-    step.days = days;
     qsizetype at = 0;
     while (at < m_steps.size() && m_steps[at].days < days)
         ++at;
-    m_steps.insert(at, step);
+    m_steps.insert(at, MailSettings::defaultStep(days));
     m_shownStep = -1;
     m_stepList->insertItem(int(at), MailSettings::stepName(days));
     m_stepList->setCurrentRow(int(at));
