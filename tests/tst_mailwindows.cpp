@@ -47,6 +47,9 @@ private:
         return found;
     }
     QString settingsText() const;
+    // A customer of the test's own mail domain (name@domain) whose service expires `days`
+    // from today, added to the database.
+    CustomerRecord addCustomerMailedAt(const QString& name, int days);
 
     std::unique_ptr<WindowFixture> m_fixture;
     QString m_domain;
@@ -72,6 +75,15 @@ QString TestMailWindows::settingsText() const
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromLocal8Bit(file.readAll());
+}
+
+CustomerRecord TestMailWindows::addCustomerMailedAt(const QString& name, int days)
+{
+    CustomerRecord customer =
+        WindowFixture::customer(name, "虚拟主机", m_fixture->clock.time.date().addDays(days));
+    customer.email = name + u'@' + m_domain;
+    m_fixture->addCustomer(customer);
+    return customer;
 }
 
 void TestMailWindows::presetFillsTheServerAndThePasswordGoesToTheKeyring_data()
@@ -296,14 +308,8 @@ void TestMailWindows::automaticSendingSendsWhatIsDueOnlyWhenOn()
 {
     if (!TestSmtpServer::isRunning())
         QSKIP("MOYUAN_TEST_SMTP_DIR is not set: scripts/test starts the SMTP server");
-    CustomerRecord due =
-        WindowFixture::customer("due", "虚拟主机", m_fixture->clock.time.date().addDays(6));
-    due.email = "due@" + m_domain;
-    m_fixture->addCustomer(due);
-    CustomerRecord later =
-        WindowFixture::customer("later", "虚拟主机", m_fixture->clock.time.date().addDays(90));
-    later.email = "later@" + m_domain;
-    m_fixture->addCustomer(later);
+    addCustomerMailedAt("due", 6);
+    addCustomerMailedAt("later", 90);
     MailSettings settings = TestSmtpServer::settings();
     QVERIFY(settings.save(m_fixture->programFolder()));
     QVERIFY(mailPassword::store(m_fixture->keyStore, m_fixture->programFolder(), settings,
@@ -329,10 +335,7 @@ void TestMailWindows::withoutAKeyringThePasswordIsAskedOncePerRunAndTheTimerFoll
 {
     if (!TestSmtpServer::isRunning())
         QSKIP("MOYUAN_TEST_SMTP_DIR is not set: scripts/test starts the SMTP server");
-    CustomerRecord due =
-        WindowFixture::customer("due", "虚拟主机", m_fixture->clock.time.date().addDays(6));
-    due.email = "due@" + m_domain;
-    m_fixture->addCustomer(due);
+    const CustomerRecord due = addCustomerMailedAt("due", 6);
     QVERIFY(TestSmtpServer::settings().save(m_fixture->programFolder()));
     m_fixture->keyStore.available = false;
     MainWindow& main = m_fixture->openShown();

@@ -75,7 +75,7 @@ MailSettingsDialog::MailSettingsDialog(QWidget* parent, Database& database, Dial
     m_tabs->addTab(steps, QStringLiteral("提醒时间和内容"));
     layout->addWidget(m_tabs, 1);
     buildAccountPage(account, settings, password);
-    buildStepsPage(steps, settings);
+    buildStepsPage(steps);
 
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* test =
@@ -185,9 +185,8 @@ void MailSettingsDialog::applyPreset(int index)
         m_senderAddress->setText(m_account->text().trimmed());
 }
 
-void MailSettingsDialog::buildStepsPage(QWidget* page, const MailSettings& settings)
+void MailSettingsDialog::buildStepsPage(QWidget* page)
 {
-    Q_UNUSED(settings);
     auto* layout = new QHBoxLayout(page);
     auto* left = new QVBoxLayout;
     left->addWidget(new QLabel(QStringLiteral("什么时候发："), page));
@@ -296,13 +295,10 @@ void MailSettingsDialog::addStep()
         if (step.days == days)
             return m_dialogs.information(
                 kTitle, QStringLiteral("“%1”已经有了。").arg(MailSettings::stepName(days)));
-    const QList<MailSettings::Step> defaults = MailSettings::defaultSteps();
-    MailSettings::Step step = days > 0 ? defaults.last() : defaults.first();
-    step.days = days;
     qsizetype at = 0;
     while (at < m_steps.size() && m_steps[at].days < days)
         ++at;
-    m_steps.insert(at, step);
+    m_steps.insert(at, MailSettings::defaultStep(days));
     m_shownStep = -1;
     m_stepList->insertItem(int(at), MailSettings::stepName(days));
     m_stepList->setCurrentRow(int(at));

@@ -49,7 +49,7 @@ public:
 
 private:
     void buildAccountPage(QWidget* page, const MailSettings& settings, const QString& password);
-    void buildStepsPage(QWidget* page, const MailSettings& settings);
+    void buildStepsPage(QWidget* page);
     void applyPreset(int index);
     void showStep(int row);
     void keepEditedStep();

@@ -28,6 +28,12 @@ QString servicesOf(const QList<CustomerRecord>& services)
     return names.join(QStringLiteral("、"));
 }
 
+// A message of a retry is the one of the first batch to the same address for the same step.
+bool sameMessage(const PlannedReminder& a, const PlannedReminder& b)
+{
+    return a.address == b.address && a.step == b.step;
+}
+
 QString stateText(const ReminderSending::Delivery& delivery)
 {
     using State = ReminderSending::Delivery::State;
@@ -172,7 +178,7 @@ void ReminderSendDialog::send(const ReminderPlan& plan)
     // The rows of the messages sent now, by address and step, to show each outcome on its row.
     auto rowOf = [this](const PlannedReminder& mail) {
         for (int row = 0; row < m_plan.mails.size(); ++row)
-            if (m_plan.mails[row].address == mail.address && m_plan.mails[row].step == mail.step)
+            if (sameMessage(m_plan.mails[row], mail))
                 return row;
         return -1;
     };
@@ -193,8 +199,7 @@ void ReminderSendDialog::send(const ReminderPlan& plan)
     if (plan.unsendable.isEmpty() && !m_summary.deliveries.isEmpty()) {
         for (const ReminderSending::Delivery& delivery : summary.deliveries)
             for (ReminderSending::Delivery& earlier : m_summary.deliveries)
-                if (earlier.mail.address == delivery.mail.address
-                    && earlier.mail.step == delivery.mail.step)
+                if (sameMessage(earlier.mail, delivery.mail))
                     earlier = delivery;
         m_summary.stoppedBecause = summary.stoppedBecause;
         m_summary.cancelled = summary.cancelled;

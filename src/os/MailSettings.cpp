@@ -86,6 +86,14 @@ QList<MailSettings::Step> MailSettings::defaultSteps()
             {3, after, bodyAfter}};
 }
 
+MailSettings::Step MailSettings::defaultStep(int days)
+{
+    const QList<Step> defaults = defaultSteps();
+    Step step = days > 0 ? defaults.last() : defaults.first();
+    step.days = days;
+    return step;
+}
+
 MailSettings MailSettings::load(const QString& programFolder)
 {
     const QString path = Configuration::settingsFile(programFolder);
@@ -120,14 +128,11 @@ MailSettings MailSettings::load(const QString& programFolder)
             days.append(day);
     }
     std::sort(days.begin(), days.end());
-    const QList<Step> defaults = defaultSteps();
     if (days.isEmpty()) {
-        settings.steps = defaults;
+        settings.steps = defaultSteps();
     } else {
         for (int day : days) {
-            Step step{day, defaults.first().subject, defaults.first().body};
-            if (day > 0)
-                step = {day, defaults.last().subject, defaults.last().body};
+            Step step = defaultStep(day);
             const QString subject = IniFile::read(path, kMailSection, subjectKey(day), QString());
             const QString body = IniFile::read(path, kMailSection, bodyKey(day), QString());
             if (!subject.trimmed().isEmpty())

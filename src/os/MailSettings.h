@@ -50,6 +50,9 @@ struct MailSettings {
     bool save(const QString& programFolder) const;
 
     static QList<Step> defaultSteps();
+    // A step of that day with the default texts: those before the expiry up to its day, those
+    // after it after.
+    static Step defaultStep(int days);
     // "30 天前", "到期当天", "3 天后"
     static QString stepName(int days);
 };

@@ -3,13 +3,14 @@
 #include "os/MailSettings.h"
 
 #include <QDir>
-#include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
-#include <QThread>
 #include <QUuid>
+
+#include <algorithm>
 
 // The throwaway SMTP server that scripts/test starts (scripts/throwaway-smtp), named by the
 // MOYUAN_TEST_SMTP_* variables, and what it received. Test programs run side by side on the one

@@ -31,38 +31,41 @@ const MailSettings::Step* stepOf(const QList<MailSettings::Step>& steps, int day
     return nullptr;
 }
 
-} // namespace
+// The latest of the steps, in the order of their days, that `since` days after the expiry have
+// reached; nullptr when none.
+const MailSettings::Step* latestReached(const QList<MailSettings::Step>& ordered, qint64 since)
+{
+    const MailSettings::Step* reached = nullptr;
+    for (const MailSettings::Step& step : ordered)
+        if (since >= step.days)
+            reached = &step;
+    return reached;
+}
 
-std::optional<int> ReminderPlanner::dueStep(const QList<MailSettings::Step>& steps,
-                                            const QDate& expiry, const QDate& today)
+// A step is due from its day until the next step's day; the last one for a week, its last day
+// included. A day missed (the computer was off) is caught up while the step lasts, and only the
+// latest step reached goes, never two at once. nullopt when no step is due.
+std::optional<int> dueStep(const QList<MailSettings::Step>& ordered, const QDate& expiry,
+                           const QDate& today)
 {
     if (!ExpiryStatus::isReadable(expiry))
         return std::nullopt;
-    const QList<MailSettings::Step> ordered = sorted(steps);
     const qint64 since = expiry.daysTo(today);
-    for (qsizetype i = ordered.size() - 1; i >= 0; --i) {
-        if (since < ordered[i].days)
-            continue;
-        const qint64 ends =
-            i + 1 < ordered.size() ? ordered[i + 1].days : ordered[i].days + lastStepLastsDays;
-        if (since < ends || (i + 1 == ordered.size() && since <= ends))
-            return ordered[i].days;
+    const MailSettings::Step* reached = latestReached(ordered, since);
+    if (!reached || (reached == &ordered.last() && since > reached->days + lastStepLastsDays))
         return std::nullopt;
-    }
-    return std::nullopt;
+    return reached->days;
 }
 
-int ReminderPlanner::chosenStep(const QList<MailSettings::Step>& steps, const QDate& expiry,
-                                const QDate& today)
+// For customers the user chose by hand: the latest step reached, or the first one when none is
+// reached yet.
+int chosenStep(const QList<MailSettings::Step>& ordered, const QDate& expiry, const QDate& today)
 {
-    const QList<MailSettings::Step> ordered = sorted(steps);
-    const qint64 since = expiry.daysTo(today);
-    int chosen = ordered.value(0).days;
-    for (const MailSettings::Step& step : ordered)
-        if (since >= step.days)
-            chosen = step.days;
-    return chosen;
+    const MailSettings::Step* reached = latestReached(ordered, expiry.daysTo(today));
+    return reached ? reached->days : ordered.value(0).days;
 }
+
+} // namespace
 
 std::optional<QList<CustomerRecord>>
 ReminderPlanner::candidates(Database& database, const QList<MailSettings::Step>& steps,
@@ -90,6 +93,7 @@ ReminderPlan ReminderPlanner::plan(const QList<CustomerRecord>& customers,
                                    const MailSettings& settings, const QDate& today, bool chosen)
 {
     ReminderPlan plan;
+    const QList<MailSettings::Step> steps = sorted(settings.steps);
     QHash<QString, qsizetype> mailOf; // "step address" to its place in plan.mails
     QList<CustomerRecord> ordered = customers;
     std::sort(ordered.begin(), ordered.end(), [](const CustomerRecord& a, const CustomerRecord& b) {
@@ -102,8 +106,8 @@ ReminderPlan ReminderPlanner::plan(const QList<CustomerRecord>& customers,
                 plan.unsendable.append({customer, 0, QStringLiteral("到期时间无法识别")});
             continue;
         }
-        step = chosen ? chosenStep(settings.steps, customer.expiry, today)
-                      : dueStep(settings.steps, customer.expiry, today);
+        step = chosen ? chosenStep(steps, customer.expiry, today)
+                      : dueStep(steps, customer.expiry, today);
         if (!step)
             continue;
         const QString reason = MailAddress::whyNotPlain(customer.email);
@@ -144,12 +148,10 @@ QString ReminderPlanner::templateError(const MailSettings& settings)
 ReminderPlanner::Composed ReminderPlanner::compose(const PlannedReminder& mail,
                                                    const MailSettings& settings, const QDate& today)
 {
-    const MailSettings::Step* step = stepOf(settings.steps, mail.step);
-    const MailSettings::Step fallback = MailSettings::defaultSteps().first();
-    if (!step)
-        step = &fallback;
+    const MailSettings::Step* found = stepOf(settings.steps, mail.step);
+    const MailSettings::Step step = found ? *found : MailSettings::defaultSteps().first();
     const MailTemplate::Values values{mail.services, today, settings.shop.name,
                                       settings.shop.contact};
-    return {MailTemplate::filledIn(step->subject, values),
-            MailTemplate::filledIn(step->body, values)};
+    return {MailTemplate::filledIn(step.subject, values),
+            MailTemplate::filledIn(step.body, values)};
 }

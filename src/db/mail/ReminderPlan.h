@@ -33,21 +33,13 @@ struct ReminderPlan {
 // Which reminders are due, and what each says.
 class ReminderPlanner {
 public:
-    // A step is due from its day until the next step's day; the last one for a week. A day
-    // missed (the computer was off) is caught up while the step lasts, and only the latest step
-    // reached goes, never two at once. nullopt when no step is due.
-    static std::optional<int> dueStep(const QList<MailSettings::Step>& steps, const QDate& expiry,
-                                      const QDate& today);
-    // For customers the user chose by hand: the latest step reached, or the first one when
-    // none is reached yet.
-    static int chosenStep(const QList<MailSettings::Step>& steps, const QDate& expiry,
-                          const QDate& today);
-
     // The customers whose expiry lies where some step can be due.
     static std::optional<QList<CustomerRecord>>
     candidates(Database& database, const QList<MailSettings::Step>& steps, const QDate& today);
-    // Groups the customers by address and step. `chosen` takes chosenStep for each, otherwise
-    // customers with no due step are left out.
+    // Groups the customers by address and step. A step is due from its day until the next
+    // step's day, the last one for a week; customers with no due step are left out. `chosen`
+    // (customers the user chose by hand) takes the latest step reached instead, or the first one
+    // when none is reached yet.
     static ReminderPlan plan(const QList<CustomerRecord>& customers, const MailSettings& settings,
                              const QDate& today, bool chosen);
 

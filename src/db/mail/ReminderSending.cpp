@@ -1,7 +1,8 @@
 #include "db/mail/ReminderSending.h"
 
-#include "common/TextHelpers.h"
 #include "os/Clock.h"
+
+#include <QStringList>
 
 #include <algorithm>
 

@@ -112,7 +112,7 @@ std::optional<QList<SentLog::Entry>> SentLog::read(Database& database, const Fil
         conditions << QStringLiteral("s.customer = ?");
         binds << Value::integer(*filter.customer);
     }
-    if (filter.outcome && *filter.outcome != Outcome::Sending) {
+    if (filter.outcome) {
         conditions << QStringLiteral("s.outcome = ?");
         binds << Value::text(stored(*filter.outcome));
     }
@@ -151,8 +151,6 @@ std::optional<QList<SentLog::Entry>> SentLog::read(Database& database, const Fil
         entry.reply = rows.field(11).textValue();
         entry.interrupted =
             entry.outcome == Outcome::Sending && rows.field(8).textValue() < abandonedBefore;
-        if (filter.outcome == Outcome::Sending && entry.outcome != Outcome::Sending)
-            continue;
         // Compared here rather than with a pattern: the engines escape wildcards differently.
         if (!text.isEmpty() && !entry.address.contains(text, Qt::CaseInsensitive)
             && !entry.hostName.contains(text, Qt::CaseInsensitive)

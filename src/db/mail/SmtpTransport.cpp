@@ -240,9 +240,8 @@ SmtpTransport::Result SmtpTransport::send(const Mail& mail)
         nullptr, "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1());
     headers = append(std::move(headers), fromHeader);
     headers = append(std::move(headers), "To: <" + to + ">");
-    if (!m_settings.replyTo.trimmed().isEmpty())
-        headers =
-            append(std::move(headers), "Reply-To: <" + m_settings.replyTo.trimmed().toUtf8() + ">");
+    if (!replyTo.isEmpty())
+        headers = append(std::move(headers), "Reply-To: <" + replyTo.toUtf8() + ">");
     headers = append(std::move(headers), "Subject: " + headerText(mail.subject));
     headers = append(std::move(headers),
                      "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1()
