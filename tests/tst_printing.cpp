@@ -523,7 +523,7 @@ void TestPrinting::longTextsWrapInTheirColumn()
     const QFont font(QStringLiteral("WenQuanYi Micro Hei"), 9);
     const QFontMetricsF metrics(font, &writer);
     const qreal width = metrics.horizontalAdvance(text.left(widthInCharacters));
-    const QStringList wrapped = cellLines::wrapped(text, font, &writer, width);
+    const QStringList wrapped = CellLines(font, &writer).wrapped(text, width);
     QCOMPARE(wrapped.size(), lines);
     for (const QString& line : wrapped)
         QVERIFY2(metrics.horizontalAdvance(line) <= width + 0.5, qPrintable(line));

@@ -1,17 +1,17 @@
 #include "report/CellLines.h"
 
-#include <QFontMetricsF>
 #include <QTextLayout>
 
-namespace cellLines {
-
-QStringList wrapped(const QString& text, const QFont& font, QPaintDevice* device, qreal width,
-                    int most)
+CellLines::CellLines(const QFont& font, QPaintDevice* device)
+    : m_font(font), m_device(device), m_metrics(font, device)
 {
-    const QFontMetricsF metrics(font, device);
-    if (text.isEmpty() || most <= 1 || metrics.horizontalAdvance(text) <= width)
-        return {most <= 1 ? metrics.elidedText(text, Qt::ElideRight, width) : text};
-    QTextLayout layout(text, font, device);
+}
+
+QStringList CellLines::wrapped(const QString& text, qreal width, int most) const
+{
+    if (text.isEmpty() || most <= 1 || m_metrics.horizontalAdvance(text) <= width)
+        return {most <= 1 ? m_metrics.elidedText(text, Qt::ElideRight, width) : text};
+    QTextLayout layout(text, m_font, m_device);
     QTextOption option;
     // Host names and addresses have no spaces to break at; they break where the column ends.
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -30,8 +30,6 @@ QStringList wrapped(const QString& text, const QFont& font, QPaintDevice* device
     layout.endLayout();
     const QString last = text.mid(rest).trimmed();
     if (!last.isEmpty())
-        lines.append(metrics.elidedText(last, Qt::ElideRight, width));
+        lines.append(m_metrics.elidedText(last, Qt::ElideRight, width));
     return lines;
 }
-
-} // namespace cellLines

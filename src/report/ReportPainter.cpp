@@ -259,20 +259,22 @@ void ReportPainter::paintPage(QPainter& painter, const Layout& layout, int page,
 qreal ReportPainter::paintTable(QPainter& painter, const Layout& layout, int first, int end) const
 {
     painter.setFont(layout.cellFont);
+    const CellLines texts(layout.cellFont, painter.device());
     const qreal left = layout.columnLefts.first();
     const qreal width = layout.columnLefts.last() - left;
     // The header row heads every page, so each page reads on its own.
-    paintRow(painter, layout, 0, QRectF(left, layout.tableTop, width, layout.headerHeight));
+    paintRow(painter, layout, texts, 0, QRectF(left, layout.tableTop, width, layout.headerHeight));
     qreal top = layout.tableTop + layout.headerHeight;
     for (int at = first; at < end; ++at) {
-        paintRow(painter, layout, layout.rows[at], QRectF(left, top, width, layout.heights[at]));
+        paintRow(painter, layout, texts, layout.rows[at],
+                 QRectF(left, top, width, layout.heights[at]));
         top += layout.heights[at];
     }
     return top;
 }
 
-void ReportPainter::paintRow(QPainter& painter, const Layout& layout, int row,
-                             const QRectF& band) const
+void ReportPainter::paintRow(QPainter& painter, const Layout& layout, const CellLines& texts,
+                             int row, const QRectF& band) const
 {
     const QAbstractItemModel* model = m_grid.model();
     const qreal padding = kCellPadding * layout.gridPixel;
@@ -307,8 +309,7 @@ void ReportPainter::paintRow(QPainter& painter, const Layout& layout, int row,
         // not do, rather than running into the next cell. The header keeps to its one line.
         const QRectF textArea = cell.adjusted(padding, 0, -padding, 0);
         const QStringList textLines =
-            cellLines::wrapped(m_grid.cellText(row, column), layout.cellFont, painter.device(),
-                               textArea.width(), row == 0 ? 1 : 2);
+            texts.wrapped(m_grid.cellText(row, column), textArea.width(), row == 0 ? 1 : 2);
         painter.setPen(textColour);
         painter.drawText(textArea, alignmentOf(alignment), textLines.join(QLatin1Char('\n')));
     }

@@ -11,6 +11,7 @@
 class GridControl;
 class QFontMetricsF;
 class QPagedPaintDevice;
+class CellLines;
 class QPainter;
 
 // Draws a grid as a paged report: on every page the title (with the line under it, if any), the
@@ -62,7 +63,8 @@ private:
     void paintPage(QPainter& painter, const Layout& layout, int page, int pages) const;
     // Returns where the table ends.
     qreal paintTable(QPainter& painter, const Layout& layout, int first, int end) const;
-    void paintRow(QPainter& painter, const Layout& layout, int row, const QRectF& band) const;
+    void paintRow(QPainter& painter, const Layout& layout, const CellLines& texts, int row,
+                  const QRectF& band) const;
     void paintFooter(QPainter& painter, const Layout& layout, int page, int pages) const;
 
     const GridControl& m_grid;
